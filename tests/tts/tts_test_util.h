@@ -1,0 +1,87 @@
+// Helpers of the text-to-speech tests: golden tables, scratch files and the
+// conversion of test texts (written in UTF-8) to the program's Windows-1252.
+#pragma once
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "tts/uttsTexto.h"
+
+namespace tts_test {
+
+// Windows-1252 form of a UTF-8 literal.
+inline std::string cp(const std::string& utf8) {
+  return tts::utf8_to_cp1252(utf8);
+}
+// UTF-8 form of a Windows-1252 text, for readable failure messages.
+inline std::string u8(const std::string& cp1252) {
+  return tts::cp1252_to_utf8(cp1252);
+}
+
+// Path of a file in tests/tts.
+inline std::string source_path(const std::string& name) {
+  return std::string(TORVELIN_SOURCE_DIR) + "/tests/tts/" + name;
+}
+
+// The data folder of the build (data/tts copied, portug.dfn probed).
+inline std::string data_path(const std::string& name) {
+  return std::string(TORVELIN_BINARY_DIR) + "/share/torvelin/tts/" + name;
+}
+
+// Writes a scratch file under the system's temporary folder; returns its path.
+inline std::string scratch_file(const std::string& name, const std::string& content) {
+  std::filesystem::path dir = std::filesystem::temp_directory_path() / "torvelin-tts-tests";
+  std::filesystem::create_directories(dir);
+  std::string path = (dir / name).string();
+  std::ofstream(path, std::ios::binary) << content;
+  return path;
+}
+
+// Undoes the escapes \t, \n, \r and \\ of a golden field.
+inline std::string unescape(const std::string& s) {
+  std::string out;
+  for (size_t i = 0; i < s.size(); ++i) {
+    if (s[i] == '\\' && i + 1 < s.size()) {
+      char c = s[++i];
+      out += c == 't' ? '\t' : c == 'n' ? '\n' : c == 'r' ? '\r' : c;
+    } else {
+      out += s[i];
+    }
+  }
+  return out;
+}
+
+// One case of a golden table: line number, input and expected output (UTF-8).
+struct golden_case {
+  int line;
+  std::string input;
+  std::string expected;
+};
+
+// Reads a golden table: lines  "input" => "expected"  (or  input => expected
+// without quotes); empty lines and lines beginning with # are skipped.
+inline std::vector<golden_case> read_golden(const std::string& name) {
+  std::vector<golden_case> cases;
+  std::ifstream in(source_path("golden/" + name));
+  std::string line;
+  int n = 0;
+  while (std::getline(in, line)) {
+    ++n;
+    if (line.empty() || line[0] == '#') continue;
+    size_t arrow = line.find(" => ");
+    if (arrow == std::string::npos) continue;
+    std::string a = line.substr(0, arrow), b = line.substr(arrow + 4);
+    auto unquote = [](std::string s) {
+      if (s.size() >= 2 && s.front() == '"' && s.back() == '"') s = s.substr(1, s.size() - 2);
+      return unescape(s);
+    };
+    cases.push_back({n, unquote(a), unquote(b)});
+  }
+  return cases;
+}
+
+}  // namespace tts_test

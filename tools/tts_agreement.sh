@@ -1,0 +1,103 @@
+#!/usr/bin/env bash
+# Compares the phoneme names of the Portuguese front end (torvelin-tool pho)
+# with those of espeak-ng's br4 voice (espeak-ng -v mb-br4 --pho) over a list
+# of Brazilian Portuguese words, ignoring durations, pitch and pauses.
+# Reports the share of words that agree exactly, that agree when e/ee and o/oo
+# are not told apart, and the most frequent kinds of disagreement.
+#
+# usage: tools/tts_agreement.sh [BUILD_DIR] [COUNT]   (defaults: build-tts 3000)
+# needs: espeak-ng with mbrola-br4, the word list /usr/share/dict/brazilian
+# (Debian package wbrazilian), python3.
+set -euo pipefail
+here=$(cd "$(dirname "$0")/.." && pwd)
+build=${1:-$here/build-tts}
+count=${2:-3000}
+tool=$build/torvelin-tool
+dict=/usr/share/dict/brazilian
+work=$build/tts-agreement
+mkdir -p "$work"
+[ -x "$tool" ] || { echo "no $tool: build torvelin-tool first" >&2; exit 2; }
+[ -r "$dict" ] || { echo "no $dict: install the Debian package wbrazilian" >&2; exit 2; }
+
+# A fixed sample: lower-case words of three or more letters, one per line.
+if [ ! -s "$work/words.txt" ] || [ "$(wc -l <"$work/words.txt")" -ne "$count" ]; then
+  LC_ALL=C.UTF-8 grep -xE '[a-zàáâãçéêíóôõúü]{3,}' "$dict" | shuf -n "$count" --random-source=<(yes torvelin) \
+    >"$work/words.txt"
+  rm -f "$work/reference.txt"
+fi
+
+# The reference, computed once: one line per word, its br4 phoneme names.
+if [ ! -s "$work/reference.txt" ]; then
+  echo "computing the espeak-ng reference for $count words..." >&2
+  while IFS= read -r w; do
+    espeak-ng -v mb-br4 --pho -q -- "$w" | awk '$1 != "_" && NF > 0 {printf "%s ", $1} END {print ""}'
+  done <"$work/words.txt" >"$work/reference.txt"
+fi
+
+# Ours, in one run: the words separated by full stops so they do not join.
+sed 's/$/ ./' "$work/words.txt" | tr '\n' ' ' >"$work/text.txt"
+"$tool" pho "$(cat "$work/text.txt")" >"$work/ours.pho"
+
+python3 - "$work/words.txt" "$work/reference.txt" "$work/ours.pho" \
+  "$build/share/torvelin/tts/portug.dfn" <<'PY'
+import sys, collections, difflib
+words = open(sys.argv[1], encoding='utf-8').read().split('\n')[:-1]
+refs = [l.split() for l in open(sys.argv[2], encoding='utf-8').read().split('\n')[:-1]]
+ours, cur = [], None
+for line in open(sys.argv[3], encoding='utf-8'):
+    line = line.rstrip('\n')
+    if line.startswith(';'):
+        text = line[1:]
+        if text and text not in '.,;:!?':
+            cur = []
+            ours.append(cur)
+        continue
+    f = line.split()
+    # pauses are not compared; the "y" bridges over missing diphones are
+    # spoken, so they are
+    if not f or f[0] == '_':
+        continue
+    if cur is not None:
+        cur.append(f[0])
+if len(ours) != len(words):
+    sys.exit(f"word count mismatch: {len(ours)} phoneme groups for {len(words)} words")
+lenient = lambda s: ['e' if p == 'ee' else 'o' if p == 'oo' else p for p in s]
+exact = sum(a == b for a, b in zip(ours, refs))
+soft = sum(lenient(a) == lenient(b) for a, b in zip(ours, refs))
+kinds, examples = collections.Counter(), {}
+for w, a, b in zip(words, ours, refs):
+    a, b = lenient(a), lenient(b)
+    if a == b:
+        continue
+    for op, i1, i2, j1, j2 in difflib.SequenceMatcher(None, a, b, autojunk=False).get_opcodes():
+        if op == 'equal':
+            continue
+        k = f"{' '.join(a[i1:i2]) or '-'} -> {' '.join(b[j1:j2]) or '-'}"
+        kinds[k] += 1
+        examples.setdefault(k, []).append(w)
+# A reference that needs a diphone the br4 voice lacks cannot be spoken as
+# written (MBROLA puts silence there), so it is counted apart as well.
+dfn = set()
+for line in open(sys.argv[4], encoding='utf-8'):
+    line = line.strip()
+    if line and line[0] not in '!*;' and '-' in line:
+        dfn.add(line.lower())
+def speakable(seq):
+    s = ['_'] + seq + ['_']
+    return all(f"{x}-{y}".lower() in dfn for x, y in zip(s, s[1:]))
+ok = [speakable(b) for b in refs]
+m = sum(ok)
+soft_ok = sum(lenient(a) == lenient(b) for a, b, k in zip(ours, refs, ok) if k)
+exact_ok = sum(a == b for a, b, k in zip(ours, refs, ok) if k)
+n = len(words)
+print(f"words: {n}")
+print(f"references that br4 can speak (no missing diphone): {m} ({100.0 * m / n:.1f} %)")
+print(f"  of these, exact agreement:   {exact_ok} ({100.0 * exact_ok / max(m, 1):.1f} %)")
+print(f"  of these, lenient agreement: {soft_ok} ({100.0 * soft_ok / max(m, 1):.1f} %)")
+print("all words:")
+print(f"exact agreement:   {exact} ({100.0 * exact / n:.1f} %)")
+print(f"lenient agreement: {soft} ({100.0 * soft / n:.1f} %)  (e/ee and o/oo not told apart)")
+print("main disagreements (ours -> reference: count, examples):")
+for k, c in kinds.most_common(30):
+    print(f"  {k:24s} {c:5d}  {' '.join(examples[k][:6])}")
+PY
