@@ -188,6 +188,14 @@ std::string token_class(const std::string& line) {
   return line.size() >= 3 ? line.substr(1, 2) : std::string();
 }
 
+// trunc(v) div 100, kept inside int (d x factor is exact in a double).
+int truncated_div_100(double v) {
+  constexpr double kLimit = 9.0e15;
+  v = std::trunc(std::max(-kLimit, std::min(kLimit, v)));
+  long long q = static_cast<long long>(v) / 100;
+  return static_cast<int>(std::max(-2147483647LL, std::min(2147483647LL, q)));
+}
+
 bool field_fits(const std::string& field, const std::string& cls) {
   return field.empty() || field == cls;
 }
@@ -377,15 +385,14 @@ std::vector<std::string> apply_prosody(const std::vector<std::string>& lines,
         d = duration_of(line);
         if (ws == word_state::start || ws == word_state::opened) {
           if (word_length > 13) {
-            d = d * 80 / 100;
+            d = static_cast<int>(static_cast<long long>(d) * 80 / 100);
           } else if (word_length > 9) {
-            d = d * 90 / 100;
+            d = static_cast<int>(static_cast<long long>(d) * 90 / 100);
           }
         }
       }
       state.current_phoneme = line;
-      int ms =
-          static_cast<int>(std::trunc(static_cast<double>(d * factor) * duration_factor)) / 100;
+      int ms = truncated_div_100(static_cast<double>(d) * factor * duration_factor);
       line = state.current_phoneme + " " + std::to_string(ms);
       int digit = -1, position = 0;
       if (ws == word_state::start) {
@@ -402,7 +409,7 @@ std::vector<std::string> apply_prosody(const std::vector<std::string>& lines,
       }
       int step = pitch_step(digit);
       if (step != 0) {
-        int f0 = static_cast<int>(std::trunc(step * pitch_factor * state.hertz)) / 100;
+        int f0 = truncated_div_100(step * pitch_factor * state.hertz);
         line += " " + std::to_string(position) + " " + std::to_string(f0);
       }
     }

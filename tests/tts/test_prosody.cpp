@@ -163,6 +163,15 @@ TEST(ProsodyArithmetic, DurationsFactorsAndPitch) {
   EXPECT_EQ(out[4], "z 100");
 }
 
+TEST(ProsodyArithmetic, HugeDurationsDoNotOverflow) {
+  ASSERT_TRUE(load_prosody("TABHERTZ=0,0,0,0,0,0,0,0,0,0\n"));
+  ASSERT_TRUE(load_diphones("_-_\n"));
+  auto out = tts::apply_prosody({";555|abcdefghijklmn", ">_ 2000000000", ""}, 1.0, 1.0);
+  EXPECT_EQ(out[1], "_ 2147483647");
+  out = tts::apply_prosody({";555|abcdefghijklmn", "_ 2000000000", ""}, 1.0, 1.0);
+  EXPECT_EQ(out[1], "_ 2000000000");
+}
+
 TEST(ProsodyArithmetic, LongWordsAreShortenedBeforeTheStress) {
   ASSERT_TRUE(load_prosody("TABHERTZ=0,0,0,0,0,0,0,0,0,0\n"));
   ASSERT_TRUE(load_diphones("_-a\na-a\n"));
