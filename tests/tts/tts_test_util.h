@@ -2,6 +2,8 @@
 // conversion of test texts (written in UTF-8) to the program's Windows-1252.
 #pragma once
 
+#include <unistd.h>
+
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -32,10 +34,25 @@ inline std::string data_path(const std::string& name) {
   return std::string(TORVELIN_BINARY_DIR) + "/share/torvelin/tts/" + name;
 }
 
-// Writes a scratch file under the system's temporary folder; returns its path.
+// The scratch folder of this test process (tests run as parallel processes),
+// removed when the process ends.
+inline const std::filesystem::path& scratch_dir() {
+  struct folder {
+    std::filesystem::path path =
+        std::filesystem::temp_directory_path() / ("torvelin-tts-tests-" + std::to_string(getpid()));
+    folder() { std::filesystem::create_directories(path); }
+    ~folder() {
+      std::error_code ec;
+      std::filesystem::remove_all(path, ec);
+    }
+  };
+  static const folder f;
+  return f.path;
+}
+
+// Writes a scratch file in the scratch folder; returns its path.
 inline std::string scratch_file(const std::string& name, const std::string& content) {
-  std::filesystem::path dir = std::filesystem::temp_directory_path() / "torvelin-tts-tests";
-  std::filesystem::create_directories(dir);
+  const std::filesystem::path& dir = scratch_dir();
   std::string path = (dir / name).string();
   std::ofstream(path, std::ios::binary) << content;
   return path;
