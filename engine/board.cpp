@@ -563,8 +563,11 @@ bool set_position_from_fen(std::string_view fen, std::string* error) {
   int sq = 0;
   int rank = 0;
   int file = 0;
+  bool previous_digit = false;
   for (char c : fields[0]) {
+    if (c != '/' && (c < '1' || c > '8')) previous_digit = false;
     if (c == '/') {
+      previous_digit = false;
       if (file != 8) return fail(error, "FEN rank " + std::to_string(8 - rank) + " does not hold 8 squares");
       ++rank;
       file = 0;
@@ -572,6 +575,8 @@ bool set_position_from_fen(std::string_view fen, std::string* error) {
       continue;
     }
     if (c >= '1' && c <= '8') {
+      if (previous_digit) return fail(error, "FEN rank " + std::to_string(8 - rank) + " has two digits in a row");
+      previous_digit = true;
       int n = c - '0';
       if (file + n > 8) return fail(error, "FEN rank " + std::to_string(8 - rank) + " holds more than 8 squares");
       for (int k = 0; k < n; ++k) {
@@ -757,6 +762,11 @@ const char* image_field_problem(const engine_state& d) {
     if (!valid_move_code(d.move_stack[i].move)) return "the candidate list holds an invalid move";
   }
   if (d.following_pv > 1) return "the principal-variation flag is invalid";
+  for (int i = 0; i < max_plies; ++i) {
+    if (d.pv_length[i] < 0 || d.pv_length[i] > max_plies) {
+      return "a principal-variation length is out of range";
+    }
+  }
   for (int i = 0; i < d.game_ply; ++i) {
     const undo_record& r = d.game_record[i];
     if (!valid_move_code(r.move)) return "the game record holds an invalid move";
