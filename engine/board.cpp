@@ -127,6 +127,10 @@ void generate(engine_state& e) {
 
 inline bool is_empty(const engine_state& e, int sq) { return e.board_colour[sq] == empty; }
 
+inline bool piece_at(const engine_state& e, int sq, int colour, int piece) {
+  return e.board_colour[sq] == colour && e.board_piece[sq] == piece;
+}
+
 // Moves the rook of a castling (colour and piece copied, origin emptied).
 inline void move_piece(engine_state& e, int from, int to) {
   e.board_colour[to] = e.board_colour[from];
@@ -190,32 +194,44 @@ void compute_key() {
   e.position_key = key;
 }
 
+// Looks outward from the square for each kind of attacker of colour k; the
+// same answer as walking every piece of colour k toward it, in fewer steps.
 bool square_attacked(int sq, int k) {
   const engine_state& e = state();
-  for (int i = 0; i < square_count; ++i) {
-    if (e.board_colour[i] != k) continue;
-    const int piece = e.board_piece[i];
-    if (piece == pawn) {
-      if (k == white) {
-        if (column_of(i) != 0 && i - 9 == sq) return true;
-        if (column_of(i) != 7 && i - 7 == sq) return true;
-      } else {
-        if (column_of(i) != 0 && i + 7 == sq) return true;
-        if (column_of(i) != 7 && i + 9 == sq) return true;
+  const int col = column_of(sq);
+  if (k == white) {
+    if (col != 7 && sq + 9 < square_count && piece_at(e, sq + 9, white, pawn)) return true;
+    if (col != 0 && sq + 7 < square_count && piece_at(e, sq + 7, white, pawn)) return true;
+  } else {
+    if (col != 7 && sq - 7 >= 0 && piece_at(e, sq - 7, black, pawn)) return true;
+    if (col != 0 && sq - 9 >= 0 && piece_at(e, sq - 9, black, pawn)) return true;
+  }
+  const int from = mailbox_index[sq];
+  for (int j = 0; j < 8; ++j) {
+    const int n = mailbox_120[from + directions[knight][j]];
+    if (n != -1 && piece_at(e, n, k, knight)) return true;
+  }
+  for (int j = 0; j < 8; ++j) {
+    const int d = directions[king][j];
+    const bool diagonal = d == -11 || d == -9 || d == 9 || d == 11;
+    const int slider = diagonal ? bishop : rook;
+    int n = mailbox_120[from + d];
+    if (n == -1) continue;
+    if (e.board_colour[n] != empty) {
+      if (e.board_colour[n] == k &&
+          (e.board_piece[n] == king || e.board_piece[n] == queen || e.board_piece[n] == slider)) {
+        return true;
       }
       continue;
     }
-    const int count = direction_count[piece];
-    const bool slider = slides[piece];
-    for (int j = 0; j < count; ++j) {
-      const int d = directions[piece][j];
-      int n = i;
-      for (;;) {
-        n = mailbox_120[mailbox_index[n] + d];
-        if (n == -1) break;
-        if (n == sq) return true;
-        if (e.board_colour[n] != empty) break;
-        if (!slider) break;
+    for (;;) {
+      n = mailbox_120[mailbox_index[n] + d];
+      if (n == -1) break;
+      if (e.board_colour[n] != empty) {
+        if (e.board_colour[n] == k && (e.board_piece[n] == queen || e.board_piece[n] == slider)) {
+          return true;
+        }
+        break;
       }
     }
   }
@@ -420,10 +436,6 @@ struct scratch_state {
   engine_state decoded;  // the state read from an image
 };
 scratch_state scratch;
-
-bool piece_at(const engine_state& e, int sq, int colour, int piece) {
-  return e.board_colour[sq] == colour && e.board_piece[sq] == piece;
-}
 
 // Checks the position fields of the live state; nullptr when they describe a
 // position the rules can be applied to, else the reason.

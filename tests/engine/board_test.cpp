@@ -48,6 +48,52 @@ TEST(Perft, MatchesKnownCounts) {
   }
 }
 
+// The attack test by its definition: walk every piece of colour k.
+bool attacked_by_walk(int sq, int k) {
+  const engine::engine_state& e = engine::state();
+  for (int i = 0; i < 64; ++i) {
+    if (e.board_colour[i] != k) continue;
+    const int piece = e.board_piece[i];
+    if (piece == engine::pawn) {
+      const int left = k == engine::white ? i - 9 : i + 7;
+      const int right = k == engine::white ? i - 7 : i + 9;
+      if ((engine::column_of(i) != 0 && left == sq) || (engine::column_of(i) != 7 && right == sq)) {
+        return true;
+      }
+      continue;
+    }
+    for (int j = 0; j < engine::direction_count[piece]; ++j) {
+      int n = i;
+      for (;;) {
+        n = engine::mailbox_120[engine::mailbox_index[n] + engine::directions[piece][j]];
+        if (n == -1) break;
+        if (n == sq) return true;
+        if (e.board_colour[n] != engine::empty || !engine::slides[piece]) break;
+      }
+    }
+  }
+  return false;
+}
+
+TEST(Attacks, AgreeWithWalkingEveryPiece) {
+  for (const perft_case& c : kPerft) {
+    setup(c.fen);
+    engine::engine_state& e = engine::state();
+    engine::generate_moves();
+    const int count = e.ply_start[1];
+    for (int i = -1; i < count; ++i) {
+      if (i >= 0 && !engine::play_move(e.move_stack[i].move)) continue;
+      for (int sq = 0; sq < 64; ++sq) {
+        for (int k = 0; k < 2; ++k) {
+          ASSERT_EQ(engine::square_attacked(sq, k), attacked_by_walk(sq, k))
+              << c.fen << " move " << i << " square " << sq << " colour " << k;
+        }
+      }
+      if (i >= 0) engine::undo_move();
+    }
+  }
+}
+
 TEST(Generation, StartPositionOrder) {
   start_engine();
   const engine::engine_state& e = engine::state();
