@@ -13,7 +13,8 @@
 namespace {
 
 const char* const kStart = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1";
-const char* const kKiwipete = "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1";
+const char* const kKiwipete =
+    "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1";
 
 bool setup(benchmark::State& state, const char* fen) {
   engine::close_book();
@@ -43,9 +44,15 @@ void perft_bench(benchmark::State& state, const char* fen, int depth, uint64_t e
       benchmark::Counter(static_cast<double>(nodes), benchmark::Counter::kIsRate);
 }
 
-void BM_PerftStart4(benchmark::State& state) { perft_bench(state, kStart, 4, 197281); }
-void BM_PerftStart5(benchmark::State& state) { perft_bench(state, kStart, 5, 4865609); }
-void BM_PerftKiwipete3(benchmark::State& state) { perft_bench(state, kKiwipete, 3, 97862); }
+void BM_PerftStart4(benchmark::State& state) {
+  perft_bench(state, kStart, 4, 197281);
+}
+void BM_PerftStart5(benchmark::State& state) {
+  perft_bench(state, kStart, 5, 4865609);
+}
+void BM_PerftKiwipete3(benchmark::State& state) {
+  perft_bench(state, kKiwipete, 3, 97862);
+}
 
 const char* const kSearchPositions[] = {
     kKiwipete,
@@ -85,11 +92,7 @@ void BM_GenerateMoves(benchmark::State& state) {
 BENCHMARK(BM_PerftStart4)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PerftStart5)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_PerftKiwipete3)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Search)
-    ->Args({0, 5})
-    ->Args({1, 5})
-    ->Args({2, 5})
-    ->Args({3, 6})
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Search)->Args({0, 5})->Args({1, 5})->Args({2, 5})->Args({3, 6})->Unit(
+    benchmark::kMillisecond);
 BENCHMARK(BM_Evaluate);
 BENCHMARK(BM_GenerateMoves);

@@ -125,7 +125,9 @@ void generate(engine_state& e) {
   push_en_passant(e);
 }
 
-inline bool is_empty(const engine_state& e, int sq) { return e.board_colour[sq] == empty; }
+inline bool is_empty(const engine_state& e, int sq) {
+  return e.board_colour[sq] == empty;
+}
 
 inline bool piece_at(const engine_state& e, int sq, int colour, int piece) {
   return e.board_colour[sq] == colour && e.board_piece[sq] == piece;
@@ -141,7 +143,9 @@ inline void move_piece(engine_state& e, int from, int to) {
 
 }  // namespace
 
-void set_random_seed(uint32_t seed) { generator.seed = seed; }
+void set_random_seed(uint32_t seed) {
+  generator.seed = seed;
+}
 
 uint32_t random_below(uint32_t n) {
   generator.seed = generator.seed * 134775813u + 1u;
@@ -246,9 +250,13 @@ bool king_in_check(int k) {
   return true;
 }
 
-void generate_moves() { generate<false>(state()); }
+void generate_moves() {
+  generate<false>(state());
+}
 
-void generate_captures() { generate<true>(state()); }
+void generate_captures() {
+  generate<true>(state());
+}
 
 bool play_move(int32_t m) {
   engine_state& e = state();
@@ -402,7 +410,9 @@ int count_repeats() {
   return count;
 }
 
-bool record_full() { return state().game_ply >= game_record_size; }
+bool record_full() {
+  return state().game_ply >= game_record_size - 1;
+}
 
 uint64_t perft(int depth) {
   if (depth <= 0) return 1;
@@ -448,7 +458,8 @@ const char* position_problem() {
     if (c == empty && p == empty) continue;
     if ((c != white && c != black) || p < pawn || p > king) return "a square holds an invalid code";
     if (p == king) ++kings[c];
-    if (p == pawn && (row_of(sq) == 0 || row_of(sq) == 7)) return "a pawn stands on the first or last rank";
+    if (p == pawn && (row_of(sq) == 0 || row_of(sq) == 7))
+      return "a pawn stands on the first or last rank";
   }
   if (kings[white] != 1 || kings[black] != 1) return "each side needs exactly one king";
   if ((e.side_to_move != white && e.side_to_move != black) || e.other_side != 1 - e.side_to_move) {
@@ -505,8 +516,8 @@ bool valid_move_code(int32_t m) {
     case flag_pawn | flag_capture | flag_en_passant:
       return promotion == 0;
     case flag_castle:
-      return promotion == 0 && ((from == 60 && (to == 62 || to == 58)) ||
-                                (from == 4 && (to == 6 || to == 2)));
+      return promotion == 0 &&
+             ((from == 60 && (to == 62 || to == 58)) || (from == 4 && (to == 6 || to == 2)));
     case flag_pawn | flag_promotion:
     case flag_pawn | flag_capture | flag_promotion:
       return promotion >= knight && promotion <= queen;
@@ -558,10 +569,12 @@ bool set_position_from_fen(std::string_view fen, std::string* error) {
   int field_count = 0;
   size_t i = 0;
   while (i < fen.size()) {
-    while (i < fen.size() && (fen[i] == ' ' || fen[i] == '\t' || fen[i] == '\r' || fen[i] == '\n')) ++i;
+    while (i < fen.size() && (fen[i] == ' ' || fen[i] == '\t' || fen[i] == '\r' || fen[i] == '\n'))
+      ++i;
     if (i >= fen.size()) break;
     size_t start = i;
-    while (i < fen.size() && fen[i] != ' ' && fen[i] != '\t' && fen[i] != '\r' && fen[i] != '\n') ++i;
+    while (i < fen.size() && fen[i] != ' ' && fen[i] != '\t' && fen[i] != '\r' && fen[i] != '\n')
+      ++i;
     if (field_count == 7) return fail(error, "FEN has more than 6 fields");
     fields[field_count++] = fen.substr(start, i - start);
   }
@@ -580,17 +593,20 @@ bool set_position_from_fen(std::string_view fen, std::string* error) {
     if (c != '/' && (c < '1' || c > '8')) previous_digit = false;
     if (c == '/') {
       previous_digit = false;
-      if (file != 8) return fail(error, "FEN rank " + std::to_string(8 - rank) + " does not hold 8 squares");
+      if (file != 8)
+        return fail(error, "FEN rank " + std::to_string(8 - rank) + " does not hold 8 squares");
       ++rank;
       file = 0;
       if (rank > 7) return fail(error, "FEN placement has more than 8 ranks");
       continue;
     }
     if (c >= '1' && c <= '8') {
-      if (previous_digit) return fail(error, "FEN rank " + std::to_string(8 - rank) + " has two digits in a row");
+      if (previous_digit)
+        return fail(error, "FEN rank " + std::to_string(8 - rank) + " has two digits in a row");
       previous_digit = true;
       int n = c - '0';
-      if (file + n > 8) return fail(error, "FEN rank " + std::to_string(8 - rank) + " holds more than 8 squares");
+      if (file + n > 8)
+        return fail(error, "FEN rank " + std::to_string(8 - rank) + " holds more than 8 squares");
       for (int k = 0; k < n; ++k) {
         colours[sq] = empty;
         pieces[sq] = empty;
@@ -601,14 +617,17 @@ bool set_position_from_fen(std::string_view fen, std::string* error) {
     }
     const bool upper = c >= 'A' && c <= 'Z';
     const int p = piece_of_letter(upper ? static_cast<char>(c - 'A' + 'a') : c);
-    if (p < 0) return fail(error, std::string("FEN placement has an unknown character '") + c + "'");
-    if (file >= 8) return fail(error, "FEN rank " + std::to_string(8 - rank) + " holds more than 8 squares");
+    if (p < 0)
+      return fail(error, std::string("FEN placement has an unknown character '") + c + "'");
+    if (file >= 8)
+      return fail(error, "FEN rank " + std::to_string(8 - rank) + " holds more than 8 squares");
     colours[sq] = upper ? white : black;
     pieces[sq] = p;
     ++sq;
     ++file;
   }
-  if (rank != 7 || file != 8) return fail(error, "FEN placement must describe 8 ranks of 8 squares");
+  if (rank != 7 || file != 8)
+    return fail(error, "FEN placement must describe 8 ranks of 8 squares");
 
   int side;
   if (fields[1] == "w") {
@@ -623,7 +642,8 @@ bool set_position_from_fen(std::string_view fen, std::string* error) {
   if (fields[2] != "-") {
     for (char c : fields[2]) {
       int bit = c == 'K' ? 1 : c == 'Q' ? 2 : c == 'k' ? 4 : c == 'q' ? 8 : 0;
-      if (bit == 0 || (castle & bit)) return fail(error, "FEN castling field must be '-' or letters of KQkq, each once");
+      if (bit == 0 || (castle & bit))
+        return fail(error, "FEN castling field must be '-' or letters of KQkq, each once");
       castle |= bit;
     }
   }
@@ -738,9 +758,9 @@ void put32(uint8_t* out, size_t at, int32_t v) {
 }
 
 int32_t get32(const uint8_t* in, size_t at) {
-  return static_cast<int32_t>(static_cast<uint32_t>(in[at]) | static_cast<uint32_t>(in[at + 1]) << 8 |
-                              static_cast<uint32_t>(in[at + 2]) << 16 |
-                              static_cast<uint32_t>(in[at + 3]) << 24);
+  return static_cast<int32_t>(
+      static_cast<uint32_t>(in[at]) | static_cast<uint32_t>(in[at + 1]) << 8 |
+      static_cast<uint32_t>(in[at + 2]) << 16 | static_cast<uint32_t>(in[at + 3]) << 24);
 }
 
 void put_array(uint8_t* out, size_t at, const int32_t* values, size_t count) {
@@ -851,8 +871,8 @@ void save_state_image(uint8_t out[state_image_size]) {
   put_array(out, at_cutoff_history, &e.cutoff_history[0][0], 64 * 64);
   for (int i = 0; i < game_record_size; ++i) {
     const undo_record& r = e.game_record[i];
-    const int32_t values[6] = {r.move,        r.captured,    r.castle_rights,
-                               r.ep_square,   r.quiet_plies, r.position_key};
+    const int32_t values[6] = {r.move,      r.captured,    r.castle_rights,
+                               r.ep_square, r.quiet_plies, r.position_key};
     put_array(out, at_game_record + 24 * i, values, 6);
   }
   put32(out, at_time_limit_ms, e.time_limit_ms);

@@ -45,7 +45,10 @@ bool play_move(int32_t move);
 void undo_move();
 // Earlier positions since the last capture or pawn move with this key.
 int count_repeats();
-// True when game_record holds game_record_size moves: no move can be played.
+// True when the game has reached its longest length, 399 half-moves: the
+// search keeps the last record for itself and finds no move from here, and
+// play_move refuses any move once all 400 records are used. The game then
+// ends as a draw.
 bool record_full();
 
 // Leaf positions reached from the current position in depth plies.

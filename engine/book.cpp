@@ -22,8 +22,8 @@ struct book_candidate {
 
 // The book's state.
 struct book_state {
-  FILE* file;        // the open book file, or nullptr
-  std::string path;  // its name, to reopen it for every question
+  FILE* file;                                      // the open book file, or nullptr
+  std::string path;                                // its name, to reopen it for every question
   book_candidate candidates[book_candidate_size];  // next moves, in order of appearance
   int candidate_count;                             // entries in candidates
   int total;                                       // matching lines counted
@@ -67,7 +67,9 @@ void close_book() {
   book.file = nullptr;
 }
 
-bool book_is_open() { return book.file != nullptr; }
+bool book_is_open() {
+  return book.file != nullptr;
+}
 
 int32_t choose_book_move() {
   const engine_state& e = state();

@@ -21,8 +21,8 @@ bool book_is_open();
 int32_t choose_book_move();
 
 // Capacities of the book.
-inline constexpr int book_line_size = 255;       // characters read of a line
-inline constexpr int book_candidate_size = 50;   // distinct next moves
-inline constexpr int book_last_ply = 25;         // last game_ply that uses the book
+inline constexpr int book_line_size = 255;      // characters read of a line
+inline constexpr int book_candidate_size = 50;  // distinct next moves
+inline constexpr int book_last_ply = 25;        // last game_ply that uses the book
 
 }  // namespace engine

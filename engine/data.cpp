@@ -8,7 +8,9 @@ namespace {
 engine_state the_state;
 }  // namespace
 
-engine_state& state() { return the_state; }
+engine_state& state() {
+  return the_state;
+}
 
 // clang-format off
 const int mailbox_120[120] = {

@@ -52,7 +52,7 @@ bool decode_extended(const uint8_t in[10], double* d) {
   unsigned top = static_cast<unsigned>(in[8]) | static_cast<unsigned>(in[9]) << 8;
   unsigned exponent = top & 0x7fff;
   bool negative = (top & 0x8000) != 0;
-  if (exponent == 0x7fff) return false;  // infinity or NaN
+  if (exponent == 0x7fff) return false;                         // infinity or NaN
   if (exponent != 0 && (significand >> 63) == 0) return false;  // unnormal
   double value = 0.0;
   if (significand != 0) {

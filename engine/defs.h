@@ -43,8 +43,12 @@ inline constexpr int default_depth_limit = 4;
 inline constexpr int default_time_limit_ms = 33554432;
 
 // Square row (0 = rank 8) and column (0 = file a).
-inline constexpr int row_of(int sq) { return sq >> 3; }
-inline constexpr int column_of(int sq) { return sq & 7; }
+inline constexpr int row_of(int sq) {
+  return sq >> 3;
+}
+inline constexpr int column_of(int sq) {
+  return sq & 7;
+}
 
 // A move code packs four bytes, least significant first:
 //
@@ -59,9 +63,15 @@ inline constexpr int32_t make_move(int from, int to, int promotion, int flags) {
                               static_cast<uint32_t>(promotion) << 16 |
                               static_cast<uint32_t>(flags) << 24);
 }
-inline constexpr int move_from(int32_t m) { return static_cast<int>(m & 0xff); }
-inline constexpr int move_to(int32_t m) { return static_cast<int>((m >> 8) & 0xff); }
-inline constexpr int move_promotion(int32_t m) { return static_cast<int>((m >> 16) & 0xff); }
+inline constexpr int move_from(int32_t m) {
+  return static_cast<int>(m & 0xff);
+}
+inline constexpr int move_to(int32_t m) {
+  return static_cast<int>((m >> 8) & 0xff);
+}
+inline constexpr int move_promotion(int32_t m) {
+  return static_cast<int>((m >> 16) & 0xff);
+}
 inline constexpr int move_flags(int32_t m) {
   return static_cast<int>((static_cast<uint32_t>(m) >> 24) & 0xff);
 }

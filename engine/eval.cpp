@@ -139,14 +139,14 @@ int evaluate() {
       case rook:
         if (c == white) {
           if (t.rearmost_pawn[white][f] == 0) {
-            score[white] += t.rearmost_pawn[black][f] == 7 ? rook_open_file_bonus
-                                                            : rook_half_open_file_bonus;
+            score[white] +=
+                t.rearmost_pawn[black][f] == 7 ? rook_open_file_bonus : rook_half_open_file_bonus;
           }
           if (r == 1) score[white] += rook_on_seventh_bonus;
         } else {
           if (t.rearmost_pawn[black][f] == 7) {
-            score[black] += t.rearmost_pawn[white][f] == 0 ? rook_open_file_bonus
-                                                            : rook_half_open_file_bonus;
+            score[black] +=
+                t.rearmost_pawn[white][f] == 0 ? rook_open_file_bonus : rook_half_open_file_bonus;
           }
           if (r == 6) score[black] += rook_on_seventh_bonus;
         }
@@ -154,7 +154,7 @@ int evaluate() {
       case king:
         if (c == white) {
           score[white] += t.piece_material[black] <= endgame_threshold ? king_endgame_table[sq]
-                                                                        : white_king_score(sq);
+                                                                       : white_king_score(sq);
         } else {
           score[black] += t.piece_material[white] <= endgame_threshold
                               ? king_endgame_table[mirror[sq]]

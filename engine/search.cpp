@@ -41,9 +41,13 @@ inline void update_pv(engine_state& e, int32_t move) {
 
 }  // namespace
 
-void set_search_output(FILE* out) { search.out = out; }
+void set_search_output(FILE* out) {
+  search.out = out;
+}
 
-bool search_time_over() { return search.time_over; }
+bool search_time_over() {
+  return search.time_over;
+}
 
 int32_t ms_between(double earlier, double later) {
   const double ms = std::trunc((later - earlier) * 86400000.0);

@@ -306,10 +306,12 @@ void print_board() {
 // Announces the result after a move; true when the game is over.
 bool game_over() {
   engine::engine_state& e = engine::state();
+  if (engine::record_full()) {
+    std::printf("Limite de lances atingido: empate.\n");
+    return true;
+  }
   if (!has_legal_move()) {
-    if (engine::record_full()) {
-      std::printf("Limite de lances atingido: empate.\n");
-    } else if (engine::king_in_check(e.side_to_move)) {
+    if (engine::king_in_check(e.side_to_move)) {
       std::printf(e.side_to_move == engine::white ? "Xeque-mate: as pretas vencem.\n"
                                                   : "Xeque-mate: as brancas vencem.\n");
     } else {
@@ -340,6 +342,13 @@ int run_play(const args_t& args) {
     } else if (args[i] == "--book" && i + 1 < args.size()) {
       book = args[++i];
       if (!file_readable(book)) return error_exit("play: cannot read the book " + book);
+    } else if (args[i] == "--window" || args[i] == "--terminal" || args[i] == "--headless" ||
+               args[i] == "--no-sound") {
+      // The console options of the game (./run passes them on) mean nothing here.
+    } else if ((args[i] == "--keys" || args[i] == "--screen-dump" || args[i] == "--speech-log" ||
+                args[i] == "--audio-capture" || args[i] == "--data") &&
+               i + 1 < args.size()) {
+      ++i;
     } else {
       return error_exit("usage: play [--depth N] [--book FILE]");
     }
@@ -365,10 +374,6 @@ int run_play(const args_t& args) {
     const std::vector<std::string> w = words(line);
     if (w.empty()) continue;
     if (w[0] == "quit") break;
-    if (engine::record_full()) {
-      std::printf("Limite de lances atingido: empate.\n");
-      break;
-    }
     if (!play_text_move(w[0])) {
       std::printf("Lance ilegal: %s (exemplo: e2e4)\n", w[0].c_str());
       continue;

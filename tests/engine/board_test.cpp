@@ -12,7 +12,8 @@ using namespace engine_test;
 namespace {
 
 const char* const kStart = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1";
-const char* const kKiwipete = "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1";
+const char* const kKiwipete =
+    "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1";
 
 struct perft_case {
   const char* fen;
@@ -101,10 +102,9 @@ TEST(Generation, StartPositionOrder) {
   for (int i = 0; i < e.ply_start[1]; ++i) got.push_back(game::move_text(e.move_stack[i].move));
   // 20 moves, then the two castlings that the rights allow; generation makes
   // no other test for them and play_move refuses them here.
-  const std::vector<std::string> want = {"a2a3", "a2a4", "b2b3", "b2b4", "c2c3", "c2c4",
-                                         "d2d3", "d2d4", "e2e3", "e2e4", "f2f3", "f2f4",
-                                         "g2g3", "g2g4", "h2h3", "h2h4", "b1a3", "b1c3",
-                                         "g1f3", "g1h3", "e1g1", "e1c1"};
+  const std::vector<std::string> want = {
+      "a2a3", "a2a4", "b2b3", "b2b4", "c2c3", "c2c4", "d2d3", "d2d4", "e2e3", "e2e4", "f2f3",
+      "f2f4", "g2g3", "g2g4", "h2h3", "h2h4", "b1a3", "b1c3", "g1f3", "g1h3", "e1g1", "e1c1"};
   EXPECT_EQ(got, want);
   int legal = 0;
   for (int i = 0; i < e.ply_start[1]; ++i) {
@@ -339,13 +339,19 @@ TEST(Capacity, PlayMoveRefusesWhenTheGameRecordIsFull) {
   start_engine();
   engine::engine_state& e = engine::state();
   const char* dance[4] = {"g1f3", "g8f6", "f3g1", "f6g8"};
-  for (int i = 0; i < engine::game_record_size; ++i) ASSERT_TRUE(play(dance[i % 4])) << i;
-  EXPECT_EQ(e.game_ply, engine::game_record_size);
+  for (int i = 0; i < engine::game_record_size - 1; ++i) ASSERT_TRUE(play(dance[i % 4])) << i;
+  // At 399 half-moves the game is at its end: the search finds no move.
   EXPECT_TRUE(engine::record_full());
+  e.depth_limit = 2;
+  engine::find_move(0);
+  EXPECT_EQ(e.pv_table[0][0], 0);
+  ASSERT_TRUE(play(dance[399 % 4]));
+  EXPECT_EQ(e.game_ply, engine::game_record_size);
   snapshot before;
   EXPECT_FALSE(engine::play_move(candidate("g1f3")));
   EXPECT_FALSE(engine::play_move(candidate("e2e4")));
   EXPECT_TRUE(before.same());
+  engine::undo_move();
   engine::undo_move();
   EXPECT_FALSE(engine::record_full());
 }

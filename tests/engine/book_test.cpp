@@ -1,12 +1,13 @@
 // Opening book: matching lines, the weighted draw with a fixed seed, the
 // half-move limit and the lines that offer nothing.
+#include "engine/book.h"
+
 #include <gtest/gtest.h>
 
 #include <map>
 #include <string>
 
 #include "engine/board.h"
-#include "engine/book.h"
 #include "tests/engine/test_util.h"
 
 using namespace engine_test;

@@ -1,7 +1,8 @@
 // Static evaluation: material, tables, pawn structure, rooks, king safety.
+#include "engine/eval.h"
+
 #include <gtest/gtest.h>
 
-#include "engine/eval.h"
 #include "tests/engine/test_util.h"
 
 using namespace engine_test;

@@ -39,9 +39,11 @@ TEST(Extended, KnownBytePatterns) {
 }
 
 TEST(Extended, RoundTripsEveryKindOfDouble) {
-  std::vector<double> values = {0.0,     -0.0,     1.0,        -1.0,    0.1,     1.0 / 3.0,
-                                45000.5, 46000.123456789, DBL_MAX, -DBL_MAX, DBL_MIN,
-                                std::numeric_limits<double>::denorm_min(), 1e-310, 2e300};
+  std::vector<double> values = {
+      0.0,     -0.0,      1.0,     -1.0,
+      0.1,     1.0 / 3.0, 45000.5, 46000.123456789,
+      DBL_MAX, -DBL_MAX,  DBL_MIN, std::numeric_limits<double>::denorm_min(),
+      1e-310,  2e300};
   uint64_t x = 88172645463325252ull;
   for (int i = 0; i < 2000; ++i) {
     x ^= x << 13;
@@ -113,9 +115,9 @@ TEST(StateImage, ByteLayout) {
   const engine::engine_state& e = engine::state();
   const std::vector<uint8_t> b = image();
   ASSERT_EQ(b.size(), 43232u);
-  EXPECT_EQ(word_at(b, 4), engine::black);         // board_colour[a8]
-  EXPECT_EQ(word_at(b, 4 + 4 * 63), engine::white);  // board_colour[h1]
-  EXPECT_EQ(word_at(b, 260), engine::rook);        // board_piece[a8]
+  EXPECT_EQ(word_at(b, 4), engine::black);            // board_colour[a8]
+  EXPECT_EQ(word_at(b, 4 + 4 * 63), engine::white);   // board_colour[h1]
+  EXPECT_EQ(word_at(b, 260), engine::rook);           // board_piece[a8]
   EXPECT_EQ(word_at(b, 260 + 4 * 36), engine::pawn);  // e4
   EXPECT_EQ(word_at(b, 516), engine::white);
   EXPECT_EQ(word_at(b, 520), engine::black);
@@ -181,7 +183,8 @@ TEST(StateImage, BadImagesAreRefusedAndChangeNothing) {
   game_in_progress();
   const std::vector<uint8_t> good = image();
   auto put = [](std::vector<uint8_t>& b, size_t at, int32_t v) {
-    for (int i = 0; i < 4; ++i) b[at + i] = static_cast<uint8_t>(static_cast<uint32_t>(v) >> (8 * i));
+    for (int i = 0; i < 4; ++i)
+      b[at + i] = static_cast<uint8_t>(static_cast<uint32_t>(v) >> (8 * i));
   };
   struct corruption {
     const char* what;
@@ -205,7 +208,8 @@ TEST(StateImage, BadImagesAreRefusedAndChangeNothing) {
       {"game ply short of the record", [&](auto& b) { put(b, 544, 5); }},
       {"computer side", [&](auto& b) { put(b, 548, 3); }},
       {"reply text length", [&](auto& b) { b[552] = 11; }},
-      {"start date", [&](auto& b) {
+      {"start date",
+       [&](auto& b) {
          b[573] = 0x7f;
          b[572] = 0xff;
        }},
@@ -214,21 +218,22 @@ TEST(StateImage, BadImagesAreRefusedAndChangeNothing) {
       {"candidate count short", [&](auto& b) { put(b, 9540, word_at(b, 9540) - 1); }},
       {"first ply start", [&](auto& b) { put(b, 9536, 3); }},
       {"candidate move", [&](auto& b) { put(b, 576 + 8 * 3, bad_move); }},
-      {"candidate order", [&](auto& b) {
+      {"candidate order",
+       [&](auto& b) {
          const int32_t a = word_at(b, 576);
          put(b, 576, word_at(b, 584));
          put(b, 584, a);
        }},
       {"recorded move", [&](auto& b) { put(b, 26048 + 24 * 2, bad_move); }},
-      {"recorded move of another square", [&](auto& b) {
-         put(b, 26048 + 24 * 2, engine::make_move(62, 46, 0, 0));
-       }},
+      {"recorded move of another square",
+       [&](auto& b) { put(b, 26048 + 24 * 2, engine::make_move(62, 46, 0, 0)); }},
       {"recorded captured piece", [&](auto& b) { put(b, 26048 + 24 * 2 + 4, 5); }},
       {"recorded key", [&](auto& b) { put(b, 26048 + 24 * 3 + 20, 1234); }},
       {"recorded castle rights", [&](auto& b) { put(b, 26048 + 24 * 3 + 8, 7); }},
       {"principal-variation flag", [&](auto& b) { b[39896] = 2; }},
       {"principal-variation length", [&](auto& b) { put(b, 39768 + 4 * 3, 40); }},
-      {"king key", [&](auto& b) {
+      {"king key",
+       [&](auto& b) {
          put(b, 39900 + 4 * (5 * 64 + 60), word_at(b, 39900 + 4 * (5 * 64 + 60)) + 1);
        }},
   };

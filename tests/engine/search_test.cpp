@@ -112,7 +112,8 @@ TEST(Search, IterationLinesWithOutputOne) {
     EXPECT_EQ(lines[d].substr(0, 3), std::string(d < 10 ? "  " : " ") + std::to_string(d));
   }
   // The line ends with the principal variation, whose first move is the answer.
-  EXPECT_NE(lines[3].find(" " + game::move_text(engine::state().pv_table[0][0])), std::string::npos);
+  EXPECT_NE(lines[3].find(" " + game::move_text(engine::state().pv_table[0][0])),
+            std::string::npos);
   // Other output modes: no header; mode 0: nothing.
   EXPECT_EQ(search_lines(2).size(), 3u);
   EXPECT_TRUE(search_lines(0).empty());

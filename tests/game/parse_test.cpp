@@ -22,10 +22,13 @@ TEST(Parse, ReadsCoordinateText) {
     const char* move;
   };
   const read_case cases[] = {
-      {"e2e4", "e2e4"},   {"  e2e4\t\r\n", "e2e4"}, {"e2e4x", "e2e4"}, {"g1f3 g8f6", "g1f3"},
-      {"E2E4", "none"},   {"e2E4", "none"},         {"e2e", "none"},   {"", "none"},
-      {"a9a8", "none"},   {"a0a1", "none"},         {"e2e5", "none"},  {"i2i4", "none"},
-      {"e7e5", "none"},   {" \x01 e2e3 \x02", "e2e3"},
+      {"e2e4", "e2e4"},  {"  e2e4\t\r\n", "e2e4"},
+      {"e2e4x", "e2e4"}, {"g1f3 g8f6", "g1f3"},
+      {"E2E4", "none"},  {"e2E4", "none"},
+      {"e2e", "none"},   {"", "none"},
+      {"a9a8", "none"},  {"a0a1", "none"},
+      {"e2e5", "none"},  {"i2i4", "none"},
+      {"e7e5", "none"},  {" \x01 e2e3 \x02", "e2e3"},
   };
   for (const read_case& c : cases) EXPECT_EQ(found(c.text), c.move) << "'" << c.text << "'";
 }

@@ -112,9 +112,9 @@ TEST(ToolEngine, BookCheckReportsBadLinesByNumber) {
   ASSERT_GE(fd, 0);
   const std::string lines =
       "e2e4 e7e5 g1f3 b8c6\r\n"
-      "e2e4 e7e5 e1e3\n"        // not a king move
-      "e2e4 e7e5 e4e5\n"        // blocked pawn
-      "d2d4 d7d5 g1f3x\n"       // stray fifth character
+      "e2e4 e7e5 e1e3\n"   // not a king move
+      "e2e4 e7e5 e4e5\n"   // blocked pawn
+      "d2d4 d7d5 g1f3x\n"  // stray fifth character
       "e2e4 d7d5 e4d5 c7c6 d5c6 b7b6 c6c7 b6b5 c7b8c\n"
       "e2e4 e7e5 \n";
   ASSERT_EQ(write(fd, lines.data(), lines.size()), static_cast<ssize_t>(lines.size()));
