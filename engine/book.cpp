@@ -101,6 +101,10 @@ int32_t choose_book_move() {
     const int index = game::find_move_by_text(std::string_view(text + rest, size - rest));
     if (index == -1) continue;
     const int32_t m = e.move_stack[index].move;
+    // A move that leaves the king in check would be refused when played and
+    // asked for again at once: such lines are ignored like unreadable ones.
+    if (!play_move(m)) continue;
+    undo_move();
     int k = 0;
     while (k < book.candidate_count && book.candidates[k].move != m) ++k;
     if (k == book.candidate_count) {

@@ -17,7 +17,8 @@ void close_book();
 bool book_is_open();
 
 // A move_code from the candidate list of the current position continuing a
-// book line, or -1 when the book offers none.
+// book line, or -1 when the book offers none. Lines whose next move is not a
+// legal move of the position are ignored.
 int32_t choose_book_move();
 
 // Capacities of the book.

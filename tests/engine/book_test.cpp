@@ -3,7 +3,10 @@
 #include "engine/book.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <map>
 #include <string>
 
@@ -90,6 +93,22 @@ TEST_F(Book, OnlyTheFirstTwentySixHalfMoves) {
   ASSERT_TRUE(play(dance[25 % 4]));
   EXPECT_EQ(engine::state().game_ply, 26);
   EXPECT_EQ(book_move_text(), "none");
+}
+
+TEST(BookFile, IllegalNextMovesAreIgnored) {
+  // After 1.e4 f6 2.Qh5+ the line's g8h6 leaves the king in check.
+  char path[] = "/tmp/torvelin-book-test-XXXXXX";
+  const int fd = mkstemp(path);
+  ASSERT_GE(fd, 0);
+  const std::string lines = "e2e4 f7f6 d1h5 g8h6\ne2e4 f7f6 d1h5 g7g6 h5g6\n";
+  ASSERT_EQ(write(fd, lines.data(), lines.size()), static_cast<ssize_t>(lines.size()));
+  close(fd);
+  start_engine();
+  ASSERT_TRUE(engine::open_book(path));
+  play_all({"e2e4", "f7f6", "d1h5"});
+  for (int i = 0; i < 20; ++i) EXPECT_EQ(book_move_text(), "g7g6");
+  engine::close_book();
+  std::remove(path);
 }
 
 TEST(BookFile, MissingOrClosedBookGivesNoMove) {
