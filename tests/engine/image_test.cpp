@@ -5,6 +5,7 @@
 #include <cfloat>
 #include <cmath>
 #include <cstring>
+#include <ctime>
 #include <functional>
 #include <limits>
 #include <string>
@@ -82,6 +83,20 @@ TEST(Extended, RejectsWhatIsNotAFiniteDouble) {
   const bytes10 near_one = {0xff, 0x03, 0, 0, 0, 0, 0, 0x80, 0xff, 0x3f};  // 1 + 1023 * 2^-63
   EXPECT_TRUE(engine::decode_extended(near_one.data(), &d));
   EXPECT_EQ(d, 1.0);
+}
+
+TEST(Clock, NowIsLocalDaysSince1899) {
+  const time_t t = time(nullptr);
+  tm local{};
+  ASSERT_NE(localtime_r(&t, &local), nullptr);
+  const double expected = (static_cast<double>(t) + local.tm_gmtoff) / 86400.0 + 25569.0;
+  const double now = engine::now_days();
+  EXPECT_NEAR(now, expected, 5.0 / 86400.0);
+  // The fraction is the local time of day.
+  const double seconds_of_day = (now - std::floor(now)) * 86400.0;
+  const double local_seconds = local.tm_hour * 3600.0 + local.tm_min * 60.0 + local.tm_sec;
+  const double gap = std::fabs(seconds_of_day - local_seconds);
+  EXPECT_TRUE(gap < 5.0 || gap > 86395.0) << seconds_of_day << " " << local_seconds;
 }
 
 // A game in progress with every part of the state set.
