@@ -1,0 +1,128 @@
+// Opening book: the book file, its candidate table and the weighted draw.
+#include "engine/book.h"
+
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <string>
+
+#include "engine/board.h"
+#include "engine/data.h"
+#include "game/parse.h"
+
+namespace engine {
+
+namespace {
+
+// One distinct next move offered by the book.
+struct book_candidate {
+  int32_t move;  // the move code
+  int count;     // book lines that offer it
+};
+
+// The book's state.
+struct book_state {
+  FILE* file;                                      // the open book file, or nullptr
+  std::string path;                                // its name, to reopen it for every question
+  book_candidate candidates[book_candidate_size];  // next moves, in order of appearance
+  int candidate_count;                             // entries in candidates
+  int total;                                       // matching lines counted
+};
+book_state book{nullptr, {}, {}, 0, 0};
+
+// Reads one line into line (at most book_line_size characters, the rest of
+// the line skipped); false at end of file.
+bool read_line(FILE* f, char* line, int* length) {
+  int n = 0;
+  int c = std::fgetc(f);
+  if (c == EOF) return false;
+  while (c != EOF && c != '\n') {
+    if (n < book_line_size) line[n++] = static_cast<char>(c);
+    c = std::fgetc(f);
+  }
+  *length = n;
+  return true;
+}
+
+}  // namespace
+
+bool open_book(const char* path) {
+  timespec ts{};
+  clock_gettime(CLOCK_REALTIME, &ts);
+  const uint32_t day_ms = static_cast<uint32_t>((ts.tv_sec % 86400) * 1000 + ts.tv_nsec / 1000000);
+  set_random_seed(day_ms);
+  close_book();
+  book.file = std::fopen(path, "rb");
+  if (book.file == nullptr) {
+    std::printf("Opening book missing.\n");
+    std::fflush(stdout);
+    return false;
+  }
+  book.path = path;
+  return true;
+}
+
+void close_book() {
+  if (book.file != nullptr) std::fclose(book.file);
+  book.file = nullptr;
+}
+
+bool book_is_open() {
+  return book.file != nullptr;
+}
+
+int32_t choose_book_move() {
+  const engine_state& e = state();
+  if (book.file == nullptr || e.game_ply > book_last_ply) return -1;
+
+  std::string game_line;
+  for (int i = 0; i < e.game_ply; ++i) {
+    game_line += game::move_text(e.game_record[i].move);
+    game_line += ' ';
+  }
+
+  std::fclose(book.file);
+  book.file = std::fopen(book.path.c_str(), "rb");
+  if (book.file == nullptr) return -1;
+  book.candidate_count = 0;
+  book.total = 0;
+
+  char line[book_line_size + 1];
+  int length = 0;
+  while (read_line(book.file, line, &length)) {
+    int begin = 0;
+    while (begin < length && static_cast<unsigned char>(line[begin]) <= 32) ++begin;
+    while (length > begin && static_cast<unsigned char>(line[length - 1]) <= 32) --length;
+    const int size = length - begin;
+    const char* text = line + begin;
+    const int g = static_cast<int>(game_line.size());
+    if (size < g || std::memcmp(text, game_line.data(), g) != 0) continue;
+    const int rest = g == 0 ? 0 : g - 1;
+    const int index = game::find_move_by_text(std::string_view(text + rest, size - rest));
+    if (index == -1) continue;
+    const int32_t m = e.move_stack[index].move;
+    // A move that leaves the king in check would be refused when played and
+    // asked for again at once: such lines are ignored like unreadable ones.
+    if (!play_move(m)) continue;
+    undo_move();
+    int k = 0;
+    while (k < book.candidate_count && book.candidates[k].move != m) ++k;
+    if (k == book.candidate_count) {
+      if (k == book_candidate_size) continue;
+      book.candidates[k] = book_candidate{m, 0};
+      ++book.candidate_count;
+    }
+    ++book.candidates[k].count;
+    ++book.total;
+  }
+  if (book.candidate_count == 0) return -1;
+
+  int j = static_cast<int>(random_below(32767) % static_cast<uint32_t>(book.total));
+  for (int k = 0; k < book.candidate_count; ++k) {
+    j -= book.candidates[k].count;
+    if (j < 0) return book.candidates[k].move;
+  }
+  return book.candidates[book.candidate_count - 1].move;
+}
+
+}  // namespace engine

@@ -1,0 +1,35 @@
+// Search: chooses the computer's move. Asks the opening book first, then runs
+// an iterative-deepening alpha-beta search with a capture-only quiescence
+// search, ordering moves by the previous principal variation, by victim and
+// attacker for captures and by the history table for quiet moves. The answer
+// is left in pv_table[0][0] (0 when no move was found).
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+
+namespace engine {
+
+// output 0 prints nothing; 1 prints the header line "ply    nodes  score  pv"
+// and one line per completed iteration; other values print the iteration
+// lines only. Expects the candidate list at ply 0 and search_ply 0.
+void find_move(int output);
+
+int alpha_beta(int alpha, int beta, int depth);
+int capture_search(int alpha, int beta);
+// Moves the best-scored remaining move of the current ply to index k.
+void pick_best(int k);
+// Raises the previous principal variation's move of the current ply.
+void follow_pv_move();
+// The time check; sets the time-over flag.
+bool time_up();
+// True when the last search was stopped by the time check.
+bool search_time_over();
+// Milliseconds between two date-times, truncated toward zero (clamped to
+// the 32-bit range).
+int32_t ms_between(double earlier, double later);
+
+// Where find_move writes its lines (standard output unless changed).
+void set_search_output(FILE* out);
+
+}  // namespace engine

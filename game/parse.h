@@ -1,0 +1,20 @@
+// Move notation: reading and writing moves in coordinate notation ("e2e4",
+// "e7e8d"). Reading accepts the English and Portuguese initials of the
+// promotion piece; writing uses the Portuguese initials in lower case.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace game {
+
+// The index in the engine's move stack of the candidate move (indices
+// 0 .. ply_start[1] - 1) that the text names, or -1. Only the first move of
+// the text is read; play_move decides legality.
+int find_move_by_text(std::string_view text);
+
+// The text of a move: 4 characters, 5 for a promotion.
+std::string move_text(int32_t move);
+
+}  // namespace game

@@ -1,0 +1,127 @@
+// Opening book: matching lines, the weighted draw with a fixed seed, the
+// half-move limit and the lines that offer nothing.
+#include "engine/book.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <string>
+
+#include "engine/board.h"
+#include "tests/engine/test_util.h"
+
+using namespace engine_test;
+
+namespace {
+
+const char* const kBook = TORVELIN_SOURCE_DIR "/tests/engine/fixtures/book.txt";
+
+class Book : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    start_engine();
+    ASSERT_TRUE(engine::open_book(kBook));
+  }
+  void TearDown() override { engine::close_book(); }
+};
+
+std::string book_move_text() {
+  const int32_t m = engine::choose_book_move();
+  return m == -1 ? "none" : game::move_text(m);
+}
+
+// The generator's draw in 0..n-1, written out from its definition.
+uint32_t reference_draw(uint32_t* seed, uint32_t n) {
+  *seed = *seed * 134775813u + 1u;
+  return static_cast<uint32_t>((static_cast<uint64_t>(*seed) * n) >> 32);
+}
+
+TEST_F(Book, DrawIsWeightedByTheNumberOfLines) {
+  // At the start every line matches: e2e4 5 lines (the upper-case line is
+  // ignored), d2d4 2, c2c4 1, g1f3 1; in order of first appearance.
+  const char* order[] = {"e2e4", "d2d4", "c2c4", "g1f3"};
+  const int counts[] = {5, 2, 1, 1};
+  uint32_t seed = 12345;
+  engine::set_random_seed(seed);
+  std::map<std::string, int> seen;
+  for (int draw = 0; draw < 900; ++draw) {
+    int j = static_cast<int>(reference_draw(&seed, 32767) % 9);
+    int k = 0;
+    while (j - counts[k] >= 0) j -= counts[k++];
+    const std::string got = book_move_text();
+    ASSERT_EQ(got, order[k]) << "draw " << draw;
+    ++seen[got];
+  }
+  EXPECT_NEAR(seen["e2e4"], 500, 60);
+  EXPECT_NEAR(seen["d2d4"], 200, 45);
+  EXPECT_NEAR(seen["c2c4"], 100, 35);
+  EXPECT_NEAR(seen["g1f3"], 100, 35);
+}
+
+TEST_F(Book, FollowsTheGameAndIgnoresBadLines) {
+  play_all({"e2e4"});
+  std::map<std::string, int> seen;
+  engine::set_random_seed(7);
+  for (int i = 0; i < 300; ++i) ++seen[book_move_text()];
+  // e7e5 from three lines (one with a CR LF end), c7c5 one, and e7e6 from the
+  // line with two blanks, which still offers its second move.
+  EXPECT_EQ(seen.size(), 3u);
+  EXPECT_GT(seen["e7e5"], seen["c7c5"]);
+  EXPECT_GT(seen["e7e5"], seen["e7e6"]);
+  EXPECT_GT(seen["e7e6"], 0);
+  play_all({"e7e6"});
+  EXPECT_EQ(book_move_text(), "none");  // the two-blank line goes no further
+  new_game();
+  play_all({"e2e4", "e7e5"});
+  EXPECT_EQ(book_move_text(), "g1f3");
+  new_game();
+  play_all({"c2c4"});
+  EXPECT_EQ(book_move_text(), "none");  // the line ends where the game stands
+  new_game();
+  play_all({"d2d4", "g8f6"});
+  EXPECT_EQ(book_move_text(), "c2c4");  // leading blanks and a trailing tab
+}
+
+TEST_F(Book, OnlyTheFirstTwentySixHalfMoves) {
+  const char* dance[4] = {"g1f3", "g8f6", "f3g1", "f6g8"};
+  for (int i = 0; i < 25; ++i) ASSERT_TRUE(play(dance[i % 4]));
+  EXPECT_EQ(engine::state().game_ply, 25);
+  EXPECT_EQ(book_move_text(), dance[25 % 4]);
+  ASSERT_TRUE(play(dance[25 % 4]));
+  EXPECT_EQ(engine::state().game_ply, 26);
+  EXPECT_EQ(book_move_text(), "none");
+}
+
+TEST(BookFile, IllegalNextMovesAreIgnored) {
+  // After 1.e4 f6 2.Qh5+ the line's g8h6 leaves the king in check.
+  char path[] = "/tmp/torvelin-book-test-XXXXXX";
+  const int fd = mkstemp(path);
+  ASSERT_GE(fd, 0);
+  const std::string lines = "e2e4 f7f6 d1h5 g8h6\ne2e4 f7f6 d1h5 g7g6 h5g6\n";
+  ASSERT_EQ(write(fd, lines.data(), lines.size()), static_cast<ssize_t>(lines.size()));
+  close(fd);
+  start_engine();
+  ASSERT_TRUE(engine::open_book(path));
+  play_all({"e2e4", "f7f6", "d1h5"});
+  for (int i = 0; i < 20; ++i) EXPECT_EQ(book_move_text(), "g7g6");
+  engine::close_book();
+  std::remove(path);
+}
+
+TEST(BookFile, MissingOrClosedBookGivesNoMove) {
+  start_engine();
+  testing::internal::CaptureStdout();
+  EXPECT_FALSE(engine::open_book(TORVELIN_SOURCE_DIR "/tests/engine/fixtures/no-such-book.txt"));
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "Opening book missing.\n");
+  EXPECT_FALSE(engine::book_is_open());
+  EXPECT_EQ(engine::choose_book_move(), -1);
+  ASSERT_TRUE(engine::open_book(kBook));
+  EXPECT_NE(engine::choose_book_move(), -1);
+  engine::close_book();
+  EXPECT_EQ(engine::choose_book_move(), -1);
+}
+
+}  // namespace

@@ -1,0 +1,217 @@
+// Search: mates, stalemate, the iteration lines, the time check, the
+// fifty-move and repetition rules inside the tree, move ordering helpers.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "engine/eval.h"
+#include "tests/engine/test_util.h"
+
+using namespace engine_test;
+
+namespace {
+
+// Runs find_move with an output mode and returns the lines it wrote.
+std::vector<std::string> search_lines(int output) {
+  FILE* f = std::tmpfile();
+  EXPECT_NE(f, nullptr);
+  engine::set_search_output(f);
+  engine::find_move(output);
+  engine::set_search_output(nullptr);
+  std::rewind(f);
+  std::vector<std::string> lines;
+  std::string line;
+  int c;
+  while ((c = std::fgetc(f)) != EOF) {
+    if (c == '\n') {
+      lines.push_back(line);
+      line.clear();
+    } else {
+      line += static_cast<char>(c);
+    }
+  }
+  std::fclose(f);
+  EXPECT_TRUE(line.empty());
+  return lines;
+}
+
+int score_of(const std::string& line) {
+  int ply = 0;
+  int nodes = 0;
+  int score = 0;
+  std::sscanf(line.c_str(), "%d %d %d", &ply, &nodes, &score);
+  return score;
+}
+
+struct mate_case {
+  const char* fen;
+  const char* best;
+  int score;
+};
+
+// Mates in one and two from public puzzle collections.
+TEST(Search, FindsMatesAtDepthFour) {
+  const mate_case cases[] = {
+      {"6k1/5ppp/8/8/8/8/5PPP/R5K1 w - - 0 1", "a1a8", 9999},
+      {"r1bqkbnr/pppp1ppp/2n5/4p3/2B1P3/5Q2/PPPP1PPP/RNB1K1NR w KQkq - 0 1", "f3f7", 9999},
+      {"rnbqkbnr/pppp1ppp/8/4p3/6P1/5P2/PPPPP2P/RNBQKBNR b KQkq - 0 2", "d8h4", 9999},
+      {"kbK5/pp6/1P6/8/8/8/8/R7 w - - 0 1", "a1a6", 9997},
+      {"r2qkb1r/pp2nppp/3p4/2pNN1B1/2BnP3/3P4/PPP2PPP/R2bK2R w KQkq - 1 1", "d5f6", 9997},
+      {"6k1/pp4p1/2p5/2bp4/8/P5Pb/1P3rrP/2BRRN1K b - - 0 1", "g2g1", 9997},
+  };
+  for (const mate_case& c : cases) {
+    setup(c.fen);
+    const engine::engine_state& e = engine::state();
+    const int32_t key = e.position_key;
+    engine::state().depth_limit = 4;
+    const std::vector<std::string> lines = search_lines(2);
+    ASSERT_FALSE(lines.empty()) << c.fen;
+    EXPECT_GT(score_of(lines.back()), 9000) << c.fen;
+    EXPECT_EQ(score_of(lines.back()), c.score) << c.fen;
+    EXPECT_EQ(game::move_text(e.pv_table[0][0]), c.best) << c.fen;
+    // The deepening stops at the mate; a mate in one is seen by depth 2.
+    if (c.score == 9999) {
+      EXPECT_LE(lines.size(), 2u) << c.fen;
+    }
+    EXPECT_EQ(e.position_key, key);
+    EXPECT_EQ(e.search_ply, 0);
+    EXPECT_EQ(e.game_ply, 0);
+  }
+}
+
+TEST(Search, MatedAndStalematedNodes) {
+  // Black is mated: -10000 + ply.
+  setup("k7/1Q6/1K6/8/8/8/8/8 b - - 0 1");
+  EXPECT_EQ(engine::alpha_beta(-10000, 10000, 1), -10000);
+  engine::find_move(0);
+  EXPECT_EQ(engine::state().pv_table[0][0], 0);
+  // Black is stalemated: 0, and no move is found.
+  setup("k7/8/1Q6/8/8/8/8/7K b - - 0 1");
+  EXPECT_EQ(engine::alpha_beta(-10000, 10000, 2), 0);
+  engine::find_move(0);
+  EXPECT_EQ(engine::state().pv_table[0][0], 0);
+}
+
+TEST(Search, IterationLinesWithOutputOne) {
+  start_engine();
+  engine::state().depth_limit = 3;
+  const std::vector<std::string> lines = search_lines(1);
+  ASSERT_EQ(lines.size(), 4u);
+  EXPECT_EQ(lines[0], "ply    nodes  score  pv");
+  const std::regex iteration(R"( {0,2}(\d+) +(\d+) +(-?\d+)( [a-h][1-8][a-h][1-8][cbtd]?)+)");
+  int last_nodes = 0;
+  for (int d = 1; d <= 3; ++d) {
+    std::smatch m;
+    ASSERT_TRUE(std::regex_match(lines[d], m, iteration)) << lines[d];
+    EXPECT_EQ(std::stoi(m[1]), d);
+    EXPECT_GT(std::stoi(m[2]), last_nodes);
+    last_nodes = std::stoi(m[2]);
+    EXPECT_EQ(lines[d].substr(0, 3), std::string(d < 10 ? "  " : " ") + std::to_string(d));
+  }
+  // The line ends with the principal variation, whose first move is the answer.
+  EXPECT_NE(lines[3].find(" " + game::move_text(engine::state().pv_table[0][0])),
+            std::string::npos);
+  // Other output modes: no header; mode 0: nothing.
+  EXPECT_EQ(search_lines(2).size(), 3u);
+  EXPECT_TRUE(search_lines(0).empty());
+  engine::state().depth_limit = 0;
+  EXPECT_EQ(search_lines(1).size(), 1u);
+  EXPECT_EQ(engine::state().pv_table[0][0], 0);
+}
+
+TEST(Search, TimeCheckStopsTheDeepening) {
+  start_engine();
+  engine::engine_state& e = engine::state();
+  snapshot before;
+  e.depth_limit = 12;
+  e.time_limit_ms = 0;
+  const std::vector<std::string> lines = search_lines(2);
+  EXPECT_TRUE(engine::search_time_over());
+  EXPECT_LT(lines.size(), 12u);
+  EXPECT_NE(candidate(game::move_text(e.pv_table[0][0])), 0);
+  EXPECT_EQ(e.position_key, before.copy.position_key);
+  EXPECT_EQ(e.search_ply, 0);
+  EXPECT_EQ(e.game_ply, 0);
+  for (int sq = 0; sq < 64; ++sq) EXPECT_EQ(e.board_piece[sq], before.copy.board_piece[sq]);
+  // The next search clears the flag.
+  e.time_limit_ms = engine::default_time_limit_ms;
+  e.depth_limit = 1;
+  engine::find_move(0);
+  EXPECT_FALSE(engine::search_time_over());
+}
+
+TEST(Search, MsBetween) {
+  EXPECT_EQ(engine::ms_between(45000.0, 45000.5), 43200000);
+  EXPECT_EQ(engine::ms_between(45000.5, 45000.0), -43200000);
+  EXPECT_EQ(engine::ms_between(45000.0, 45000.0 + 1.5 / 86400000.0), 1);
+  EXPECT_EQ(engine::ms_between(0.0, 1e9), INT32_MAX);
+}
+
+TEST(Search, FiftyMoveNodeScoresZero) {
+  // White is a rook up; at quiet_plies 100 the node is a draw.
+  setup("4k3/8/8/8/8/8/8/R3K3 w - - 0 1");
+  EXPECT_GT(engine::alpha_beta(-10000, 10000, 2), 400);
+  setup("4k3/8/8/8/8/8/8/R3K3 w - - 100 80");
+  EXPECT_EQ(engine::alpha_beta(-10000, 10000, 2), 0);
+}
+
+TEST(Search, RepeatedPositionInTheTreeIsScoredByTheCaptureSearch) {
+  setup("4k3/8/8/8/8/8/8/R3K3 w - - 0 1");
+  engine::engine_state& e = engine::state();
+  play_all({"a1a2", "e8d8", "a2a1", "d8e8"});
+  e.search_ply = 1;  // a node below the root
+  ASSERT_EQ(engine::count_repeats(), 1);
+  e.following_pv = 0;
+  const int repeated = engine::alpha_beta(-10000, 10000, 3);
+  EXPECT_EQ(repeated, engine::evaluate());
+  EXPECT_EQ(repeated, 515);
+  // Searched at the root instead (search_ply 0), the rook finds the seventh rank.
+  setup("4k3/8/8/8/8/8/8/R3K3 w - - 0 1");
+  EXPECT_GT(engine::alpha_beta(-10000, 10000, 3), 515);
+}
+
+TEST(Search, PickBestAndFollowPv) {
+  start_engine();
+  engine::engine_state& e = engine::state();
+  const int n = e.ply_start[1];
+  for (int i = 0; i < n; ++i) e.move_stack[i].score = 0;
+  e.move_stack[5].score = 50;
+  e.move_stack[9].score = 80;
+  e.move_stack[12].score = 80;
+  const int32_t m9 = e.move_stack[9].move;
+  const int32_t m0 = e.move_stack[0].move;
+  engine::pick_best(0);
+  EXPECT_EQ(e.move_stack[0].move, m9);  // ties keep the earlier entry
+  EXPECT_EQ(e.move_stack[9].move, m0);
+  EXPECT_EQ(e.ply_start[1], n);
+  e.pv_table[0][0] = e.move_stack[7].move;
+  e.following_pv = 1;
+  engine::follow_pv_move();
+  EXPECT_EQ(e.following_pv, 1);
+  EXPECT_EQ(e.move_stack[7].score, 10000000);
+  e.pv_table[0][0] = engine::make_move(0, 1, 0, 0);
+  engine::follow_pv_move();
+  EXPECT_EQ(e.following_pv, 0);
+}
+
+TEST(Search, HistoryAndPvAreClearedBySearchesNotByBookMoves) {
+  start_engine();
+  engine::engine_state& e = engine::state();
+  e.depth_limit = 2;
+  e.cutoff_history[1][2] = 77;
+  e.pv_table[3][3] = 123;
+  ASSERT_TRUE(engine::open_book(TORVELIN_SOURCE_DIR "/tests/engine/fixtures/book.txt"));
+  EXPECT_TRUE(search_lines(1).empty());
+  EXPECT_NE(candidate(game::move_text(e.pv_table[0][0])), 0);
+  EXPECT_EQ(e.cutoff_history[1][2], 77);
+  EXPECT_EQ(e.pv_table[3][3], 123);
+  engine::close_book();
+  engine::find_move(0);
+  EXPECT_EQ(e.cutoff_history[1][2], 0);
+  EXPECT_EQ(e.pv_table[3][3], 0);
+}
+
+}  // namespace
