@@ -122,14 +122,9 @@ void append_bytes(const uint8_t* data, size_t n) {
 }
 
 void append_silence(int samples) {
-  static const uint8_t silence[100] = {
-      128, 128, 128, 128, 128, 128, 128, 128, 128, 128, 128, 128, 128, 128, 128, 128,
-      128, 128, 128, 128, 128, 128, 128, 128, 128, 128, 128, 128, 128, 128, 128, 128,
-      128, 128, 128, 128, 128, 128, 128, 128, 128, 128, 128, 128, 128, 128, 128, 128,
-      128, 128, 128, 128, 128, 128, 128, 128, 128, 128, 128, 128, 128, 128, 128, 128,
-      128, 128, 128, 128, 128, 128, 128, 128, 128, 128, 128, 128, 128, 128, 128, 128,
-      128, 128, 128, 128, 128, 128, 128, 128, 128, 128, 128, 128, 128, 128, 128};
-  for (int i = 0; i < samples / 100; ++i) append_bytes(silence, 100);
+  uint8_t silence[100];
+  std::memset(silence, 128, sizeof silence);
+  for (int i = 0; i < samples / 100; ++i) append_bytes(silence, sizeof silence);
 }
 
 void append_noise() {
