@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <string_view>
 #include <vector>
 
@@ -445,7 +446,11 @@ std::string prepare_text(const std::string& text) {
       piece.clear();
     } else if (k >= 128) {
       const char* tr = transliteration(k);
-      if (tr) piece = (std::string(tr) == "\xE7" || std::string(tr) == "\xC7") ? "ss" : tr;
+      if (tr != nullptr && std::strcmp(tr, "\xE7") == 0) {
+        piece = "ss";
+      } else if (tr != nullptr) {
+        piece.assign(tr);
+      }
     } else {
       piece.assign(1, static_cast<char>(c));
     }
