@@ -219,12 +219,12 @@ float peak_of(const std::vector<float>& s) {
 // Duration of a br4 phoneme in a carrier, ms.
 int duration_ms(const std::string& ph) {
   static const std::map<std::string, int> table = {
-      {"_", 120},  {"p", 85},   {"t", 85},   {"k", 85},   {"b", 75},   {"d", 75},
-      {"g", 75},   {"f", 95},   {"v", 85},   {"s", 100},  {"z", 90},   {"x", 100},
-      {"j", 90},   {"m", 75},   {"n", 75},   {"nh", 80},  {"l", 65},   {"lh", 80},
-      {"r", 35},   {"r2", 60},  {"rr", 90},  {"a", 140},  {"ee", 140}, {"oo", 140},
-      {"e", 125},  {"o", 125},  {"i", 120},  {"u", 120},  {"@", 130},  {"an", 150},
-      {"en", 150}, {"in", 140}, {"on", 150}, {"un", 140}, {"y", 85},   {"w", 85}};
+      {"_", 120},  {"p", 75},   {"t", 75},   {"k", 75},   {"b", 65},   {"d", 65},
+      {"g", 65},   {"f", 85},   {"v", 75},   {"s", 90},   {"z", 80},   {"x", 90},
+      {"j", 80},   {"m", 65},   {"n", 65},   {"nh", 70},  {"l", 60},   {"lh", 70},
+      {"r", 30},   {"r2", 55},  {"rr", 80},  {"a", 115},  {"ee", 115}, {"oo", 115},
+      {"e", 105},  {"o", 105},  {"i", 100},  {"u", 100},  {"@", 110},  {"an", 125},
+      {"en", 125}, {"in", 115}, {"on", 125}, {"un", 115}, {"y", 75},   {"w", 75}};
   auto it = table.find(ph);
   return it == table.end() ? 90 : it->second;
 }
@@ -344,6 +344,8 @@ bool make_unit(const unit_spec& u, voice_kind voice, const std::string& tmp, siz
       if (is_vowel_phone(u.phones[i]) && text.find('\'') == std::string::npos) text += "'";
       text += espeak_phone(u.phones[i]);
     }
+    // A consonant alone gets a short reduced vowel, or a stop would be silent.
+    if (text.find('\'') == std::string::npos) text += "I";
     text += "]]";
     if (!run({"espeak-ng", "-v", "pt-br", "-s", "150", "-w", wav, text}) || !read_wav(wav, p)) {
       return false;
