@@ -8,9 +8,10 @@
 
 namespace {
 
-// The module's state: the hook that plays message-key sounds.
+// The module's state: the hooks that play message-key sounds and read the clock.
 struct hora_state {
   sound_player sound;  // speak_sound of the speech services
+  clock_source clock;  // the console's clock
 };
 
 hora_state g_hora;
@@ -38,7 +39,19 @@ void say(const std::vector<spoken_step>& steps) {
   }
 }
 
+local_clock now() {
+  if (g_hora.clock) return g_hora.clock();
+  const std::time_t t = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&t, &local);
+  return {local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min};
+}
+
 }  // namespace
+
+void hora_set_clock(clock_source clock) {
+  g_hora.clock = std::move(clock);
+}
 
 void hora_set_sound_player(sound_player player) {
   g_hora.sound = std::move(player);
@@ -89,15 +102,11 @@ void speak_day_month_year(int day, int month, int year) {
 }
 
 void speak_time() {
-  const std::time_t now = std::time(nullptr);
-  std::tm local{};
-  localtime_r(&now, &local);
-  speak_hours_minutes(local.tm_hour, local.tm_min);
+  const local_clock c = now();
+  speak_hours_minutes(c.hour, c.minute);
 }
 
 void speak_date() {
-  const std::time_t now = std::time(nullptr);
-  std::tm local{};
-  localtime_r(&now, &local);
-  speak_day_month_year(local.tm_mday, local.tm_mon + 1, local.tm_year + 1900);
+  const local_clock c = now();
+  speak_day_month_year(c.day, c.month, c.year);
 }

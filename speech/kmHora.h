@@ -20,6 +20,14 @@ struct spoken_step {
 using sound_player = std::function<void(const std::string& key)>;
 void hora_set_sound_player(sound_player player);
 
+// The local date and time (the console's clock will be set here; none set:
+// the system's local time).
+struct local_clock {
+  int year, month, day, hour, minute;  // month 1..12, day 1..31, hour 0..23
+};
+using clock_source = std::function<local_clock()>;
+void hora_set_clock(clock_source clock);
+
 // Day of the week of a date, 0 = Sunday; -1 for an impossible date.
 int weekday_of(int day, int month, int year);
 
@@ -30,6 +38,6 @@ std::vector<spoken_step> day_month_year_steps(int day, int month, int year);
 // Say them (number steps through speak_number_words, sounds through the hook).
 void speak_hours_minutes(int hours, int minutes);
 void speak_day_month_year(int day, int month, int year);
-// The same for the local clock.
+// The same for the clock.
 void speak_time();
 void speak_date();

@@ -267,8 +267,18 @@ TEST(TimeInWords, SpeakingUsesTheHooks) {
   EXPECT_EQ(heard, (std::vector<std::string>{"image 50", "_horas", "_minutos"}))
       << "the missing word sounds of 17 are skipped";
   heard.clear();
+  hora_set_clock([] { return local_clock{2024, 1, 1, 14, 0}; });
   speak_time();
-  EXPECT_GE(heard.size(), 1u);
+  EXPECT_EQ(heard, (std::vector<std::string>{"image 50", "_horas"}));
+  heard.clear();
+  speak_date();
+  EXPECT_EQ(heard,
+            (std::vector<std::string>{"_Segunda", "_primeir", "_de", "_Janeiro", "_de", "_e"}))
+      << "number words without sounds in this folder are skipped";
+  hora_set_clock(nullptr);
+  heard.clear();
+  speak_time();
+  EXPECT_GE(heard.size(), 1u) << "the system clock";
   hora_set_sound_player(nullptr);
   number_set_player(nullptr);
   synth_end();
