@@ -159,6 +159,10 @@ struct ContextCase {
   bool fits;
 };
 
+void PrintTo(const ContextCase& c, std::ostream* os) {
+  *os << c.rule << " on " << c.word << (c.fits ? " fits" : " does not fit");
+}
+
 class ContextSymbols : public ::testing::TestWithParam<ContextCase> {};
 
 TEST_P(ContextSymbols, RuleFitsOrNot) {
