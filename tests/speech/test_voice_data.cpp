@@ -9,6 +9,7 @@
 
 #include "speech/kmHora.h"
 #include "speech/kmTradut.h"
+#include "speech/kminter.h"
 #include "speech/kmlenum.h"
 #include "tests/speech/speech_fixtures.h"
 
@@ -131,6 +132,15 @@ TEST(GeneratedVoice, DatabaseHoldsEveryListedUnitInOrder) {
   for (const auto& name : speech_test::unit_list(kSource + "/data/units.txt")) {
     EXPECT_TRUE(synth_has_unit(name)) << name;
   }
+  // The rules beside the database turn common words into found units only.
+  size_t samples = 0;
+  synth_set_sink([&samples](const std::vector<uint8_t>& image) { samples += image.size() - 44; });
+  for (const auto& word : speech_test::words_of(kSource + "/tests/speech/fixtures/palavras.txt")) {
+    synth_speak(phrase_to_phonemes(word));
+    EXPECT_TRUE(synth_last_stats().missing.empty()) << word;
+  }
+  synth_set_sink(nullptr);
+  EXPECT_GT(samples, 11025u * 60u) << "at least a minute of speech";
   synth_end();
 }
 
