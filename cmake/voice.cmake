@@ -1,0 +1,40 @@
+# The built-in voice, made at build time by tools/gen_voice.cpp: the unit
+# database of the diphone synthesizer in <data root>/som/difones (with the
+# rules and exceptions it loads from there) and the recorded sounds of
+# <data root>/som/letras. It re-runs only when its source or its inputs
+# change (not when the libraries it links are rebuilt); without MBROLA or espeak-ng it warns and leaves the voice out (and
+# tries again at the next build).
+set(TORVELIN_VOICE_LETTERS ${TORVELIN_DATA_ROOT}/som/letras)
+set(TORVELIN_VOICE_DIPHONES ${TORVELIN_DATA_ROOT}/som/difones)
+set(TORVELIN_VOICE_DATABASE difbr)
+set(TORVELIN_VOICE_STAMP ${CMAKE_BINARY_DIR}/voice/voice.stamp)
+
+add_custom_command(
+  OUTPUT ${TORVELIN_VOICE_STAMP}
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/voice
+  COMMAND gen_voice
+          --units ${PROJECT_SOURCE_DIR}/data/units.txt
+          --sounds ${PROJECT_SOURCE_DIR}/data/sounds.txt
+          --letters ${TORVELIN_VOICE_LETTERS}
+          --diphones ${TORVELIN_VOICE_DIPHONES}
+          --database ${TORVELIN_VOICE_DATABASE}
+          --stamp ${TORVELIN_VOICE_STAMP}
+          --jobs 2
+  DEPENDS ${PROJECT_SOURCE_DIR}/tools/gen_voice.cpp ${PROJECT_SOURCE_DIR}/speech/kmTradut.cpp
+          ${PROJECT_SOURCE_DIR}/data/units.txt ${PROJECT_SOURCE_DIR}/data/sounds.txt
+  COMMENT "Making the built-in voice and the recorded sounds"
+  VERBATIM)
+
+add_custom_command(
+  OUTPUT ${TORVELIN_VOICE_DIPHONES}/regras.rgr ${TORVELIN_VOICE_DIPHONES}/portug.exc
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${TORVELIN_VOICE_DIPHONES}
+  COMMAND ${CMAKE_COMMAND} -E copy ${PROJECT_SOURCE_DIR}/data/regras.rgr
+          ${PROJECT_SOURCE_DIR}/data/portug.exc ${TORVELIN_VOICE_DIPHONES}/
+  DEPENDS ${PROJECT_SOURCE_DIR}/data/regras.rgr ${PROJECT_SOURCE_DIR}/data/portug.exc
+  COMMENT "Copying the built-in rules beside the unit database"
+  VERBATIM)
+
+add_custom_target(voice
+  DEPENDS ${TORVELIN_VOICE_STAMP} ${TORVELIN_VOICE_DIPHONES}/regras.rgr
+          ${TORVELIN_VOICE_DIPHONES}/portug.exc)
+add_dependencies(data_root voice)

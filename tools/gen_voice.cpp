@@ -1,0 +1,548 @@
+// gen_voice: makes the built-in voice at build time. From data/units.txt it
+// builds the unit database (NAME.IND and NAME.DIF) of the diphone
+// synthesizer; from data/sounds.txt the recorded sounds of the letters folder
+// (characters, number and time words, editor sounds); and it synthesizes the
+// telephone tones. Speech comes from MBROLA br4 (units) and espeak-ng's
+// mb-br4 voice (sounds) when MBROLA is installed, else from espeak-ng pt-br;
+// with neither it warns and makes nothing. Everything is written as 11025 Hz
+// mono unsigned 8-bit.
+//
+//   gen_voice --units FILE --sounds FILE --letters DIR --diphones DIR
+//             [--database NAME] [--stamp FILE] [--jobs N]
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <mutex>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "speech/kmTradut.h"
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int kOutRate = 11025;
+constexpr const char* kBr4 = "/usr/share/mbrola/br4/br4";
+
+// Which voice makes the data.
+enum class voice_kind { none, mbrola, espeak };
+
+// Options of the command line.
+struct options {
+  std::string units, sounds, letters, diphones, stamp;
+  std::string database = "difbr";
+  int jobs = 2;
+};
+
+// One unit of data/units.txt.
+struct unit_spec {
+  std::string name;                   // unit name, e.g. $KACIRC
+  std::vector<std::string> phones;    // br4 phonemes of the carrier
+  size_t keep_from = 0, keep_to = 0;  // kept phonemes [from, to)
+};
+
+// One sound of data/sounds.txt.
+struct sound_spec {
+  std::string name;  // file name without ".wav"
+  std::string text;  // Portuguese text (UTF-8)
+};
+
+// Mono samples in -1..1 at a sample rate.
+struct pcm {
+  int rate = 0;
+  std::vector<float> s;
+};
+
+bool program_exists(const std::string& name) {
+  const char* path = std::getenv("PATH");
+  if (!path) return false;
+  std::stringstream ss(path);
+  std::string dir;
+  while (std::getline(ss, dir, ':')) {
+    if (!dir.empty() && ::access((dir + "/" + name).c_str(), X_OK) == 0) return true;
+  }
+  return false;
+}
+
+// Runs a program with its arguments, output discarded; true on exit code 0.
+bool run(const std::vector<std::string>& args) {
+  std::vector<char*> argv;
+  for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+  posix_spawn_file_actions_t fa;
+  posix_spawn_file_actions_init(&fa);
+  posix_spawn_file_actions_addopen(&fa, 1, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addopen(&fa, 2, "/dev/null", O_WRONLY, 0);
+  pid_t pid;
+  int rc = posix_spawnp(&pid, argv[0], &fa, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&fa);
+  if (rc != 0) return false;
+  int status = 0;
+  if (waitpid(pid, &status, 0) < 0) return false;
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+uint32_t le32(const uint8_t* p) {
+  return p[0] | (p[1] << 8) | (p[2] << 16) | (uint32_t(p[3]) << 24);
+}
+uint16_t le16(const uint8_t* p) {
+  return static_cast<uint16_t>(p[0] | (p[1] << 8));
+}
+
+// Reads a 16-bit PCM wave file (the first channel).
+bool read_wav(const std::string& path, pcm& out) {
+  std::ifstream f(path, std::ios::binary);
+  std::vector<uint8_t> b((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+  if (b.size() < 12 || std::memcmp(b.data(), "RIFF", 4) != 0) return false;
+  size_t pos = 12;
+  int channels = 1, bits = 16;
+  out = pcm{};
+  while (pos + 8 <= b.size()) {
+    uint32_t size = le32(&b[pos + 4]);
+    if (std::memcmp(&b[pos], "fmt ", 4) == 0 && pos + 24 <= b.size()) {
+      channels = le16(&b[pos + 10]);
+      out.rate = static_cast<int>(le32(&b[pos + 12]));
+      bits = le16(&b[pos + 22]);
+    } else if (std::memcmp(&b[pos], "data", 4) == 0) {
+      if (bits != 16 || channels < 1) return false;
+      size = std::min<uint32_t>(size, static_cast<uint32_t>(b.size() - pos - 8));
+      // Streams written to a pipe leave the size unset: take the rest.
+      if (size == 0 || size == 0xFFFFFFFF) size = static_cast<uint32_t>(b.size() - pos - 8);
+      const size_t frames = size / (2 * channels);
+      out.s.resize(frames);
+      for (size_t i = 0; i < frames; ++i) {
+        out.s[i] = static_cast<int16_t>(le16(&b[pos + 8 + i * 2 * channels])) / 32768.0f;
+      }
+      return out.rate > 0;
+    }
+    pos += 8 + size + (size & 1);
+  }
+  return false;
+}
+
+// Band-limited resampling with a windowed sinc (cut-off just under the
+// lower Nyquist frequency).
+std::vector<float> resample(const std::vector<float>& in, int in_rate, int out_rate) {
+  if (in.empty()) return {};
+  const double ratio = static_cast<double>(in_rate) / out_rate;
+  const double cutoff = 0.92 * std::min(1.0, 1.0 / ratio);  // relative to the input rate
+  const int half = 24;
+  const size_t n_out = static_cast<size_t>(std::floor(in.size() / ratio));
+  std::vector<float> out(n_out);
+  const double pi = 3.14159265358979323846;
+  for (size_t n = 0; n < n_out; ++n) {
+    const double t = n * ratio;
+    const long centre = static_cast<long>(std::floor(t));
+    double acc = 0, norm = 0;
+    for (long k = centre - half + 1; k <= centre + half; ++k) {
+      const double x = t - k;
+      const double arg = pi * cutoff * x;
+      const double sinc = std::abs(arg) < 1e-9 ? 1.0 : std::sin(arg) / arg;
+      const double w = 0.5 + 0.5 * std::cos(pi * x / half);
+      const double h = cutoff * sinc * w;
+      norm += h;
+      if (k >= 0 && k < static_cast<long>(in.size())) acc += h * in[k];
+    }
+    out[n] = static_cast<float>(norm > 0 ? acc / norm : 0);
+  }
+  return out;
+}
+
+void fade(std::vector<float>& s, size_t n) {
+  n = std::min(n, s.size() / 2);
+  for (size_t i = 0; i < n; ++i) {
+    const float g = static_cast<float>(i) / n;
+    s[i] *= g;
+    s[s.size() - 1 - i] *= g;
+  }
+}
+
+// Removes leading and trailing near-silence, keeping a little margin.
+void trim(pcm& p) {
+  float peak = 0;
+  for (float v : p.s) peak = std::max(peak, std::abs(v));
+  if (peak <= 0) {
+    p.s.clear();
+    return;
+  }
+  const float threshold = peak * 0.02f;
+  size_t a = 0, b = p.s.size();
+  while (a < b && std::abs(p.s[a]) < threshold) ++a;
+  while (b > a && std::abs(p.s[b - 1]) < threshold) --b;
+  const size_t margin = static_cast<size_t>(p.rate / 100);  // 10 ms
+  a = a > margin ? a - margin : 0;
+  b = std::min(p.s.size(), b + margin);
+  p.s = std::vector<float>(p.s.begin() + a, p.s.begin() + b);
+}
+
+std::vector<uint8_t> to_u8(const std::vector<float>& s, float gain) {
+  std::vector<uint8_t> out(s.size());
+  for (size_t i = 0; i < s.size(); ++i) {
+    const float v = std::clamp(s[i] * gain, -1.0f, 1.0f);
+    out[i] = static_cast<uint8_t>(std::lround(128 + v * 127));
+  }
+  return out;
+}
+
+bool write_wave(const std::string& path, const std::vector<uint8_t>& samples) {
+  std::vector<uint8_t> image(44 + samples.size());
+  make_wave_header(image.data(), static_cast<uint32_t>(samples.size()), kOutRate, 1, 8);
+  std::copy(samples.begin(), samples.end(), image.begin() + 44);
+  std::ofstream f(path, std::ios::binary);
+  f.write(reinterpret_cast<const char*>(image.data()), static_cast<std::streamsize>(image.size()));
+  return static_cast<bool>(f);
+}
+
+float peak_of(const std::vector<float>& s) {
+  float peak = 0;
+  for (float v : s) peak = std::max(peak, std::abs(v));
+  return peak;
+}
+
+// Duration of a br4 phoneme in a carrier, ms.
+int duration_ms(const std::string& ph) {
+  static const std::map<std::string, int> table = {
+      {"_", 120},  {"p", 75},   {"t", 75},   {"k", 75},   {"b", 65},   {"d", 65},
+      {"g", 65},   {"f", 85},   {"v", 75},   {"s", 90},   {"z", 80},   {"x", 90},
+      {"j", 80},   {"m", 65},   {"n", 65},   {"nh", 70},  {"l", 60},   {"lh", 70},
+      {"r", 30},   {"r2", 55},  {"rr", 80},  {"a", 115},  {"ee", 115}, {"oo", 115},
+      {"e", 105},  {"o", 105},  {"i", 100},  {"u", 100},  {"@", 110},  {"an", 125},
+      {"en", 125}, {"in", 115}, {"on", 125}, {"un", 115}, {"y", 75},   {"w", 75}};
+  auto it = table.find(ph);
+  return it == table.end() ? 90 : it->second;
+}
+
+bool is_vowel_phone(const std::string& ph) {
+  static const char* vowels[] = {"a", "ee", "oo", "e",  "o",  "i", "u",
+                                 "@", "an", "en", "in", "on", "un"};
+  for (const char* v : vowels) {
+    if (ph == v) return true;
+  }
+  return false;
+}
+
+// br4 phoneme to espeak-ng's Portuguese phoneme mnemonic.
+std::string espeak_phone(const std::string& ph) {
+  static const std::map<std::string, std::string> table = {
+      {"ee", "E"},  {"oo", "O"},  {"@", "&~"}, {"an", "&~"}, {"en", "e~"}, {"in", "i~"},
+      {"on", "o~"}, {"un", "u~"}, {"y", "I"},  {"w", "U"},   {"j", "Z"},   {"x", "S"},
+      {"lh", "lj"}, {"nh", "n^"}, {"rr", "x"}, {"r2", "r"},  {"_", ""}};
+  auto it = table.find(ph);
+  return it == table.end() ? ph : it->second;
+}
+
+bool parse_units(const std::string& path, std::vector<unit_spec>& units) {
+  std::ifstream f(path);
+  if (!f) return false;
+  std::string line;
+  while (std::getline(f, line)) {
+    if (line.empty() || line[0] == '#') continue;
+    std::istringstream in(line);
+    unit_spec u;
+    in >> u.name;
+    std::string tok;
+    bool inside = false;
+    while (in >> tok) {
+      bool open = tok.front() == '[';
+      bool close = tok.back() == ']';
+      if (open) tok.erase(0, 1);
+      if (close) tok.pop_back();
+      if (open) {
+        inside = true;
+        u.keep_from = u.phones.size();
+      }
+      if (!tok.empty()) u.phones.push_back(tok);
+      if (close && inside) {
+        u.keep_to = u.phones.size();
+        inside = false;
+      }
+    }
+    if (u.name.empty() || u.keep_to <= u.keep_from) {
+      std::fprintf(stderr, "gen_voice: bad unit line: %s\n", line.c_str());
+      return false;
+    }
+    units.push_back(std::move(u));
+  }
+  return true;
+}
+
+bool parse_sounds(const std::string& path, std::vector<sound_spec>& sounds) {
+  std::ifstream f(path);
+  if (!f) return false;
+  std::string line;
+  while (std::getline(f, line)) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (line.empty() || line[0] == '#') continue;
+    const size_t tab = line.find('\t');
+    if (tab == std::string::npos) continue;
+    sounds.push_back({line.substr(0, tab), line.substr(tab + 1)});
+  }
+  return true;
+}
+
+// Runs jobs 0..n-1 on a few threads.
+template <typename F>
+void parallel(size_t n, int jobs, F work) {
+  std::atomic<size_t> next{0};
+  std::vector<std::thread> threads;
+  for (int t = 0; t < std::max(1, jobs); ++t) {
+    threads.emplace_back([&] {
+      for (size_t i = next++; i < n; i = next++) work(i);
+    });
+  }
+  for (auto& th : threads) th.join();
+}
+
+// Synthesizes one unit; samples at 11025 Hz (not yet scaled).
+bool make_unit(const unit_spec& u, voice_kind voice, const std::string& tmp, size_t index,
+               std::vector<float>& out) {
+  const std::string wav = tmp + "/u" + std::to_string(index) + ".wav";
+  pcm p;
+  if (voice == voice_kind::mbrola) {
+    const std::string pho = tmp + "/u" + std::to_string(index) + ".pho";
+    std::ofstream f(pho);
+    double start_ms = 0, end_ms = 0, total_ms = 0;
+    for (size_t i = 0; i < u.phones.size(); ++i) {
+      const int d = duration_ms(u.phones[i]);
+      if (i == u.keep_from) start_ms = total_ms;
+      total_ms += d;
+      if (i + 1 == u.keep_to) end_ms = total_ms;
+      f << u.phones[i] << " " << d;
+      if (is_vowel_phone(u.phones[i]) || u.phones[i] == "y" || u.phones[i] == "w") {
+        f << " 0 200 100 190";
+      }
+      f << "\n";
+    }
+    f.close();
+    if (!run({"mbrola", "-e", kBr4, pho, wav}) || !read_wav(wav, p)) return false;
+    // The synthesizer keeps durations to within a pitch period: scale the cut.
+    const double scale = p.s.size() / (total_ms * p.rate / 1000.0);
+    size_t a = static_cast<size_t>(start_ms * p.rate / 1000.0 * scale);
+    size_t b = std::min(p.s.size(), static_cast<size_t>(end_ms * p.rate / 1000.0 * scale));
+    if (b <= a) return false;
+    p.s = std::vector<float>(p.s.begin() + a, p.s.begin() + b);
+  } else {
+    std::string text = "[[";
+    for (size_t i = u.keep_from; i < u.keep_to; ++i) {
+      if (is_vowel_phone(u.phones[i]) && text.find('\'') == std::string::npos) text += "'";
+      text += espeak_phone(u.phones[i]);
+    }
+    // A consonant alone gets a short reduced vowel, or a stop would be silent.
+    if (text.find('\'') == std::string::npos) text += "I";
+    text += "]]";
+    if (!run({"espeak-ng", "-v", "pt-br", "-s", "150", "-w", wav, text}) || !read_wav(wav, p)) {
+      return false;
+    }
+    trim(p);
+  }
+  out = resample(p.s, p.rate, kOutRate);
+  fade(out, 40);
+  std::error_code ec;
+  fs::remove(wav, ec);
+  return !out.empty();
+}
+
+bool make_sound(const sound_spec& s, voice_kind voice, const std::string& tmp, size_t index,
+                std::vector<float>& out) {
+  const std::string wav = tmp + "/s" + std::to_string(index) + ".wav";
+  const std::string v = voice == voice_kind::mbrola ? "mb-br4" : "pt-br";
+  pcm p;
+  if (!run({"espeak-ng", "-v", v, "-s", "165", "-w", wav, s.text}) || !read_wav(wav, p)) {
+    return false;
+  }
+  trim(p);
+  out = resample(p.s, p.rate, kOutRate);
+  fade(out, 30);
+  std::error_code ec;
+  fs::remove(wav, ec);
+  return !out.empty();
+}
+
+// Telephone tones: the standard pair of frequencies for each key, 150 ms.
+bool make_tones(const std::string& letters) {
+  struct tone {
+    const char* name;
+    int low, high;
+  } tones[] = {{"1", 697, 1209}, {"2", 697, 1336}, {"3", 697, 1477}, {"4", 770, 1209},
+               {"5", 770, 1336}, {"6", 770, 1477}, {"7", 852, 1209}, {"8", 852, 1336},
+               {"9", 852, 1477}, {"X", 941, 1209}, {"0", 941, 1336}, {"#", 941, 1477}};
+  const double pi = 3.14159265358979323846;
+  for (const auto& t : tones) {
+    std::vector<float> s(kOutRate * 150 / 1000);
+    for (size_t i = 0; i < s.size(); ++i) {
+      const double x = static_cast<double>(i) / kOutRate;
+      s[i] = static_cast<float>(0.45 * std::sin(2 * pi * t.low * x) +
+                                0.45 * std::sin(2 * pi * t.high * x));
+    }
+    fade(s, 55);
+    if (!write_wave(letters + "/dtmf_" + t.name + ".wav", to_u8(s, 1.0f))) return false;
+  }
+  return true;
+}
+
+bool write_database(const std::string& folder, const std::string& name,
+                    std::vector<std::pair<std::string, std::vector<uint8_t>>> units) {
+  std::sort(units.begin(), units.end(),
+            [](const auto& a, const auto& b) { return a.first < b.first; });
+  std::string ind, dif;
+  for (const auto& [unit, samples] : units) {
+    if (unit.size() > 8 || samples.size() > 65535) {
+      std::fprintf(stderr, "gen_voice: unit %s does not fit the index\n", unit.c_str());
+      return false;
+    }
+    uint8_t rec[15] = {};
+    rec[0] = static_cast<uint8_t>(unit.size());
+    std::memcpy(rec + 1, unit.data(), unit.size());
+    rec[9] = static_cast<uint8_t>(samples.size());
+    rec[10] = static_cast<uint8_t>(samples.size() >> 8);
+    const uint32_t off = static_cast<uint32_t>(dif.size());
+    for (int i = 0; i < 4; ++i) rec[11 + i] = static_cast<uint8_t>(off >> (8 * i));
+    ind.append(reinterpret_cast<const char*>(rec), 15);
+    dif.append(samples.begin(), samples.end());
+  }
+  std::ofstream fi(folder + "/" + name + ".IND", std::ios::binary);
+  std::ofstream fd(folder + "/" + name + ".DIF", std::ios::binary);
+  fi << ind;
+  fd << dif;
+  return fi && fd;
+}
+
+int usage() {
+  std::fprintf(stderr,
+               "usage: gen_voice --units FILE --sounds FILE --letters DIR --diphones DIR "
+               "[--database NAME] [--stamp FILE] [--jobs N]\n");
+  return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  options opt;
+  for (int i = 1; i + 1 < argc; i += 2) {
+    const std::string key = argv[i], value = argv[i + 1];
+    if (key == "--units")
+      opt.units = value;
+    else if (key == "--sounds")
+      opt.sounds = value;
+    else if (key == "--letters")
+      opt.letters = value;
+    else if (key == "--diphones")
+      opt.diphones = value;
+    else if (key == "--database")
+      opt.database = value;
+    else if (key == "--stamp")
+      opt.stamp = value;
+    else if (key == "--jobs")
+      opt.jobs = std::max(1, std::atoi(value.c_str()));
+    else
+      return usage();
+  }
+  if (argc % 2 == 0 || opt.units.empty() || opt.sounds.empty() || opt.letters.empty() ||
+      opt.diphones.empty()) {
+    return usage();
+  }
+  const auto started = std::chrono::steady_clock::now();
+
+  voice_kind voice = voice_kind::none;
+  const bool espeak = program_exists("espeak-ng");
+  if (espeak && program_exists("mbrola") && fs::exists(kBr4)) {
+    voice = voice_kind::mbrola;
+  } else if (espeak) {
+    voice = voice_kind::espeak;
+  }
+  if (voice == voice_kind::none) {
+    std::fprintf(stderr,
+                 "gen_voice: warning: neither MBROLA br4 nor espeak-ng is installed; "
+                 "the built-in voice and the recorded sounds are not made\n");
+    return 0;
+  }
+
+  std::vector<unit_spec> units;
+  std::vector<sound_spec> sounds;
+  if (!parse_units(opt.units, units) || !parse_sounds(opt.sounds, sounds)) {
+    std::fprintf(stderr, "gen_voice: cannot read %s or %s\n", opt.units.c_str(),
+                 opt.sounds.c_str());
+    return 1;
+  }
+  std::error_code ec;
+  fs::create_directories(opt.letters, ec);
+  fs::create_directories(opt.diphones, ec);
+  char tmpl[] = "/tmp/gen_voice.XXXXXX";
+  if (!mkdtemp(tmpl)) {
+    std::perror("gen_voice: mkdtemp");
+    return 1;
+  }
+  const std::string tmp = tmpl;
+
+  // Units: synthesized, then scaled together so their loudness stays related.
+  std::vector<std::vector<float>> unit_samples(units.size());
+  std::vector<char> unit_ok(units.size(), 0);
+  parallel(units.size(), opt.jobs,
+           [&](size_t i) { unit_ok[i] = make_unit(units[i], voice, tmp, i, unit_samples[i]); });
+  float peak = 0;
+  for (const auto& s : unit_samples) peak = std::max(peak, peak_of(s));
+  std::vector<std::pair<std::string, std::vector<uint8_t>>> db;
+  int failed = 0;
+  for (size_t i = 0; i < units.size(); ++i) {
+    if (!unit_ok[i]) {
+      std::fprintf(stderr, "gen_voice: unit %s could not be made\n", units[i].name.c_str());
+      ++failed;
+      continue;
+    }
+    db.push_back({units[i].name, to_u8(unit_samples[i], peak > 0 ? 0.9f / peak : 1.0f)});
+  }
+
+  // Recorded sounds: each brought to the same peak level.
+  std::vector<char> sound_ok(sounds.size(), 0);
+  parallel(sounds.size(), opt.jobs, [&](size_t i) {
+    std::vector<float> s;
+    if (!make_sound(sounds[i], voice, tmp, i, s)) return;
+    const float p = peak_of(s);
+    sound_ok[i] =
+        write_wave(opt.letters + "/" + sounds[i].name + ".wav", to_u8(s, p > 0 ? 0.85f / p : 1.0f));
+  });
+  for (size_t i = 0; i < sounds.size(); ++i) {
+    if (!sound_ok[i]) {
+      std::fprintf(stderr, "gen_voice: sound %s could not be made\n", sounds[i].name.c_str());
+      ++failed;
+    }
+  }
+  fs::remove_all(tmp, ec);
+
+  if (!write_database(opt.diphones, opt.database, db) || !make_tones(opt.letters)) {
+    std::fprintf(stderr, "gen_voice: cannot write into %s or %s\n", opt.diphones.c_str(),
+                 opt.letters.c_str());
+    return 1;
+  }
+  const double seconds =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+  std::printf("gen_voice: %zu units, %zu sounds and 12 tones with %s in %.1f s\n", db.size(),
+              sounds.size() - static_cast<size_t>(std::count(sound_ok.begin(), sound_ok.end(), 0)),
+              voice == voice_kind::mbrola ? "MBROLA br4" : "espeak-ng pt-br", seconds);
+  if (failed > 0) {
+    std::fprintf(stderr, "gen_voice: warning: %d items could not be made\n", failed);
+    return 0;
+  }
+  if (!opt.stamp.empty()) {
+    std::ofstream stamp(opt.stamp);
+    stamp << (voice == voice_kind::mbrola ? "mbrola br4\n" : "espeak-ng pt-br\n");
+  }
+  return 0;
+}
