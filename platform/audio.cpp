@@ -3,11 +3,11 @@
 // and hands the work to the chosen backend's operation table.
 #include "platform/audio.h"
 
-#include <chrono>
 #include <cstdio>
 #include <cstring>
 
 #include "platform/audio_backend.h"
+#include "platform/clock.h"
 
 namespace {
 
@@ -18,15 +18,10 @@ struct audio_state {
   bool open = false;                            // block output open
   audio_format format;                          // format of blocks queued now
   bool loop_playing = false;                    // looping sound on
-  audio_clock_fn clock = nullptr;               // program clock; nullptr = steady clock
+  audio_clock_fn clock = nullptr;               // program clock; nullptr = clock_ms
 };
 
 audio_state state;
-
-std::int64_t steady_ms() {
-  using namespace std::chrono;
-  return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
-}
 
 // The backend in use, starting null on first use so that every operation is
 // valid even before audio_start.
@@ -175,12 +170,16 @@ bool audio_loop_playing() {
   return state.loop_playing;
 }
 
+void audio_beep() {
+  ops().beep();
+}
+
 void audio_set_clock(audio_clock_fn now_ms) {
   state.clock = now_ms;
 }
 
 std::int64_t audio_clock_ms() {
-  return state.clock != nullptr ? state.clock() : steady_ms();
+  return state.clock != nullptr ? state.clock() : clock_ms();
 }
 
 std::int64_t audio_duration_us(const audio_format& format, std::size_t bytes) {

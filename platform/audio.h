@@ -103,8 +103,13 @@ bool audio_loop_start(const void* samples, std::size_t bytes, const audio_format
 void audio_loop_stop();
 bool audio_loop_playing();
 
-// The program clock used by the designed timing; nullptr restores the default
-// (the steady clock). The console points it at its own clock.
+// The platform's default beep (byte 7 written to the window console): a short
+// ding mixed over whatever plays; it neither waits nor touches the blocks.
+void audio_beep();
+
+// The program clock used by the designed timing: clock_ms of platform/clock
+// (virtual in the headless display), unless a test sets another; nullptr
+// restores clock_ms.
 void audio_set_clock(audio_clock_fn now_ms);
 std::int64_t audio_clock_ms();
 
@@ -123,6 +128,7 @@ enum class audio_event_kind {
   reset,       // audio_reset (or close) while blocks were not yet reported finished
   loop_start,  // looping sound started: format, bytes
   loop_stop,   // looping sound stopped
+  beep,        // audio_beep
 };
 
 struct audio_event {

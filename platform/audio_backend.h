@@ -31,6 +31,8 @@ struct audio_ops {
   // Starts (replacing) and stops the looping sound.
   bool (*loop_start)(const std::uint8_t* samples, std::size_t bytes, const audio_format& format);
   void (*loop_stop)();
+  // Plays the default beep once, mixed over the rest.
+  void (*beep)();
 };
 
 const audio_ops& audio_sdl_ops();

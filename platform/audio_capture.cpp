@@ -189,11 +189,15 @@ void loop_stop() {
   record(audio_event_kind::loop_stop, state.format, nullptr, 0, 0);
 }
 
+void beep() {
+  record(audio_event_kind::beep, state.format, nullptr, 0, 0);
+}
+
 }  // namespace
 
 const audio_ops& audio_capture_ops() {
-  static const audio_ops table{start, end,     open,           queue,      reset,
-                               poll,  pending, next_finish_ms, loop_start, loop_stop};
+  static const audio_ops table{start,          end,        open,      queue, reset, poll, pending,
+                               next_finish_ms, loop_start, loop_stop, beep};
   return table;
 }
 

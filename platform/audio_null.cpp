@@ -91,10 +91,12 @@ bool loop_start(const std::uint8_t*, std::size_t, const audio_format&) {
 
 void loop_stop() {}
 
+void beep() {}
+
 }  // namespace
 
 const audio_ops& audio_null_ops() {
-  static const audio_ops table{start, end,     open,           queue,      reset,
-                               poll,  pending, next_finish_ms, loop_start, loop_stop};
+  static const audio_ops table{start,          end,        open,      queue, reset, poll, pending,
+                               next_finish_ms, loop_start, loop_stop, beep};
   return table;
 }

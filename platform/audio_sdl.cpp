@@ -16,6 +16,7 @@
 #include <SDL2/SDL.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <deque>
@@ -47,6 +48,8 @@ struct sdl_state {
   std::vector<std::uint8_t> loop;       // looping image in the device format
   std::size_t loop_at = 0;              // next byte of the loop image to play
   bool loop_on = false;                 // looping image playing
+  std::vector<std::uint8_t> ding;       // the beep in the device format (made at start)
+  std::size_t ding_left = 0;            // bytes of the beep still to play
 };
 
 sdl_state state;
@@ -65,6 +68,12 @@ void fill(void*, Uint8* stream, int len) {
       state.finished.push_back(b.id);
       state.queued.pop_front();
     }
+  }
+  if (state.ding_left > 0) {
+    std::size_t n = std::min(want, state.ding_left);
+    SDL_MixAudioFormat(stream, state.ding.data() + (state.ding.size() - state.ding_left),
+                       device_sample, static_cast<Uint32>(n), SDL_MIX_MAXVOLUME);
+    state.ding_left -= n;
   }
   if (state.loop_on && !state.loop.empty()) {
     at = 0;
@@ -99,6 +108,21 @@ std::vector<std::uint8_t> to_device(const std::uint8_t* samples, std::size_t byt
   return out;
 }
 
+// The beep: 120 ms of a 660 Hz sine fading out, at half scale.
+std::vector<std::uint8_t> make_ding() {
+  const int frames = device_rate * 120 / 1000;
+  std::vector<std::uint8_t> out(static_cast<std::size_t>(frames * device_channels * 2));
+  for (int i = 0; i < frames; ++i) {
+    double fade = 1.0 - static_cast<double>(i) / frames;
+    auto v =
+        static_cast<std::int16_t>(16000.0 * fade * std::sin(2 * M_PI * 660.0 * i / device_rate));
+    for (int c = 0; c < device_channels; ++c) {
+      std::memcpy(&out[static_cast<std::size_t>((i * device_channels + c) * 2)], &v, 2);
+    }
+  }
+  return out;
+}
+
 void set_paused(bool paused) {
   if (state.paused == paused) return;
   SDL_PauseAudioDevice(state.device, paused ? 1 : 0);
@@ -130,6 +154,7 @@ bool start(const std::string&) {
     return false;
   }
   state.paused = true;
+  state.ding = make_ding();
   return true;
 }
 
@@ -168,7 +193,7 @@ std::size_t poll(std::vector<std::uint32_t>& done) {
   std::size_t n = state.finished.size();
   done.insert(done.end(), state.finished.begin(), state.finished.end());
   state.finished.clear();
-  bool idle = state.queued.empty() && !state.loop_on;
+  bool idle = state.queued.empty() && !state.loop_on && state.ding_left == 0;
   SDL_UnlockAudioDevice(state.device);
   if (idle) set_paused(true);
   return n;
@@ -205,10 +230,17 @@ void loop_stop() {
   SDL_UnlockAudioDevice(state.device);
 }
 
+void beep() {
+  SDL_LockAudioDevice(state.device);
+  state.ding_left = state.ding.size();
+  SDL_UnlockAudioDevice(state.device);
+  set_paused(false);
+}
+
 }  // namespace
 
 const audio_ops& audio_sdl_ops() {
-  static const audio_ops table{start, end,     open,           queue,      reset,
-                               poll,  pending, next_finish_ms, loop_start, loop_stop};
+  static const audio_ops table{start,          end,        open,      queue, reset, poll, pending,
+                               next_finish_ms, loop_start, loop_stop, beep};
   return table;
 }

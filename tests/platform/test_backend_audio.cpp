@@ -278,9 +278,10 @@ TEST_F(AudioTest, LoopingSoundIsRecordedAndIndependentOfBlocks) {
   audio_loop_stop();
   EXPECT_FALSE(audio_loop_playing());
   audio_loop_stop();  // no second stop recorded
+  audio_beep();
 
   const std::vector<audio_event>& ev = audio_capture_events();
-  ASSERT_EQ(ev.size(), 4u);
+  ASSERT_EQ(ev.size(), 5u);
   EXPECT_EQ(ev[0].kind, audio_event_kind::loop_start);
   EXPECT_EQ(ev[0].bytes, tone);
   EXPECT_EQ(ev[0].format.bits, 8);
@@ -289,6 +290,7 @@ TEST_F(AudioTest, LoopingSoundIsRecordedAndIndependentOfBlocks) {
   EXPECT_EQ(ev[2].bytes, other);
   EXPECT_EQ(ev[2].format.bits, 16);
   EXPECT_EQ(ev[3].kind, audio_event_kind::loop_stop);
+  EXPECT_EQ(ev[4].kind, audio_event_kind::beep);
 }
 
 TEST(AudioHelpers, WaveHeaderAndDuration) {
@@ -373,6 +375,7 @@ TEST_F(SdlAudioTest, DummyDevicePlaysBlocksAndReportsThemDone) {
   std::vector<std::uint8_t> tone(100, 0x60);
   EXPECT_TRUE(audio_loop_start(tone.data(), tone.size(), mono8));
   EXPECT_TRUE(audio_loop_playing());
+  audio_beep();
   ASSERT_TRUE(audio_queue(short_block.data(), short_block.size(), 4));
   EXPECT_EQ(poll_until(1), std::vector<std::uint32_t>{4});
   audio_loop_stop();
