@@ -358,9 +358,14 @@ class console_in_buf : public std::streambuf {
   char buffer[128];  // the line read
 };
 
+// The console's own output stream: each output operation flushes.
+struct console_ostream : std::ostream {
+  explicit console_ostream(std::streambuf* buf) : std::ostream(buf) { setf(std::ios::unitbuf); }
+};
+
 console_out_buf out_buf;
 console_in_buf in_buf;
-std::ostream out_stream(&out_buf);
+console_ostream out_stream(&out_buf);
 std::istream in_stream(&in_buf);
 
 std::string program_path() {
@@ -1107,7 +1112,6 @@ void console_bind_standard_streams() {
   std::cout.rdbuf(&out_buf);
   std::cout.setf(std::ios::unitbuf);
   std::cin.rdbuf(&in_buf);
-  out_stream.setf(std::ios::unitbuf);
 }
 
 std::ostream& console_output_stream() { return out_stream; }

@@ -52,6 +52,11 @@ void config_start() {
   state.start_folder = getcwd(buf, sizeof buf) ? strip_slash(buf) : ".";
 }
 
+void config_set_start_folder(const std::string& folder) {
+  state.started = true;
+  state.start_folder = strip_slash(folder);
+}
+
 std::string program_start_folder() {
   config_start();
   return state.start_folder;

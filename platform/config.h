@@ -15,6 +15,10 @@
 // Every function below calls it; a program calls it first thing.
 void config_start();
 
+// Takes the given folder as the program start folder (tests; a program
+// that must name it before config_start).
+void config_set_start_folder(const std::string& folder);
+
 // The program start folder, without a trailing "/" (except for "/").
 std::string program_start_folder();
 
