@@ -14,6 +14,8 @@
 // The lock is SDL's device lock; it never leaves this file. The device is
 // paused while there is nothing to play.
 #include <SDL2/SDL.h>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
@@ -129,15 +131,27 @@ void set_paused(bool paused) {
   state.paused = paused;
 }
 
-// The one-line note of a machine where sound cannot play.
-bool no_device() {
-  std::fprintf(stderr, "torvelin: sem som (%s); o programa segue em silêncio\n", SDL_GetError());
-  return false;
+// Sound libraries under SDL (ALSA in particular) write their own complaints
+// on stderr when there is no device: while SDL looks for the device they go to
+// /dev/null, and a one-line note says what happened.
+int quiet_stderr() {
+  std::fflush(stderr);
+  int saved = dup(STDERR_FILENO);
+  int null = ::open("/dev/null", O_WRONLY);
+  if (saved >= 0 && null >= 0) dup2(null, STDERR_FILENO);
+  if (null >= 0) ::close(null);
+  return saved;
 }
 
-bool start(const std::string&) {
-  state = sdl_state{};
-  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return no_device();
+void restore_stderr(int saved) {
+  if (saved < 0) return;
+  dup2(saved, STDERR_FILENO);
+  ::close(saved);
+}
+
+// Opens SDL's audio and the default device; false when there is none.
+bool open_device() {
+  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
   state.subsystem = true;
   SDL_AudioSpec want{};
   want.freq = device_rate;
@@ -147,10 +161,19 @@ bool start(const std::string&) {
   want.callback = fill;
   SDL_AudioSpec have{};
   state.device = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
-  if (state.device == 0) {
-    no_device();
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
-    state.subsystem = false;
+  return state.device != 0;
+}
+
+bool start(const std::string&) {
+  state = sdl_state{};
+  int saved = quiet_stderr();
+  bool opened = open_device();
+  restore_stderr(saved);
+  if (!opened) {
+    std::fprintf(stderr, "torvelin: sem som (%s); o programa segue em sil\xc3\xaancio\n",
+                 SDL_GetError());
+    if (state.subsystem) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    state = sdl_state{};
     return false;
   }
   state.paused = true;
