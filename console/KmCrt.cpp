@@ -52,23 +52,25 @@ struct console_state {
   uint8_t attrs[grid_cells];                 // attr_grid, parallel
   uint8_t attribute = 0x07;                  // current_attribute
   text_window_rect window{0, 0, screen_columns - 1, screen_rows - 1};  // text_window
-  int cursor_x = 0;                          // cursor column, window-relative, 0-based
-  int cursor_y = 0;                          // cursor row, window-relative, 0-based
+  int cursor_x = 0;                                      // cursor column, window-relative, 0-based
+  int cursor_y = 0;                                      // cursor row, window-relative, 0-based
   screen_settings settings = default_screen_settings();  // screen settings taken at creation
-  bool caret_forced = false;                 // caret_on is in force
-  bool waiting_for_key = false;              // wait_key is waiting
-  bool has_focus = true;                     // the console has the keyboard focus
-  bool caret_shown = false;                  // the caret is on screen
-  std::string caption;                       // window_caption
-  wave_done_fn wave_done = nullptr;          // wave_done_handler slot
-  bool wave_done_enabled = false;            // ... and its enabled flag
-  bool tone_playing = false;                 // a looping tone plays
-  int tone_frequency = 0;                    // its frequency
-  int64_t tone_started = 0;                  // its start on the program clock
-  tone_observer_fn tone_observer = nullptr;  // told of each tone at its end
-  console_exit_fn exit_hook = nullptr;       // how the program ends (null: std::exit)
-  console_end_action end_actions[8] = {};    // run once at the end
-  int end_action_count = 0;                  // used entries of end_actions
+  bool caret_forced = false;                             // caret_on is in force
+  bool waiting_for_key = false;                          // wait_key is waiting
+  bool has_focus = true;                                 // the console has the keyboard focus
+  bool caret_shown = false;                              // the caret is on screen
+  std::string caption;                                   // window_caption
+  wave_done_fn wave_done = nullptr;                      // wave_done_handler slot
+  bool wave_done_enabled = false;                        // ... and its enabled flag
+  bool tone_playing = false;                             // a looping tone plays
+  int tone_frequency = 0;                                // its frequency
+  int64_t tone_started = 0;                              // its start on the program clock
+  tone_observer_fn tone_observer = nullptr;              // told of each tone at its end
+  console_exit_fn exit_hook = nullptr;                   // how the program ends (null: std::exit)
+  std::streambuf* saved_cout = nullptr;                  // std::cout's buffer before binding
+  std::streambuf* saved_cin = nullptr;                   // std::cin's buffer before binding
+  console_end_action end_actions[8] = {};                // run once at the end
+  int end_action_count = 0;                              // used entries of end_actions
   // Key queue.
   uint8_t queue[key_queue_capacity];  // key_queue, first in first out
   int queue_count = 0;                // bytes queued
@@ -86,9 +88,9 @@ console_state state;
 
 // Special keys: virtual key, code, code with Ctrl.
 struct special_key {
-  int key;         // virtual key
-  uint8_t code;    // code without Ctrl
-  uint8_t ctrl;    // code with Ctrl held
+  int key;       // virtual key
+  uint8_t code;  // code without Ctrl
+  uint8_t ctrl;  // code with Ctrl held
 };
 
 constexpr special_key special_key_table[] = {
@@ -107,16 +109,22 @@ constexpr uint8_t alt_digit_codes[10] = {129, 120, 121, 122, 123, 124, 125, 126,
 
 // Windows-1252 characters of the 64 dot patterns (dot 1 = bit 0 ... dot 6 = bit 5).
 constexpr uint8_t braille_table[64] = {
-    ' ',  'a',  ',',  'b',  '\'', 'k',  ';',  'l',  '^',  'c',  'i',  'f',  0xED, 'm',  's',  'p',
-    '~',  'e',  ':',  'h',  '*',  'o',  '!',  'r',  0xAC, 'd',  'j',  'g',  0xE3, 'n',  't',  'q',
-    0xFD, 0xE2, '?',  0xEA, '-',  'u',  '"',  'v',  '{',  0xEE, 0xF5, 0xE0, 0xF3, 'x',  0xE8, 0xE7,
-    '$',  0xFB, 0xFF, 0xFC, '}',  'z',  '=',  0xE1, '_',  0xF4, 'w',  0xEF, '#',  'y',  0xFA, 0xE9,
+    ' ',  'a',  ',',  'b',  '\'', 'k', ';', 'l',  '^',  'c',  'i',  'f',  0xED, 'm', 's',  'p',
+    '~',  'e',  ':',  'h',  '*',  'o', '!', 'r',  0xAC, 'd',  'j',  'g',  0xE3, 'n', 't',  'q',
+    0xFD, 0xE2, '?',  0xEA, '-',  'u', '"', 'v',  '{',  0xEE, 0xF5, 0xE0, 0xF3, 'x', 0xE8, 0xE7,
+    '$',  0xFB, 0xFF, 0xFC, '}',  'z', '=', 0xE1, '_',  0xF4, 'w',  0xEF, '#',  'y', 0xFA, 0xE9,
 };
 
-int window_width() { return state.window.right - state.window.left + 1; }
-int window_height() { return state.window.bottom - state.window.top + 1; }
+int window_width() {
+  return state.window.right - state.window.left + 1;
+}
+int window_height() {
+  return state.window.bottom - state.window.top + 1;
+}
 
-bool ctrl_held(unsigned mods) { return mods & mod_ctrl; }
+bool ctrl_held(unsigned mods) {
+  return mods & mod_ctrl;
+}
 
 void fill_grid() {
   std::memset(state.chars, ' ', sizeof state.chars);
@@ -198,18 +206,28 @@ void push_key(uint8_t b) {
 
 unsigned braille_bit(int key) {
   switch (key) {
-    case vk_a + ('F' - 'A'): return 1;
-    case vk_a + ('D' - 'A'): return 2;
-    case vk_a + ('S' - 'A'): return 4;
-    case vk_a + ('J' - 'A'): return 8;
-    case vk_a + ('K' - 'A'): return 16;
-    case vk_a + ('L' - 'A'): return 32;
-    case vk_space: return space_bar_bit;
-    default: return 0;
+    case vk_a + ('F' - 'A'):
+      return 1;
+    case vk_a + ('D' - 'A'):
+      return 2;
+    case vk_a + ('S' - 'A'):
+      return 4;
+    case vk_a + ('J' - 'A'):
+      return 8;
+    case vk_a + ('K' - 'A'):
+      return 16;
+    case vk_a + ('L' - 'A'):
+      return 32;
+    case vk_space:
+      return space_bar_bit;
+    default:
+      return 0;
   }
 }
 
-bool is_letter_key(int key) { return key >= vk_a && key < vk_a + 26; }
+bool is_letter_key(int key) {
+  return key >= vk_a && key < vk_a + 26;
+}
 
 void clear_signs() {
   state.number_mode = false;
@@ -285,6 +303,10 @@ void finish_program() {
   if (state.backend) state.backend->close();
   state.created = false;
   for (int i = 0; i < state.end_action_count; ++i) state.end_actions[i]();
+  // The standard streams outlive this module's buffers: give theirs back.
+  if (state.saved_cout) std::cout.rdbuf(state.saved_cout);
+  if (state.saved_cin) std::cin.rdbuf(state.saved_cin);
+  state.saved_cout = state.saved_cin = nullptr;
 }
 
 [[noreturn]] void end_program(int code) {
@@ -472,7 +494,9 @@ void console_use_backend(std::unique_ptr<display_backend> backend) {
   if (is_headless()) clock_set_virtual(true);
 }
 
-display_backend* console_backend() { return state.backend.get(); }
+display_backend* console_backend() {
+  return state.backend.get();
+}
 
 void console_shutdown() {
   if (state.tone_playing) {
@@ -480,6 +504,8 @@ void console_shutdown() {
     state.tone_playing = false;
   }
   if (state.backend && state.created) state.backend->close();
+  if (state.saved_cout) std::cout.rdbuf(state.saved_cout);
+  if (state.saved_cin) std::cin.rdbuf(state.saved_cin);
   const console_exit_fn hook = state.exit_hook;
   state = console_state();
   state.exit_hook = hook;
@@ -489,7 +515,9 @@ void console_shutdown() {
   msgbox_set_handler(nullptr);
 }
 
-bool console_created() { return state.created; }
+bool console_created() {
+  return state.created;
+}
 
 void ensure_console() {
   if (state.created || state.finished) return;
@@ -543,7 +571,9 @@ void terminate_program() {
   end_program(255);
 }
 
-void set_console_exit_hook(console_exit_fn hook) { state.exit_hook = hook; }
+void set_console_exit_hook(console_exit_fn hook) {
+  state.exit_hook = hook;
+}
 
 void add_console_end_action(console_end_action action) {
   if (state.end_action_count < 8) state.end_actions[state.end_action_count++] = action;
@@ -579,8 +609,8 @@ void console_write(const char* bytes, size_t count) {
         state.cursor_x = 0;
         new_line(span_first, span_end);
       }
-      const int at = (state.window.top + state.cursor_y) * screen_columns + state.window.left +
-                     state.cursor_x;
+      const int at =
+          (state.window.top + state.cursor_y) * screen_columns + state.window.left + state.cursor_x;
       state.chars[at] = b;
       state.attrs[at] = state.attribute;
       ++state.cursor_x;
@@ -607,15 +637,21 @@ void set_cursor(int column, int row) {
   state.cursor_y = std::clamp(row, 1, window_height()) - 1;
 }
 
-int cursor_column() { return state.cursor_x + 1; }
-int cursor_row() { return state.cursor_y + 1; }
+int cursor_column() {
+  return state.cursor_x + 1;
+}
+int cursor_row() {
+  return state.cursor_y + 1;
+}
 
 void set_text_window(int left, int top, int right, int bottom) {
   state.window = {left - 1, top - 1, right - 1, bottom - 1};
   state.cursor_x = state.cursor_y = 0;
 }
 
-const text_window_rect& text_window() { return state.window; }
+const text_window_rect& text_window() {
+  return state.window;
+}
 
 void clear_text_window() {
   ensure_console();
@@ -643,7 +679,9 @@ void clear_to_end_of_line() {
   present();
 }
 
-uint8_t& current_attribute() { return state.attribute; }
+uint8_t& current_attribute() {
+  return state.attribute;
+}
 
 void set_fore_colour(uint8_t code) {
   ensure_console();
@@ -677,8 +715,12 @@ uint8_t attr_at(int column, int row) {
   return i < 0 || !state.created ? 0 : state.attrs[i];
 }
 
-const uint8_t* console_chars() { return state.chars; }
-const uint8_t* console_attrs() { return state.attrs; }
+const uint8_t* console_chars() {
+  return state.chars;
+}
+const uint8_t* console_attrs() {
+  return state.attrs;
+}
 
 int palette_index_of(int colour_code) {
   const int m = state.settings.colour_map[colour_code & 15];
@@ -695,7 +737,9 @@ void caret_off() {
   state.caret_forced = false;
 }
 
-bool caret_visible() { return state.caret_shown; }
+bool caret_visible() {
+  return state.caret_shown;
+}
 
 void set_window_caption(const std::string& text) {
   std::string t = trim_blanks(text);
@@ -704,7 +748,9 @@ void set_window_caption(const std::string& text) {
   if (state.created && state.backend) state.backend->set_caption(t);
 }
 
-const std::string& window_caption() { return state.caption; }
+const std::string& window_caption() {
+  return state.caption;
+}
 
 // ---------------------------------------------------------------------------
 // Services.
@@ -744,14 +790,18 @@ void pump_all_messages() {
   if (state.wave_done && state.wave_done_enabled) state.wave_done();
 }
 
-void pump_console_messages() { pump_all_messages(); }
+void pump_console_messages() {
+  pump_all_messages();
+}
 
 void set_wave_done_handler(wave_done_fn handler) {
   state.wave_done = handler;
   state.wave_done_enabled = handler != nullptr;
 }
 
-void enable_wave_done_handler(bool enabled) { state.wave_done_enabled = enabled; }
+void enable_wave_done_handler(bool enabled) {
+  state.wave_done_enabled = enabled;
+}
 
 std::string make_tone_image(int f) {
   f = std::clamp(f, 1, 65535);
@@ -811,10 +861,13 @@ void stop_tone() {
   if (!state.tone_playing) return;
   audio_loop_stop();
   state.tone_playing = false;
-  if (state.tone_observer) state.tone_observer(state.tone_frequency, clock_ms() - state.tone_started);
+  if (state.tone_observer)
+    state.tone_observer(state.tone_frequency, clock_ms() - state.tone_started);
 }
 
-void set_tone_observer(tone_observer_fn observer) { state.tone_observer = observer; }
+void set_tone_observer(tone_observer_fn observer) {
+  state.tone_observer = observer;
+}
 
 void clipboard_put(const std::string& text) {
   const std::string t = text.substr(0, text.find('\0'));
@@ -893,9 +946,13 @@ uint8_t wait_key() {
   return b;
 }
 
-void queue_key(uint8_t byte) { push_key(byte); }
+void queue_key(uint8_t byte) {
+  push_key(byte);
+}
 
-int key_queue_count() { return state.queue_count; }
+int key_queue_count() {
+  return state.queue_count;
+}
 
 uint16_t console_read_line(char* buffer, uint16_t capacity) {
   int i = 0;
@@ -935,11 +992,12 @@ void set_braille_mode(int mode) {
   state.braille = mode;
 }
 
-int braille_mode() { return state.braille; }
+int braille_mode() {
+  return state.braille;
+}
 
 void on_char_typed(uint8_t ch, unsigned mods) {
-  if (state.braille != 0 &&
-      (ch == ' ' || (ch >= 'A' && ch <= 'Z') || (ch >= 'a' && ch <= 'z'))) {
+  if (state.braille != 0 && (ch == ' ' || (ch >= 'A' && ch <= 'Z') || (ch >= 'a' && ch <= 'z'))) {
     return;
   }
   if (state.queue_count >= key_queue_capacity) return;
@@ -1093,26 +1151,34 @@ screen_settings load_screen_settings(int work_width, int work_height) {
   if (s.magnifier_factor == 0) s.magnifier_factor = 2;
   s.font_name = setting("VIDEO", "FONTE", "Lucida Console");
   v = setting("VIDEO", "LARGURALETRA", "");
-  s.font_width = !v.empty() ? leading_int(v)
-                            : static_cast<int>(std::nearbyint(work_width / 1024.0 * 13));
+  s.font_width =
+      !v.empty() ? leading_int(v) : static_cast<int>(std::nearbyint(work_width / 1024.0 * 13));
   v = setting("VIDEO", "ALTURALETRA", "");
-  s.font_height = !v.empty() ? leading_int(v)
-                             : static_cast<int>(std::nearbyint(work_height / 734.0 * 28));
+  s.font_height =
+      !v.empty() ? leading_int(v) : static_cast<int>(std::nearbyint(work_height / 734.0 * 28));
   v = setting("VIDEO", "CANTOTELA", "SIM");
   if (!v.empty()) s.start_maximised = !(v.size() >= 2 && upper_first(v.substr(1)) == 'S');
   return s;
 }
 
-const screen_settings& current_screen_settings() { return state.settings; }
+const screen_settings& current_screen_settings() {
+  return state.settings;
+}
 
 // ---------------------------------------------------------------------------
 // Standard streams.
 
 void console_bind_standard_streams() {
+  if (!state.saved_cout) state.saved_cout = std::cout.rdbuf();
+  if (!state.saved_cin) state.saved_cin = std::cin.rdbuf();
   std::cout.rdbuf(&out_buf);
   std::cout.setf(std::ios::unitbuf);
   std::cin.rdbuf(&in_buf);
 }
 
-std::ostream& console_output_stream() { return out_stream; }
-std::istream& console_input_stream() { return in_stream; }
+std::ostream& console_output_stream() {
+  return out_stream;
+}
+std::istream& console_input_stream() {
+  return in_stream;
+}

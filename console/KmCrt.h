@@ -173,8 +173,8 @@ void current_time(uint16_t& hour, uint16_t& minute, uint16_t& second, uint16_t& 
 // ---------------------------------------------------------------------------
 // Keyboard.
 
-bool key_available();  // creates the console, pumps, true if a byte is queued
-uint8_t wait_key();    // waits for and removes the first queued byte
+bool key_available();          // creates the console, pumps, true if a byte is queued
+uint8_t wait_key();            // waits for and removes the first queued byte
 void queue_key(uint8_t byte);  // appended unless the queue is full
 int key_queue_count();
 
@@ -201,16 +201,16 @@ void dispatch_display_event(const display_event& event);
 // ---------------------------------------------------------------------------
 // Screen settings (sections VIDEO and BRAILLE of TALVEK.INI).
 struct screen_settings {
-  uint8_t colour_map[16];         // colour code -> palette index
-  bool colours_fixed;             // CORESFIXAS
-  bool scroll_by_pixel_copy;      // LENTO
-  uint8_t first_attribute;        // CORFUNDO / CORLETRA
-  int braille_mode;               // MODO (0 ... 3)
-  int magnifier_factor;           // AMPLIF (1 ... 7)
-  bool start_maximised;           // CANTOTELA
-  std::string font_name;          // FONTE
-  int font_width;                 // LARGURALETRA, else from the work area
-  int font_height;                // ALTURALETRA, else from the work area
+  uint8_t colour_map[16];     // colour code -> palette index
+  bool colours_fixed;         // CORESFIXAS
+  bool scroll_by_pixel_copy;  // LENTO
+  uint8_t first_attribute;    // CORFUNDO / CORLETRA
+  int braille_mode;           // MODO (0 ... 3)
+  int magnifier_factor;       // AMPLIF (1 ... 7)
+  bool start_maximised;       // CANTOTELA
+  std::string font_name;      // FONTE
+  int font_width;             // LARGURALETRA, else from the work area
+  int font_height;            // ALTURALETRA, else from the work area
 };
 
 // Reads the settings from the family configuration file for a work area of

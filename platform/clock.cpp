@@ -26,7 +26,9 @@ int64_t real_clock_ms() {
   return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
 }
 
-int64_t clock_ms() { return state.is_virtual ? state.virtual_ms : real_since_start(); }
+int64_t clock_ms() {
+  return state.is_virtual ? state.virtual_ms : real_since_start();
+}
 
 void clock_sleep_ms(int64_t ms) {
   if (ms <= 0) return;
@@ -52,7 +54,9 @@ void clock_set_virtual(bool on) {
   state.is_virtual = on;
 }
 
-bool clock_is_virtual() { return state.is_virtual; }
+bool clock_is_virtual() {
+  return state.is_virtual;
+}
 
 local_date current_local_date() {
   const std::time_t t = std::time(nullptr);
@@ -67,6 +71,7 @@ local_time current_local_time() {
   const std::time_t t = system_clock::to_time_t(now);
   std::tm tm{};
   localtime_r(&t, &tm);
-  const int ms = static_cast<int>(duration_cast<milliseconds>(now.time_since_epoch()).count() % 1000);
+  const int ms =
+      static_cast<int>(duration_cast<milliseconds>(now.time_since_epoch()).count() % 1000);
   return {tm.tm_hour, tm.tm_min, tm.tm_sec, ms / 10};
 }

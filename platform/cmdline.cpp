@@ -34,8 +34,8 @@ std::unique_ptr<display_backend> try_terminal(std::string* why) {
 }
 }  // namespace
 
-int parse_console_options(const std::vector<std::string>& args, bool allow_rest,
-                          bool allow_help, console_options& o, std::string& error) {
+int parse_console_options(const std::vector<std::string>& args, bool allow_rest, bool allow_help,
+                          console_options& o, std::string& error) {
   o = console_options{};
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
@@ -79,7 +79,9 @@ int parse_console_options(const std::vector<std::string>& args, bool allow_rest,
   return 0;
 }
 
-const console_options& current_console_options() { return current; }
+const console_options& current_console_options() {
+  return current;
+}
 
 void apply_console_options(const console_options& options) {
   current = options;

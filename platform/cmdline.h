@@ -37,8 +37,8 @@ struct console_options {
 // starting with "--" go to rest when allow_rest, else they are errors;
 // --help and --version are accepted when allow_help. Returns 0, or 2 with a
 // one-line message in error ("unknown option --x").
-int parse_console_options(const std::vector<std::string>& args, bool allow_rest,
-                          bool allow_help, console_options& options, std::string& error);
+int parse_console_options(const std::vector<std::string>& args, bool allow_rest, bool allow_help,
+                          console_options& options, std::string& error);
 
 // The options of this run (set by apply_console_options).
 const console_options& current_console_options();

@@ -11,9 +11,9 @@
 namespace {
 // Module state.
 struct config_state {
-  bool started = false;           // program_start_folder has been taken
-  std::string start_folder;       // the current folder at start-up
-  std::string data_root_option;   // --data DIR, empty when not given
+  bool started = false;          // program_start_folder has been taken
+  std::string start_folder;      // the current folder at start-up
+  std::string data_root_option;  // --data DIR, empty when not given
 };
 config_state state;
 
@@ -42,7 +42,9 @@ std::string ini_in(const std::string& folder) {
   return "";
 }
 
-std::string user_ini() { return ini_in(user_config_folder()); }
+std::string user_ini() {
+  return ini_in(user_config_folder());
+}
 }  // namespace
 
 void config_start() {
@@ -62,7 +64,9 @@ std::string program_start_folder() {
   return state.start_folder;
 }
 
-void config_set_data_root(const std::string& dir) { state.data_root_option = strip_slash(dir); }
+void config_set_data_root(const std::string& dir) {
+  state.data_root_option = strip_slash(dir);
+}
 
 std::string data_root() {
   if (!state.data_root_option.empty()) return state.data_root_option;

@@ -125,13 +125,13 @@ inline constexpr int display_columns = 80;  // grid width in cells
 inline constexpr int display_rows = 25;     // grid height in cells
 
 struct display_settings {
-  std::string font_name;           // face ("Lucida Console"); empty: the system monospace face
-  int font_width = 13;             // cell width in pixels
-  int font_height = 28;            // cell height in pixels
-  bool start_maximised = true;     // open maximised
-  int magnifier_factor = 2;        // right-button magnifier zoom, 1 ... 7
+  std::string font_name;              // face ("Lucida Console"); empty: the system monospace face
+  int font_width = 13;                // cell width in pixels
+  int font_height = 28;               // cell height in pixels
+  bool start_maximised = true;        // open maximised
+  int magnifier_factor = 2;           // right-button magnifier zoom, 1 ... 7
   bool scroll_by_pixel_copy = false;  // a hint only: the console repaints what moved
-  std::string caption;             // first window caption (Windows-1252)
+  std::string caption;                // first window caption (Windows-1252)
 };
 
 // ---------------------------------------------------------------------------

@@ -30,12 +30,12 @@ struct named_key {
 };
 
 constexpr named_key key_names[] = {
-    {"Enter", vk_return}, {"Return", vk_return}, {"Esc", vk_escape},     {"Escape", vk_escape},
-    {"Tab", vk_tab},      {"Backspace", vk_back}, {"BS", vk_back},        {"Space", vk_space},
-    {"Up", vk_up},        {"Down", vk_down},      {"Left", vk_left},      {"Right", vk_right},
-    {"Home", vk_home},    {"End", vk_end},        {"PgUp", vk_prior},     {"PageUp", vk_prior},
-    {"PgDn", vk_next},    {"PageDown", vk_next},  {"Insert", vk_insert},  {"Ins", vk_insert},
-    {"Delete", vk_delete}, {"Del", vk_delete},    {"Break", vk_cancel},   {"Pause", vk_pause},
+    {"Enter", vk_return},  {"Return", vk_return},  {"Esc", vk_escape},    {"Escape", vk_escape},
+    {"Tab", vk_tab},       {"Backspace", vk_back}, {"BS", vk_back},       {"Space", vk_space},
+    {"Up", vk_up},         {"Down", vk_down},      {"Left", vk_left},     {"Right", vk_right},
+    {"Home", vk_home},     {"End", vk_end},        {"PgUp", vk_prior},    {"PageUp", vk_prior},
+    {"PgDn", vk_next},     {"PageDown", vk_next},  {"Insert", vk_insert}, {"Ins", vk_insert},
+    {"Delete", vk_delete}, {"Del", vk_delete},     {"Break", vk_cancel},  {"Pause", vk_pause},
 };
 
 std::string upper(std::string s) {
@@ -45,7 +45,9 @@ std::string upper(std::string s) {
   return s;
 }
 
-bool same_name(const std::string& a, const char* b) { return upper(a) == upper(b); }
+bool same_name(const std::string& a, const char* b) {
+  return upper(a) == upper(b);
+}
 
 // The virtual key of a name; false when unknown.
 bool key_of_name(const std::string& name, int& key) {
@@ -92,12 +94,23 @@ bool typed_char(int key, unsigned mods, uint8_t& ch) {
   const bool ctrl = mods & mod_ctrl, alt = mods & mod_alt, shift = mods & mod_shift;
   if (alt && !ctrl) return false;
   switch (key) {
-    case vk_return: ch = ctrl ? 10 : 13; return !alt;
-    case vk_back: ch = ctrl ? 127 : 8; return !alt;
-    case vk_tab: ch = 9; return !ctrl;
-    case vk_escape: ch = 27; return !alt;
-    case vk_space: ch = 32; return !alt;
-    default: break;
+    case vk_return:
+      ch = ctrl ? 10 : 13;
+      return !alt;
+    case vk_back:
+      ch = ctrl ? 127 : 8;
+      return !alt;
+    case vk_tab:
+      ch = 9;
+      return !ctrl;
+    case vk_escape:
+      ch = 27;
+      return !alt;
+    case vk_space:
+      ch = 32;
+      return !alt;
+    default:
+      break;
   }
   if (key >= vk_a && key < vk_a + 26) {
     if (alt) return false;
@@ -152,7 +165,8 @@ std::vector<display_event> key_events_for_key(int key, unsigned mods) {
   std::vector<display_event> ev;
   ev.push_back(make(display_event_type::key_down, key, 0, mods));
   uint8_t ch;
-  if (typed_char(key, mods, ch)) ev.push_back(make(display_event_type::char_typed, vk_none, ch, mods));
+  if (typed_char(key, mods, ch))
+    ev.push_back(make(display_event_type::char_typed, vk_none, ch, mods));
   ev.push_back(make(display_event_type::key_up, key, 0, mods));
   return ev;
 }
@@ -265,11 +279,17 @@ void keyscript_start(std::vector<key_step> steps) {
   absorb_waits();
 }
 
-bool keyscript_active() { return player.active; }
+bool keyscript_active() {
+  return player.active;
+}
 
-bool keyscript_exhausted() { return player.next >= player.steps.size(); }
+bool keyscript_exhausted() {
+  return player.next >= player.steps.size();
+}
 
-int64_t keyscript_due_ms() { return player.due; }
+int64_t keyscript_due_ms() {
+  return player.due;
+}
 
 bool keyscript_next(int64_t now_ms, bool program_waiting, key_step& step) {
   if (!player.active || keyscript_exhausted()) return false;
@@ -292,13 +312,14 @@ bool keyscript_next(int64_t now_ms, bool program_waiting, key_step& step) {
   return true;
 }
 
-void keyscript_stop() { player = player_state{}; }
+void keyscript_stop() {
+  player = player_state{};
+}
 
 std::string screen_dump_text(const uint8_t* chars) {
   std::string out;
   for (int row = 0; row < display_rows; ++row) {
-    std::string line(reinterpret_cast<const char*>(chars + row * display_columns),
-                     display_columns);
+    std::string line(reinterpret_cast<const char*>(chars + row * display_columns), display_columns);
     const size_t end = line.find_last_not_of(' ');
     line.resize(end == std::string::npos ? 0 : end + 1);
     out += w1252_to_utf8(line);
@@ -318,7 +339,9 @@ bool screen_dump_open(const std::string& path, std::string& error) {
   return true;
 }
 
-bool screen_dump_active() { return dump.file != nullptr; }
+bool screen_dump_active() {
+  return dump.file != nullptr;
+}
 
 void screen_dump_write(const uint8_t* chars) {
   if (!dump.file) return;

@@ -10,7 +10,9 @@ namespace {
 msgbox_handler installed = nullptr;
 }  // namespace
 
-void msgbox_set_handler(msgbox_handler handler) { installed = handler; }
+void msgbox_set_handler(msgbox_handler handler) {
+  installed = handler;
+}
 
 void show_message_box(const std::string& caption, const std::string& text) {
   if (installed) {

@@ -22,7 +22,9 @@ struct program_ended {
   int code;  // the exit code asked for
 };
 
-inline void throwing_exit(int code) { throw program_ended{code}; }
+inline void throwing_exit(int code) {
+  throw program_ended{code};
+}
 
 // A display that records what the console asks of it and hands out events
 // queued by the test. With no event left, a wait raises a quit request so
@@ -89,8 +91,8 @@ class recording_display : public display_backend {
   display_settings opened;          // settings given to open
   int open_count = 0, close_count = 0, presents = 0, beeps = 0;
   uint8_t colour_map[16] = {};
-  std::vector<span> spans;           // every draw_span
-  bool caret = false;                // caret shown
+  std::vector<span> spans;  // every draw_span
+  bool caret = false;       // caret shown
   int caret_col = -1, caret_row = -1;
   std::string caption;
   bool focus = true;                 // has_focus answer

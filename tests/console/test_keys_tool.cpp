@@ -27,8 +27,12 @@ class KeysTool : public ::testing::Test {
   int run(const std::string& script, std::string* dump, std::vector<std::string> extra = {}) {
     std::ofstream(dir / "keys.txt", std::ios::binary) << script;
     const std::string tool = std::string(TORVELIN_BINARY_DIR) + "/torvelin-tool";
-    std::vector<std::string> args = {tool, "keys", "--keys", (dir / "keys.txt").string(),
-                                     "--screen-dump", (dir / "dump.txt").string()};
+    std::vector<std::string> args = {tool,
+                                     "keys",
+                                     "--keys",
+                                     (dir / "keys.txt").string(),
+                                     "--screen-dump",
+                                     (dir / "dump.txt").string()};
     args.insert(args.end(), extra.begin(), extra.end());
     const pid_t pid = fork();
     if (pid == 0) {
@@ -60,8 +64,7 @@ class KeysTool : public ::testing::Test {
 
 TEST_F(KeysTool, WritesEveryQueuedByteAndEndsWithEscTwice) {
   std::string dump;
-  ASSERT_EQ(run("ab<Up><Ctrl+Up><F9><Ctrl+Alt+Q><Ctrl+Backspace><Dump><Esc>x<Esc><Esc>", &dump),
-            0);
+  ASSERT_EQ(run("ab<Up><Ctrl+Up><F9><Ctrl+Alt+Q><Ctrl+Backspace><Dump><Esc>x<Esc><Esc>", &dump), 0);
   const std::vector<std::string> first = {"97", "98", "0 72", "0 113", "0 67", "0 16", "127"};
   std::vector<std::string> last = first;
   for (const char* l : {"27", "120", "27", "27"}) last.push_back(l);

@@ -50,16 +50,16 @@ TEST_F(Grid, NewLineInNarrowWindowScrollsOnlyItsColumns) {
   set_cursor(1, 23);
   write("\n");
   // Rows 1-2 and columns 41-80 stay; rows 4-25 of columns 1-40 move up one row.
-  const std::string expected =
-      std::string(80, 'A') + "\n" + std::string(80, 'B') + "\n" +
-      [] {
-        std::string s;
-        for (int r = 3; r <= 24; ++r) {
-          s += std::string(40, static_cast<char>('A' + r)) + std::string(40, static_cast<char>('A' + r - 1)) + "\n";
-        }
-        return s;
-      }() +
-      std::string(40, ' ') + std::string(39, 'Y') + "\n--\n";
+  const std::string expected = std::string(80, 'A') + "\n" + std::string(80, 'B') + "\n" +
+                               [] {
+                                 std::string s;
+                                 for (int r = 3; r <= 24; ++r) {
+                                   s += std::string(40, static_cast<char>('A' + r)) +
+                                        std::string(40, static_cast<char>('A' + r - 1)) + "\n";
+                                 }
+                                 return s;
+                               }() +
+                               std::string(40, ' ') + std::string(39, 'Y') + "\n--\n";
   EXPECT_EQ(screen_dump_text(console_chars()), expected);
   EXPECT_EQ(attr_at(1, 23), 0x1E);   // the new bottom window row
   EXPECT_EQ(attr_at(41, 23), 0x0F);  // beside the window: untouched
@@ -72,7 +72,9 @@ TEST_F(Grid, BackspaceAndControlBytes) {
   write("\x08");
   EXPECT_EQ(cursor_column(), 1);
   EXPECT_EQ(cursor_row(), 1);
-  write("ab\t\x0b\x0c\x01\x1f" "c");
+  write(
+      "ab\t\x0b\x0c\x01\x1f"
+      "c");
   EXPECT_EQ(row_text(1), "abc");
   write("\x08\x08");
   EXPECT_EQ(row_text(1), "a");

@@ -56,9 +56,9 @@ std::vector<key_case> special_key_cases() {
   }
   const struct {
     int key, code, ctrl;
-  } rows[] = {{vk_delete, 83, 83}, {vk_home, 71, 119}, {vk_end, 79, 117},  {vk_prior, 73, 132},
-              {vk_next, 81, 118},  {vk_up, 72, 113},   {vk_down, 80, 114}, {vk_left, 75, 115},
-              {vk_right, 77, 116}};
+  } rows[] = {{vk_delete, 83, 83}, {vk_home, 71, 119}, {vk_end, 79, 117},
+              {vk_prior, 73, 132}, {vk_next, 81, 118}, {vk_up, 72, 113},
+              {vk_down, 80, 114},  {vk_left, 75, 115}, {vk_right, 77, 116}};
   for (const auto& r : rows) {
     cases.push_back({r.key, 0, {0, r.code}});
     cases.push_back({r.key, mod_shift, {0, r.code}});
@@ -97,11 +97,10 @@ TEST_F(Keys, CtrlAltLettersAndDigits) {
 
 TEST_F(Keys, SystemKeysWithAltAloneAndF10) {
   const std::vector<key_case> cases = {
-      {vk_left, mod_alt, {0, 75}},       {vk_right, mod_alt, {0, 77}},
-      {vk_up, mod_alt, {}},              {vk_a + ('Q' - 'A'), mod_alt, {}},
-      {vk_0 + 5, mod_alt, {}},           {vk_f10, 0, {}},
-      {vk_f10, mod_shift, {}},           {vk_f10, mod_ctrl, {0, 103}},
-      {vk_f1 + 3, mod_alt, {}},              {vk_return, mod_alt, {}},
+      {vk_left, mod_alt, {0, 75}},       {vk_right, mod_alt, {0, 77}}, {vk_up, mod_alt, {}},
+      {vk_a + ('Q' - 'A'), mod_alt, {}}, {vk_0 + 5, mod_alt, {}},      {vk_f10, 0, {}},
+      {vk_f10, mod_shift, {}},           {vk_f10, mod_ctrl, {0, 103}}, {vk_f1 + 3, mod_alt, {}},
+      {vk_return, mod_alt, {}},
   };
   for (const key_case& c : cases) {
     press(c.key, c.mods);
@@ -111,9 +110,11 @@ TEST_F(Keys, SystemKeysWithAltAloneAndF10) {
 
 TEST_F(Keys, TypedCharactersWithCtrl) {
   const std::vector<key_case> cases = {
-      {vk_back, 0, {8}},        {vk_back, mod_ctrl, {127}}, {vk_return, 0, {13}},
-      {vk_return, mod_ctrl, {10}}, {vk_tab, 0, {9}},        {vk_escape, 0, {27}},
-      {vk_a + 2, mod_ctrl, {3}},   {vk_a + 25, mod_ctrl, {26}}, {vk_space, 0, {32}},
+      {vk_back, 0, {8}},         {vk_back, mod_ctrl, {127}},
+      {vk_return, 0, {13}},      {vk_return, mod_ctrl, {10}},
+      {vk_tab, 0, {9}},          {vk_escape, 0, {27}},
+      {vk_a + 2, mod_ctrl, {3}}, {vk_a + 25, mod_ctrl, {26}},
+      {vk_space, 0, {32}},
   };
   for (const key_case& c : cases) {
     press(c.key, c.mods);
@@ -285,7 +286,8 @@ TEST_F(Keys, ReadLineCapacityEditingAndSpecialKeys) {
   up.type = display_event_type::key_down;
   up.key = vk_up;
   feed(up);  // 0 is ignored, 72 stored as 'H'
-  for (int c : {int('a'), int('b'), 8, 26, int('c'), 13}) feed_char(static_cast<uint8_t>(c));  // 26: Ctrl+Z, no meaning
+  for (int c : {int('a'), int('b'), 8, 26, int('c'), 13})
+    feed_char(static_cast<uint8_t>(c));  // 26: Ctrl+Z, no meaning
   EXPECT_EQ(console_read_line(buf, 128), 5);
   EXPECT_EQ(std::string(buf, 5), "Hac\r\n");
   EXPECT_EQ(row_text(3), "Hac");  // 126 x on rows 1-2

@@ -55,8 +55,7 @@ TEST_F(Settings, ColourTable) {
       {"  4,5", identity_with({{0, 4}, {1, 5}})},  // the profile reader trims the value
   };
   for (const row& r : rows) {
-    EXPECT_EQ(map(read(std::string("[VIDEO]\nTABCORES=") + r.value + "\n")), r.expected)
-        << r.value;
+    EXPECT_EQ(map(read(std::string("[VIDEO]\nTABCORES=") + r.value + "\n")), r.expected) << r.value;
   }
   // Present but empty: not given, identity.
   EXPECT_EQ(map(read("[VIDEO]\nTABCORES=\n")), identity_with({}));
@@ -84,8 +83,7 @@ TEST_F(Settings, AttributeFromBackgroundAndLetterColours) {
       {"CORLETRA=abc", 0x00},
   };
   for (const row& r : rows) {
-    EXPECT_EQ(read(std::string("[VIDEO]\n") + r.ini + "\n").first_attribute, r.attribute)
-        << r.ini;
+    EXPECT_EQ(read(std::string("[VIDEO]\n") + r.ini + "\n").first_attribute, r.attribute) << r.ini;
   }
 }
 
@@ -94,12 +92,10 @@ TEST_F(Settings, BrailleModeAndMagnifier) {
     const char* ini;
     int mode, factor;
   } rows[] = {
-      {"[BRAILLE]\nMODO=1\n", 1, 2},         {"[BRAILLE]\nMODO=2\n", 2, 2},
-      {"[BRAILLE]\nMODO=3\n", 3, 2},         {"[BRAILLE]\nMODO=7\n", 3, 2},
-      {"[VIDEO]\nMODO=2\n", 0, 2},           {"[VIDEO]\nAMPLIF=10\n", 0, 1},
-      {"[VIDEO]\nAMPLIF=0\n", 0, 2},         {"[VIDEO]\nAMPLIF=8\n", 0, 2},
-      {"[VIDEO]\nAMPLIF=9\n", 0, 1},         {"[VIDEO]\nAMPLIF=7\n", 0, 7},
-      {"[VIDEO]\nAMPLIF=\n", 0, 2},
+      {"[BRAILLE]\nMODO=1\n", 1, 2}, {"[BRAILLE]\nMODO=2\n", 2, 2}, {"[BRAILLE]\nMODO=3\n", 3, 2},
+      {"[BRAILLE]\nMODO=7\n", 3, 2}, {"[VIDEO]\nMODO=2\n", 0, 2},   {"[VIDEO]\nAMPLIF=10\n", 0, 1},
+      {"[VIDEO]\nAMPLIF=0\n", 0, 2}, {"[VIDEO]\nAMPLIF=8\n", 0, 2}, {"[VIDEO]\nAMPLIF=9\n", 0, 1},
+      {"[VIDEO]\nAMPLIF=7\n", 0, 7}, {"[VIDEO]\nAMPLIF=\n", 0, 2},
   };
   for (const auto& r : rows) {
     const screen_settings s = read(r.ini);
@@ -129,8 +125,7 @@ TEST_F(Settings, MaximisedUnlessTheSecondLetterIsS) {
   const struct {
     const char* value;
     bool maximised;
-  } rows[] = {{"SIM", true}, {"SS", false}, {"ns", false}, {"NAO", true}, {"S", true},
-              {"", false}};
+  } rows[] = {{"SIM", true}, {"SS", false}, {"ns", false}, {"NAO", true}, {"S", true}, {"", false}};
   for (const auto& r : rows) {
     EXPECT_EQ(read(std::string("[VIDEO]\nCANTOTELA=") + r.value + "\n").start_maximised,
               r.maximised)

@@ -12,10 +12,10 @@ namespace {
 TEST(CoreCmdline, EveryOption) {
   console_options o;
   std::string error;
-  ASSERT_EQ(parse_console_options({"--terminal", "--keys", "k.txt", "--screen-dump", "d.txt",
-                                   "--speech-log", "s.log", "--audio-capture", "a.wav",
-                                   "--no-sound", "--data", "/d"},
-                                  false, false, o, error),
+  ASSERT_EQ(parse_console_options(
+                {"--terminal", "--keys", "k.txt", "--screen-dump", "d.txt", "--speech-log", "s.log",
+                 "--audio-capture", "a.wav", "--no-sound", "--data", "/d"},
+                false, false, o, error),
             0)
       << error;
   EXPECT_EQ(o.display, display_choice::terminal);
@@ -28,8 +28,8 @@ TEST(CoreCmdline, EveryOption) {
 }
 
 TEST(CoreCmdline, ErrorsAreOneLineWithCode2) {
-  const std::vector<std::vector<std::string>> bad = {
-      {"--bogus"}, {"--keys"}, {"stray"}, {"--help"}, {"--version"}, {"-x"}};
+  const std::vector<std::vector<std::string>> bad = {{"--bogus"}, {"--keys"},    {"stray"},
+                                                     {"--help"},  {"--version"}, {"-x"}};
   for (const auto& args : bad) {
     console_options o;
     std::string error;
@@ -43,9 +43,9 @@ TEST(CoreCmdline, ErrorsAreOneLineWithCode2) {
 TEST(CoreCmdline, HelpVersionAndRestWhenAllowed) {
   console_options o;
   std::string error;
-  ASSERT_EQ(parse_console_options({"--help", "--version", "file.svx", "--window"}, true, true, o,
-                                  error),
-            0);
+  ASSERT_EQ(
+      parse_console_options({"--help", "--version", "file.svx", "--window"}, true, true, o, error),
+      0);
   EXPECT_TRUE(o.help);
   EXPECT_TRUE(o.version);
   EXPECT_EQ(o.rest, (std::vector<std::string>{"file.svx"}));

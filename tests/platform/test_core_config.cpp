@@ -20,8 +20,9 @@ namespace {
 class ConfigTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    root = fs::temp_directory_path() / ("torvelin-config-" + std::to_string(::getpid()) + "-" +
-                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    root = fs::temp_directory_path() /
+           ("torvelin-config-" + std::to_string(::getpid()) + "-" +
+            ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::remove_all(root);
     fs::create_directories(root / "xdg" / "talvek");
     fs::create_directories(root / "start");
@@ -55,11 +56,13 @@ TEST_F(ConfigTest, ProfileSemantics) {
         "empty=\r\n"
         "dup=first\r\n"
         "DUP=second\r\n"
-        "long=" + std::string(300, 'z') + "\r\n"
-        "[other]\r\n"
-        "fonte=wrong\r\n"
-        "[VIDEO]\r\n"
-        "late=ignored\r\n");
+        "long=" +
+            std::string(300, 'z') +
+            "\r\n"
+            "[other]\r\n"
+            "fonte=wrong\r\n"
+            "[VIDEO]\r\n"
+            "late=ignored\r\n");
   EXPECT_EQ(profile_read(p.string(), "VIDEO", "FONTE"), "Lucida Console");
   EXPECT_EQ(profile_read(p.string(), "video", "fonte"), "Lucida Console");
   EXPECT_EQ(profile_read(p.string(), "VIDEO", "quoted"), "  spaced  ");

@@ -16,10 +16,18 @@ std::string describe(const std::vector<display_event>& events) {
   for (const display_event& e : events) {
     if (!s.empty()) s += ' ';
     switch (e.type) {
-      case display_event_type::key_down: s += "D" + std::to_string(e.key); break;
-      case display_event_type::key_up: s += "U" + std::to_string(e.key); break;
-      case display_event_type::char_typed: s += "C" + std::to_string(e.ch); break;
-      default: s += "?"; break;
+      case display_event_type::key_down:
+        s += "D" + std::to_string(e.key);
+        break;
+      case display_event_type::key_up:
+        s += "U" + std::to_string(e.key);
+        break;
+      case display_event_type::char_typed:
+        s += "C" + std::to_string(e.ch);
+        break;
+      default:
+        s += "?";
+        break;
     }
     if (e.mods) s += "/" + std::to_string(e.mods);
   }
@@ -75,8 +83,8 @@ TEST(CoreKeyScript, CharactersAndNamedKeys) {
 }
 
 TEST(CoreKeyScript, ErrorsNameTheBadItem) {
-  const char* bad[] = {"<Foo>", "<Ctrl+Foo>", "<Hyper+A>", "<Wait:x>", "<Wait:>", "abc<Enter",
-                       "<Chord:>", "<Chord:f1>", "<F13>"};
+  const char* bad[] = {"<Foo>",     "<Ctrl+Foo>", "<Hyper+A>",  "<Wait:x>", "<Wait:>",
+                       "abc<Enter", "<Chord:>",   "<Chord:f1>", "<F13>"};
   for (const char* script : bad) {
     std::vector<key_step> steps;
     std::string error;

@@ -24,11 +24,21 @@ TEST(CoreText, KnownCharacters) {
 }
 
 TEST(CoreText, CharactersOutsideWindows1252AndBadSequencesAreDropped) {
-  EXPECT_EQ(utf8_to_w1252("a\xE2\x99\x9E" "b"), "ab");  // chess knight
-  EXPECT_EQ(utf8_to_w1252("a\xF0\x9F\x98\x80" "b"), "ab");
-  EXPECT_EQ(utf8_to_w1252("a\xC3" "b"), "ab");       // truncated sequence
-  EXPECT_EQ(utf8_to_w1252("a\xC0\xAF" "b"), "ab");   // overlong
-  EXPECT_EQ(utf8_to_w1252("a\xED\xA0\x80" "b"), "ab");  // surrogate
+  EXPECT_EQ(utf8_to_w1252("a\xE2\x99\x9E"
+                          "b"),
+            "ab");  // chess knight
+  EXPECT_EQ(utf8_to_w1252("a\xF0\x9F\x98\x80"
+                          "b"),
+            "ab");
+  EXPECT_EQ(utf8_to_w1252("a\xC3"
+                          "b"),
+            "ab");  // truncated sequence
+  EXPECT_EQ(utf8_to_w1252("a\xC0\xAF"
+                          "b"),
+            "ab");  // overlong
+  EXPECT_EQ(utf8_to_w1252("a\xED\xA0\x80"
+                          "b"),
+            "ab");  // surrogate
   EXPECT_EQ(utf8_to_w1252("\xC3"), "");
 }
 
