@@ -645,6 +645,11 @@ int cursor_row() {
 }
 
 void set_text_window(int left, int top, int right, int bottom) {
+  // Kept inside the grid so that no write can leave it.
+  left = std::clamp(left, 1, screen_columns);
+  top = std::clamp(top, 1, screen_rows);
+  right = std::clamp(right, left, screen_columns);
+  bottom = std::clamp(bottom, top, screen_rows);
   state.window = {left - 1, top - 1, right - 1, bottom - 1};
   state.cursor_x = state.cursor_y = 0;
 }

@@ -99,6 +99,8 @@ int cursor_column();                   // window width + 1 while a wrap is pendi
 int cursor_row();
 
 // Sets the text window (1-based absolute) and the cursor to its top-left.
+// A window reaching outside the grid, or with right < left or bottom < top,
+// is clamped into the grid (at least one cell).
 void set_text_window(int left, int top, int right, int bottom);
 const text_window_rect& text_window();
 

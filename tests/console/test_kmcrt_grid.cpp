@@ -120,6 +120,28 @@ TEST_F(Grid, SetCursorClamps) {
   EXPECT_EQ(cursor_column(), 40);
 }
 
+TEST_F(Grid, TextWindowOutsideTheGridIsClamped) {
+  create();
+  set_text_window(70, 20, 200, 90);
+  EXPECT_EQ(text_window().left, 69);
+  EXPECT_EQ(text_window().right, 79);
+  EXPECT_EQ(text_window().bottom, 24);
+  write(std::string(200, 'k') + "\r\n\r\n");  // scrolls inside the grid only
+  // 200 = 18 rows of 11 and 2; two line ends move that last row up two rows.
+  EXPECT_EQ(row_text(25), "");
+  EXPECT_EQ(row_text(24), "");
+  EXPECT_EQ(row_text(23), std::string(69, ' ') + std::string(2, 'k'));
+  EXPECT_EQ(row_text(20), std::string(69, ' ') + std::string(11, 'k'));
+  EXPECT_EQ(row_text(19), "");
+  set_text_window(10, 10, 5, 3);
+  EXPECT_EQ(text_window().left, 9);
+  EXPECT_EQ(text_window().right, 9);
+  EXPECT_EQ(text_window().top, 9);
+  EXPECT_EQ(text_window().bottom, 9);
+  write("ab");
+  EXPECT_EQ(char_at(1, 1), 'b');  // one-cell window: the second character wrapped and scrolled
+}
+
 TEST_F(Grid, CellsOutsideTheGridReadBlank) {
   create();
   current_attribute() = 0x4E;
