@@ -79,6 +79,28 @@ int parse_console_options(const std::vector<std::string>& args, bool allow_rest,
   return 0;
 }
 
+int parse_program_options(const std::vector<std::string>& args, console_options& options,
+                          std::FILE* out, std::FILE* err) {
+  std::string error;
+  if (parse_console_options(args, false, true, options, error) != 0) {
+    std::fprintf(err, "torvelin: %s (try torvelin --help)\n", error.c_str());
+    return 2;
+  }
+  if (options.help) {
+    std::fprintf(out,
+                 "usage: torvelin [OPTIONS]\n%s"
+                 "  --help              this text\n"
+                 "  --version           the version\n",
+                 console_options_usage());
+    return 0;
+  }
+  if (options.version) {
+    std::fprintf(out, "torvelin %s\n", TORVELIN_VERSION);
+    return 0;
+  }
+  return -1;
+}
+
 const console_options& current_console_options() {
   return current;
 }

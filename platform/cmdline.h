@@ -11,6 +11,7 @@
 //   --help, --version    torvelin only
 #pragma once
 
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
@@ -39,6 +40,13 @@ struct console_options {
 // one-line message in error ("unknown option --x").
 int parse_console_options(const std::vector<std::string>& args, bool allow_rest, bool allow_help,
                           console_options& options, std::string& error);
+
+// The command line of the torvelin program: the console options plus
+// --help and --version; no other words. Returns -1
+// when the program goes on; otherwise the exit code, after the usage (0),
+// the version line (0) or a one-line error (2) has been written to out / err.
+int parse_program_options(const std::vector<std::string>& args, console_options& options,
+                          std::FILE* out, std::FILE* err);
 
 // The options of this run (set by apply_console_options).
 const console_options& current_console_options();

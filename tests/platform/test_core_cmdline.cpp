@@ -2,6 +2,9 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -50,6 +53,40 @@ TEST(CoreCmdline, HelpVersionAndRestWhenAllowed) {
   EXPECT_TRUE(o.version);
   EXPECT_EQ(o.rest, (std::vector<std::string>{"file.svx"}));
   EXPECT_EQ(o.display, display_choice::window);
+}
+
+// Runs parse_program_options; the texts written come back in out / err.
+int program(const std::vector<std::string>& args, std::string& out, std::string& err) {
+  char* out_buf = nullptr;
+  char* err_buf = nullptr;
+  size_t out_len = 0, err_len = 0;
+  FILE* o = open_memstream(&out_buf, &out_len);
+  FILE* e = open_memstream(&err_buf, &err_len);
+  console_options options;
+  const int code = parse_program_options(args, options, o, e);
+  std::fclose(o);
+  std::fclose(e);
+  out.assign(out_buf, out_len);
+  err.assign(err_buf, err_len);
+  std::free(out_buf);
+  std::free(err_buf);
+  return code;
+}
+
+TEST(CoreCmdline, ProgramHelpVersionAndErrors) {
+  std::string out, err;
+  EXPECT_EQ(program({"--version"}, out, err), 0);
+  EXPECT_EQ(out, std::string("torvelin ") + TORVELIN_VERSION + "\n");
+  EXPECT_EQ(program({"--help"}, out, err), 0);
+  EXPECT_NE(out.find("--screen-dump FILE"), std::string::npos);
+  EXPECT_NE(out.find("--version"), std::string::npos);
+  EXPECT_EQ(program({"--bogus"}, out, err), 2);
+  EXPECT_EQ(out, "");
+  EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1);
+  EXPECT_NE(err.find("--bogus"), std::string::npos);
+  EXPECT_EQ(program({"game.svx"}, out, err), 2);
+  EXPECT_EQ(program({"--headless", "--no-sound"}, out, err), -1);
+  EXPECT_EQ(out + err, "");
 }
 
 TEST(CoreCmdline, BackendChoice) {
