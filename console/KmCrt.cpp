@@ -482,12 +482,12 @@ int console_start(const console_options& options) {
     audio_start(audio_backend::sdl);
   }
   console_bind_standard_streams();
-  msgbox_set_handler(&show_console_message_box);
   std::atexit(&at_exit_handler);
   return 0;
 }
 
 void console_use_backend(std::unique_ptr<display_backend> backend) {
+  msgbox_set_handler(&show_console_message_box);
   if (state.backend && state.created) state.backend->close();
   state.created = false;
   state.backend = std::move(backend);
