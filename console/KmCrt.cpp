@@ -300,7 +300,7 @@ void finish_program() {
     screen_dump_write(state.chars);
     screen_dump_close();
   }
-  if (state.backend) state.backend->close();
+  if (state.backend && state.created) state.backend->close();
   state.created = false;
   for (int i = 0; i < state.end_action_count; ++i) state.end_actions[i]();
   // The standard streams outlive this module's buffers: give theirs back.
@@ -1155,12 +1155,16 @@ screen_settings load_screen_settings(int work_width, int work_height) {
   if (!v.empty()) s.magnifier_factor = static_cast<uint8_t>(v[0]) & 7;
   if (s.magnifier_factor == 0) s.magnifier_factor = 2;
   s.font_name = setting("VIDEO", "FONTE", "Lucida Console");
+  // A size below one pixel (0, negative, not a number) would leave no cell
+  // to draw or measure: the size from the work area is taken instead.
+  const int fit_width = std::max(1, static_cast<int>(std::nearbyint(work_width / 1024.0 * 13)));
+  const int fit_height = std::max(1, static_cast<int>(std::nearbyint(work_height / 734.0 * 28)));
   v = setting("VIDEO", "LARGURALETRA", "");
-  s.font_width =
-      !v.empty() ? leading_int(v) : static_cast<int>(std::nearbyint(work_width / 1024.0 * 13));
+  s.font_width = !v.empty() ? leading_int(v) : fit_width;
+  if (s.font_width < 1) s.font_width = fit_width;
   v = setting("VIDEO", "ALTURALETRA", "");
-  s.font_height =
-      !v.empty() ? leading_int(v) : static_cast<int>(std::nearbyint(work_height / 734.0 * 28));
+  s.font_height = !v.empty() ? leading_int(v) : fit_height;
+  if (s.font_height < 1) s.font_height = fit_height;
   v = setting("VIDEO", "CANTOTELA", "SIM");
   if (!v.empty()) s.start_maximised = !(v.size() >= 2 && upper_first(v.substr(1)) == 'S');
   return s;

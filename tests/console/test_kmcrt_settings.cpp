@@ -121,6 +121,15 @@ TEST_F(Settings, FontFaceAndSize) {
   EXPECT_EQ(read("[VIDEO]\n", 1024, 1092).font_height, 42);  // 41.66 rounds up
 }
 
+TEST_F(Settings, FontSizeBelowOnePixelFollowsTheWorkArea) {
+  screen_settings s = read("[VIDEO]\nLARGURALETRA=0\nALTURALETRA=-4\n", 1280, 367);
+  EXPECT_EQ(s.font_width, 16);
+  EXPECT_EQ(s.font_height, 14);
+  s = read("[VIDEO]\nLARGURALETRA=abc\n", 10, 10);
+  EXPECT_EQ(s.font_width, 1);
+  EXPECT_EQ(s.font_height, 1);
+}
+
 TEST_F(Settings, MaximisedUnlessTheSecondLetterIsS) {
   const struct {
     const char* value;
