@@ -1,0 +1,64 @@
+// Message catalogue and announcements: every message of the game is named by
+// a key ("XD" plus an abbreviation) whose Brazilian Portuguese text (Windows-
+// 1252) comes from a fixed table. Announcing a key writes its text to the
+// text output and then speaks it, by the key's recorded sound when the
+// speech services have one, else by synthesizing the text.
+//
+// The text output and the speech services are reached through hooks that
+// the game's start-up points at the console and the speech services.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace game {
+
+// One entry of the catalogue.
+struct message_entry {
+  const char* key;   // "XD" plus an abbreviation
+  const char* text;  // the text in Windows-1252, blanks included
+};
+
+// The catalogue in lookup order: the 57 keys of the game's messages, then
+// "XDTORRE" (the rook's word), "XDUSELER" (the move history's hint) and
+// "XDLIMITE" (the draw when the game record is full).
+inline constexpr int message_count = 60;
+extern const message_entry messages[message_count];
+
+// The message key of each piece code (pawn .. king); the empty square (6)
+// has the empty key.
+extern const char* const piece_message_keys[7];
+
+// The text of a key: the first entry with an equal key (case included);
+// a key that is not in the catalogue gives itself, the empty key the empty
+// text.
+std::string message_text(std::string_view key);
+
+// Where announcements go. A null hook does nothing (sound_exists: false).
+struct speech_hooks {
+  // Writes bytes (Windows-1252; a line end is the pair CR LF) to the text
+  // output without adding anything, and flushes them to the screen.
+  void (*write_text)(std::string_view text);
+  // Whether a recorded sound exists for a key (the key followed by ".wav").
+  bool (*sound_exists)(std::string_view key);
+  // Plays the recorded sound of a key.
+  void (*speak_sound)(std::string_view key);
+  // Speaks a text with the synthesizer or the installed speech engine.
+  void (*speak_text)(std::string_view text);
+};
+
+// Replaces the hooks. Until then the text goes to standard output and
+// nothing is spoken.
+void set_speech_hooks(const speech_hooks& hooks);
+const speech_hooks& current_speech_hooks();
+
+// Speaks a key (its recorded sound, else its text); writes nothing. The
+// empty key speaks nothing.
+void say_message(std::string_view key);
+
+// Writes the key's text followed by n line ends (nothing when n < 0), then
+// speaks it: the key's recorded sound when one exists, else the text. An
+// empty text is not spoken.
+void announce(std::string_view key, int n);
+
+}  // namespace game
