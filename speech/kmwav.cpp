@@ -24,6 +24,7 @@ struct wave_state {
   std::vector<uint8_t> scratch;                       // a block being compressed
   wave_playback_flags flags;                          // speed_up and compress
   wave_open_fn open_fn = nullptr;                     // replaced output open (tests)
+  int cuts = 0;                                       // stops with blocks still queued
 };
 
 wave_state& st() {
@@ -164,7 +165,10 @@ bool wave_is_playing() {
 void wave_stop() {
   wave_state& s = st();
   if (!s.device_open) return;
-  if (s.queued != 0) audio_reset();
+  if (s.queued != 0) {
+    audio_reset();
+    ++s.cuts;
+  }
   pump_all_messages();
   audio_close();
   pump_all_messages();
@@ -306,6 +310,10 @@ int wave_play_file(const std::string& path) {
   std::fclose(f);
   while (wave_is_playing()) wait_for_message();
   return result;
+}
+
+int wave_cut_count() {
+  return st().cuts;
 }
 
 int wave_queued() {

@@ -64,6 +64,8 @@ const char* wave_error_text(int code);
 
 // Buffers handed to the output and not yet returned.
 int wave_queued();
+// How many times playback was cut with blocks still queued (a key, wave_stop).
+int wave_cut_count();
 // Whether the output is open.
 bool wave_device_open();
 // The format the output is (or was last) opened with.

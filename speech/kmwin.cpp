@@ -40,7 +40,8 @@ struct speech_state {
   std::string database;                 // diphone database of the speed step
   std::FILE* log = nullptr;             // the speech log, when open
   bool log_end_action = false;          // the log's close is registered with the console
-  bool stop_logged = false;             // "stop" logged since the last sound
+  bool stop_logged = true;              // nothing heard since the last "stop"
+  int cuts_seen = 0;                    // the wave playback's cut count last seen
 };
 
 speech_state& st() {
@@ -116,10 +117,18 @@ void wait_speech() {
   while (is_speaking()) wait_for_message();
 }
 
-// Logs a sound about to be played; nothing when a key already cuts it.
+// Logs a sound about to be played.
 void log_sound(const std::string& line) {
   st().stop_logged = false;
   speech_log(line);
+}
+
+// Logs "stop" once for what was heard last.
+void log_stop() {
+  speech_state& s = st();
+  if (s.stop_logged) return;
+  speech_log("stop");
+  s.stop_logged = true;
 }
 
 // The synthesizer settings of speed step n.
@@ -217,6 +226,8 @@ void speak_text_builtin(const std::string& text) {
   while (!s.stop_requested && p < rest.size()) {
     if (key_available()) {
       stop_speech();
+      // The rest of the text is not said: speech was cut between two sounds.
+      if (p > 0) log_stop();
       break;
     }
     while (p < rest.size() && rest[p] == '0') {
@@ -500,12 +511,12 @@ bool is_speaking() {
 
 void stop_speech() {
   speech_state& s = st();
-  const bool cut = wave_queued() > 0;
   wave_stop();
   s.stop_requested = true;
-  if (cut && !s.stop_logged) {
-    speech_log("stop");
-    s.stop_logged = true;
+  // Playback cut with blocks queued, here or by the wave playback's own poll.
+  if (wave_cut_count() != s.cuts_seen) {
+    s.cuts_seen = wave_cut_count();
+    log_stop();
   }
   console_wake();
 }
