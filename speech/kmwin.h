@@ -131,6 +131,12 @@ void speech_log(const std::string& line);
 // (Tab 9, Ctrl+Enter 10, Enter 13, Esc 27; an unhandled extended key gives its
 // extended code; Alt+F1 104; Ctrl+F9 102).
 
+// What the editor asks of the keyboard: the modifier bits (mod_shift,
+// mod_ctrl, mod_alt of platform/display.h) held now. The console does not
+// tell them yet; none set means none held (no Shift selection, no Alt keys).
+using key_modifiers_fn = unsigned (*)();
+void set_key_modifiers_query(key_modifiers_fn query);
+
 // Edits text in place at column x, row y of the text window (1-based); at
 // most max_len (<= 2048) characters, width columns visible.
 int edit_field(std::string& text, int x, int y, int max_len, int width, bool field_editable);

@@ -108,7 +108,8 @@ TEST_P(WaveCompressTest, CompressesOnlyMonoBlocksOf1000BytesOrMore) {
     EXPECT_EQ(blocks[0].bytes.size(), std::max<size_t>(plain, 256));
   }
   if (c.bits == 16 && c.channels == 2) {
-    EXPECT_TRUE(std::equal(data.begin(), data.end(), blocks[0].bytes.begin()));
+    ASSERT_EQ(blocks[0].bytes.size(), data.size());
+    EXPECT_EQ(std::string(blocks[0].bytes.begin(), blocks[0].bytes.end()), data);
   }
 }
 
