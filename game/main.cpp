@@ -198,6 +198,7 @@ void computer_turn() {
       }
     }
   }
+  show_board();
   engine::close_book();
   shut_down();
 }

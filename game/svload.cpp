@@ -216,6 +216,8 @@ std::string ask_file_name(const char* question_key, const char* pattern) {
   reserve_lines(10);
   announce(question_key, 1);
   const std::string name = choose_file_name(10, pattern);
+  // The name typed stays visible on its line; what follows goes below it.
+  console_output("\r\n");
   if (name.empty()) {
     announce(gave_up_key, 1);
     return "";
