@@ -65,7 +65,7 @@ int wave_open() {
 int wave_set_format(int rate, int bits, int channels) {
   wave_state& s = st();
   if (rate != s.format.rate || bits != s.format.bits || channels != s.format.channels) {
-    while (wave_is_playing()) wait_for_message();
+    while (wave_is_playing()) wave_wait();
     // The output keeps its old format until it closes; close it for the new one.
     if (s.device_open) wave_stop();
     s.format = audio_format{rate, bits, channels};
@@ -176,6 +176,10 @@ void wave_stop() {
   for (int i = 0; i < kWaveBufferCount; ++i) s.busy[i] = false;
   s.queued = 0;
   s.device_open = false;
+}
+
+void wave_wait() {
+  wait_for_message(10);
 }
 
 size_t wave_compress(uint8_t* x, size_t n, int bits, int rate) {
@@ -308,7 +312,7 @@ int wave_play_file(const std::string& path) {
     }
   } while (false);
   std::fclose(f);
-  while (wave_is_playing()) wait_for_message();
+  while (wave_is_playing()) wave_wait();
   return result;
 }
 

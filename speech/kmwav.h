@@ -49,6 +49,11 @@ bool wave_is_playing();
 // Stops at once and closes the output.
 void wave_stop();
 
+// One wait of a playback loop: until an event arrives or 10 ms pass (the
+// sound output does not wake the console when a block ends, so a short wait
+// keeps the gap between two sounds small).
+void wave_wait();
+
 // Time compression of mono samples in place (16-bit turned to 8-bit first);
 // returns the new byte count. Blocks under 1000 bytes (after the conversion)
 // are not compressed.

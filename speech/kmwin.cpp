@@ -115,7 +115,7 @@ uint8_t upper(uint8_t c) {
 
 // Waits while speech goes on (a key ends the wait).
 void wait_speech() {
-  while (is_speaking()) wait_for_message();
+  while (is_speaking()) wave_wait();
 }
 
 // Logs a sound about to be played.
