@@ -159,6 +159,14 @@ void add_option(const std::string& sound_key, const std::string& text) {
   box().entries.push_back({option_count() + 1, sound_key, text});
 }
 
+int option_box_column() {
+  return box().column;
+}
+
+int option_box_row() {
+  return box().row;
+}
+
 const std::vector<TOpcoes>& option_entries() {
   return box().entries;
 }

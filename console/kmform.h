@@ -57,5 +57,9 @@ void restore_rectangle(const saved_rectangle& rect);
 // the lowest row a list may draw on.
 int window_last_row();
 
+// Where the last box was placed, after the moves of open_option_box (tests).
+int option_box_column();
+int option_box_row();
+
 // The entries of the open box (tests).
 const std::vector<TOpcoes>& option_entries();
