@@ -50,7 +50,9 @@ int run_speak(const std::vector<std::string>& args) {
   if (headless_default) options.display = display_choice::headless;
   if (console_start(options) != 0) return 2;
   if (headless_default && !options.no_sound && options.audio_capture_file.empty()) {
-    // Nothing to see: play on the sound device in real time.
+    // Nothing to see: play on the sound device in real time (the headless
+    // display turns the virtual clock on when it opens).
+    ensure_console();
     clock_set_virtual(false);
     audio_start(audio_backend::sdl);
   }
