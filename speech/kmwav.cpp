@@ -14,17 +14,17 @@ namespace {
 
 // The playback state (one for the program).
 struct wave_state {
-  bool device_open = false;                           // the output is open for blocks
-  audio_format format{0, 0, 0};                       // format opened with (or last asked)
-  int last_buffer = 0;                                // index 1..4 of the buffer used last (0: none)
-  int queued = 0;                                     // buffers handed over, not yet returned
-  bool busy[kWaveBufferCount] = {};                   // buffer i+1 is handed over
-  std::vector<uint8_t> buffers[kWaveBufferCount];     // the data buffers
-  std::vector<uint8_t> file_buffer;                   // read buffer of wave_play_file
-  std::vector<uint8_t> scratch;                       // a block being compressed
-  wave_playback_flags flags;                          // speed_up and compress
-  wave_open_fn open_fn = nullptr;                     // replaced output open (tests)
-  int cuts = 0;                                       // stops with blocks still queued
+  bool device_open = false;                        // the output is open for blocks
+  audio_format format{0, 0, 0};                    // format opened with (or last asked)
+  int last_buffer = 0;                             // index 1..4 of the buffer used last (0: none)
+  int queued = 0;                                  // buffers handed over, not yet returned
+  bool busy[kWaveBufferCount] = {};                // buffer i+1 is handed over
+  std::vector<uint8_t> buffers[kWaveBufferCount];  // the data buffers
+  std::vector<uint8_t> file_buffer;                // read buffer of wave_play_file
+  std::vector<uint8_t> scratch;                    // a block being compressed
+  wave_playback_flags flags;                       // speed_up and compress
+  wave_open_fn open_fn = nullptr;                  // replaced output open (tests)
+  int cuts = 0;                                    // stops with blocks still queued
 };
 
 wave_state& st() {
@@ -83,7 +83,8 @@ bool wave_queue_block(const uint8_t* samples, size_t n) {
   if (s.queued >= kWaveBufferCount) return false;
   n = std::min(n, kWaveBlockBytes);
   int index = s.last_buffer % kWaveBufferCount + 1;
-  for (int k = 0; k < kWaveBufferCount && s.busy[index - 1]; ++k) index = index % kWaveBufferCount + 1;
+  for (int k = 0; k < kWaveBufferCount && s.busy[index - 1]; ++k)
+    index = index % kWaveBufferCount + 1;
   s.last_buffer = index;
   std::vector<uint8_t>& buf = s.buffers[index - 1];
   const bool mono8 = s.format.channels == 1 && s.format.bits == 8;

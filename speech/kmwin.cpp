@@ -25,24 +25,24 @@ namespace {
 
 // The speech state (one for the program).
 struct speech_state {
-  int engine_type = 4;                  // "TIPOSAPI" last used to start an engine
-  bool engine_active = false;           // an installed engine was started
-  bool engine_speech_pending = true;    // engine speech not yet waited for
-  int speed = 3;                        // the speed step 1..5
-  int pause_full_stop = 250;            // ms after a full stop
-  int pause_comma = 150;                // ms after a comma or a dash
-  int pause_colon = 200;                // ms after a colon, semicolon or parenthesis
-  std::string sound_folder;             // message-key sounds ("" or ending in "/")
-  std::string letters_folder;           // message keys beginning with "_" (ends in "/")
-  bool echo_typed = true;               // the line editor speaks typed characters
-  bool stop_requested = false;          // set by stop_speech; ends speak_text
-  std::string phonemes;                 // phoneme string of the phrase being spoken
-  std::vector<uint8_t> click_sound;     // header + 64 random bytes + 192 of silence
-  std::string database;                 // diphone database of the speed step
-  std::FILE* log = nullptr;             // the speech log, when open
-  bool log_end_action = false;          // the log's close is registered with the console
-  bool stop_logged = true;              // nothing heard since the last "stop"
-  int cuts_seen = 0;                    // the wave playback's cut count last seen
+  int engine_type = 4;                // "TIPOSAPI" last used to start an engine
+  bool engine_active = false;         // an installed engine was started
+  bool engine_speech_pending = true;  // engine speech not yet waited for
+  int speed = 3;                      // the speed step 1..5
+  int pause_full_stop = 250;          // ms after a full stop
+  int pause_comma = 150;              // ms after a comma or a dash
+  int pause_colon = 200;              // ms after a colon, semicolon or parenthesis
+  std::string sound_folder;           // message-key sounds ("" or ending in "/")
+  std::string letters_folder;         // message keys beginning with "_" (ends in "/")
+  bool echo_typed = true;             // the line editor speaks typed characters
+  bool stop_requested = false;        // set by stop_speech; ends speak_text
+  std::string phonemes;               // phoneme string of the phrase being spoken
+  std::vector<uint8_t> click_sound;   // header + 64 random bytes + 192 of silence
+  std::string database;               // diphone database of the speed step
+  std::FILE* log = nullptr;           // the speech log, when open
+  bool log_end_action = false;        // the log's close is registered with the console
+  bool stop_logged = true;            // nothing heard since the last "stop"
+  int cuts_seen = 0;                  // the wave playback's cut count last seen
 };
 
 speech_state& st() {
@@ -254,7 +254,8 @@ void speak_text_builtin(const std::string& text) {
       while (q < rest.size() && is_phrase_char(static_cast<uint8_t>(rest[q]))) ++q;
       speak_phrase(rest.substr(p, q - p));
       p = q;
-      if (p + 1 < rest.size() && rest[p] == '-' && is_letter(static_cast<uint8_t>(rest[p + 1]))) ++p;
+      if (p + 1 < rest.size() && rest[p] == '-' && is_letter(static_cast<uint8_t>(rest[p + 1])))
+        ++p;
     } else {
       bool as_space = false;
       if (c == last_mark) {
@@ -355,7 +356,8 @@ void speech_start(int speed, const std::string& sound_folder) {
 
   synth_settings settings;
   settings.letters_folder = read_user_setting("TRADUTOR", "dirLetras", data_root() + "/som/letras");
-  settings.diphone_folder = read_user_setting("TRADUTOR", "DIRDIFONES", data_root() + "/som/difones");
+  settings.diphone_folder =
+      read_user_setting("TRADUTOR", "DIRDIFONES", data_root() + "/som/difones");
   settings.database_name = s.database;
   const int result = synth_start(settings);
   if (result != kSynthReady) {
@@ -595,7 +597,6 @@ bool engine_active() {
   return st().engine_active;
 }
 
-
 // ---------------------------------------------------------------------------
 // The line editor with speech.
 //
@@ -617,14 +618,14 @@ key_modifiers_fn modifiers_query = no_modifiers;
 
 // One editing call.
 struct editor {
-  std::string text;        // the field, padded with spaces to max_len
-  int x = 1, y = 1;        // first cell of the field in the text window
-  int max_len = 0;         // capacity
-  int width = 0;           // visible columns
-  bool editable = true;    // whether the text may be changed
-  int cursor = 1;          // 1 .. max_len + 1
-  int offset = 1;          // first visible position
-  int sel_start = 0;       // selection ends, 0 = no selection
+  std::string text;      // the field, padded with spaces to max_len
+  int x = 1, y = 1;      // first cell of the field in the text window
+  int max_len = 0;       // capacity
+  int width = 0;         // visible columns
+  bool editable = true;  // whether the text may be changed
+  int cursor = 1;        // 1 .. max_len + 1
+  int offset = 1;        // first visible position
+  int sel_start = 0;     // selection ends, 0 = no selection
   int sel_end = 0;
   bool first_key = true;   // the first key of the call is being handled
   std::string entry_text;  // the text at entry, for Ctrl+U
@@ -638,9 +639,7 @@ struct editor {
     const size_t last = text.find_last_not_of(' ');
     return last == std::string::npos ? 0 : static_cast<int>(last) + 1;
   }
-  void pad() {
-    text.resize(static_cast<size_t>(max_len), ' ');
-  }
+  void pad() { text.resize(static_cast<size_t>(max_len), ' '); }
 };
 
 bool is_consonant(uint8_t c) {
@@ -827,7 +826,8 @@ void open_word(editor& e) {
   while (l > 1 && e.at(l - 1) != ' ') --l;
   int r = e.cursor;
   while (r <= e.max_len && e.at(r) != ' ') ++r;
-  std::string word = l < r ? e.text.substr(static_cast<size_t>(l - 1), static_cast<size_t>(r - l)) : "";
+  std::string word =
+      l < r ? e.text.substr(static_cast<size_t>(l - 1), static_cast<size_t>(r - l)) : "";
   const char* strip = "\"(*-.<=>[_{";
   const size_t first = word.find_first_not_of(strip);
   if (first == std::string::npos) {

@@ -46,7 +46,8 @@ int run_speak(const std::vector<std::string>& args) {
     std::fprintf(stderr, "speak: no text given\n");
     return 2;
   }
-  const bool headless_default = options.display == display_choice::automatic && options.keys_file.empty();
+  const bool headless_default =
+      options.display == display_choice::automatic && options.keys_file.empty();
   if (headless_default) options.display = display_choice::headless;
   if (console_start(options) != 0) return 2;
   if (headless_default && !options.no_sound && options.audio_capture_file.empty()) {

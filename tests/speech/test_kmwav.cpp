@@ -113,14 +113,12 @@ TEST_P(WaveCompressTest, CompressesOnlyMonoBlocksOf1000BytesOrMore) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, WaveCompressTest,
-                         ::testing::Values(compress_case{8, 1, 999, false, 8},
-                                           compress_case{8, 1, 1000, true, 8},
-                                           compress_case{8, 1, 20000, true, 8},
-                                           compress_case{16, 1, 1998, false, 8},
-                                           compress_case{16, 1, 2000, true, 8},
-                                           compress_case{16, 2, 8000, false, 16},
-                                           compress_case{8, 2, 4000, false, 8}));
+INSTANTIATE_TEST_SUITE_P(
+    Cases, WaveCompressTest,
+    ::testing::Values(compress_case{8, 1, 999, false, 8}, compress_case{8, 1, 1000, true, 8},
+                      compress_case{8, 1, 20000, true, 8}, compress_case{16, 1, 1998, false, 8},
+                      compress_case{16, 1, 2000, true, 8}, compress_case{16, 2, 8000, false, 16},
+                      compress_case{8, 2, 4000, false, 8}));
 
 TEST(WaveCompress, SixteenBitSamplesBecomeTheirHighByteWithTheTopBitInverted) {
   uint8_t x[8] = {0x00, 0x00, 0xFF, 0x7F, 0x00, 0x80, 0x34, 0x12};
@@ -134,7 +132,8 @@ TEST(WaveCompress, SixteenBitSamplesBecomeTheirHighByteWithTheTopBitInverted) {
 TEST(WaveCompress, KeepsEveryOtherPitchPeriodWhole) {
   // Period 100 (between skip + window 130 and 2 x skip), peak at each period start.
   std::vector<uint8_t> x(5000);
-  for (size_t i = 0; i < x.size(); ++i) x[i] = static_cast<uint8_t>(i % 100 == 0 ? 240 : 120 + i % 100 / 10);
+  for (size_t i = 0; i < x.size(); ++i)
+    x[i] = static_cast<uint8_t>(i % 100 == 0 ? 240 : 120 + i % 100 / 10);
   const std::vector<uint8_t> original = x;
   const size_t n = wave_compress(x.data(), x.size(), 8, 11025);
   // start 200..530: the first peak is 200; then each step keeps the period
@@ -183,7 +182,8 @@ TEST_F(WaveTest, KeyDuringPlaybackResetsClosesAndStaysQueued) {
 
 TEST_F(WaveTest, AtMostFourBlocksAreQueued) {
   std::string data = ramp(65534 * 6);
-  ASSERT_EQ(wave_play_pcm(reinterpret_cast<const uint8_t*>(data.data()), data.size(), 11025, 1, 8), 0);
+  ASSERT_EQ(wave_play_pcm(reinterpret_cast<const uint8_t*>(data.data()), data.size(), 11025, 1, 8),
+            0);
   EXPECT_LE(wave_queued(), 4);
   EXPECT_GE(wave_queued(), 3);
   while (wave_is_playing()) wait_for_message();
@@ -205,7 +205,8 @@ TEST_F(WaveTest, BadFilesGiveMinusOneAndPlayNothing) {
 }
 
 TEST_F(WaveTest, ChunksBeforeDataAreSkippedAndRiffIgnoresCase) {
-  std::string image = wave_bytes(tone_samples(300, 150), 11025, 1, 8, std::string("LIST\x04\0\0\0abcd", 12));
+  std::string image =
+      wave_bytes(tone_samples(300, 150), 11025, 1, 8, std::string("LIST\x04\0\0\0abcd", 12));
   image.replace(0, 4, "riff");
   write_file(files.str() + "list.wav", image);
   EXPECT_EQ(wave_play_file(files.str() + "list.wav"), 0);
@@ -230,7 +231,8 @@ TEST_F(WaveTest, BusyDeviceIsRetriedEvery100Ms) {
   wave_set_open_hook(counting_open);
   const int64_t start = clock_ms();
   const std::string data = tone_samples(300, 150);
-  EXPECT_EQ(wave_play_pcm(reinterpret_cast<const uint8_t*>(data.data()), data.size(), 11025, 1, 8), 0);
+  EXPECT_EQ(wave_play_pcm(reinterpret_cast<const uint8_t*>(data.data()), data.size(), 11025, 1, 8),
+            0);
   EXPECT_EQ(open_calls, 4);
   EXPECT_GE(clock_ms() - start, 300);
   EXPECT_EQ(captured_blocks().size(), 1u);
@@ -241,14 +243,16 @@ TEST_F(WaveTest, DeviceBusyForEverGivesItsErrorAfter100Attempts) {
   busy_opens = 1000;
   wave_set_open_hook(counting_open);
   const std::string data = tone_samples(300, 150);
-  EXPECT_EQ(wave_play_pcm(reinterpret_cast<const uint8_t*>(data.data()), data.size(), 11025, 1, 8), 4);
+  EXPECT_EQ(wave_play_pcm(reinterpret_cast<const uint8_t*>(data.data()), data.size(), 11025, 1, 8),
+            4);
   EXPECT_EQ(open_calls, 100);
   EXPECT_TRUE(captured_blocks().empty());
 }
 
 TEST_F(WaveTest, BlockDoneFailureWritesItsTextAndWaitsForEnter) {
   const std::string data = tone_samples(300, 150);
-  ASSERT_EQ(wave_play_pcm(reinterpret_cast<const uint8_t*>(data.data()), data.size(), 11025, 1, 8), 0);
+  ASSERT_EQ(wave_play_pcm(reinterpret_cast<const uint8_t*>(data.data()), data.size(), 11025, 1, 8),
+            0);
   ASSERT_EQ(wave_queued(), 1);
   ASSERT_EQ(captured_blocks().size(), 1u);
   queue_key('\r');

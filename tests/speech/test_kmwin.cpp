@@ -27,17 +27,18 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, SpeakTextTest,
     ::testing::Values(
         text_case{"007", {"sound _zero.wav", "sound _zero.wav", "number 7"}},
-        text_case{"1234567", {"char 49", "char 50", "char 51", "char 52", "char 53", "char 54", "char 55"}},
+        text_case{"1234567",
+                  {"char 49", "char 50", "char 51", "char 52", "char 53", "char 54", "char 55"}},
         text_case{"123456", {"number 123456"}},
         text_case{"12-34", {"char 49", "char 50", "char 45", "char 51", "char 52"}},
         text_case{"-5", {"sound _MENOS.wav", "number 5"}},
         text_case{"www.site", {"char 119", "char 119", "char 119", "char 46", "phrase site"}},
         text_case{"WwW.", {"char 87", "char 119", "char 87", "char 46", "pause 250"}},
-        text_case{"www", {"phrase www"}},
-        text_case{"visite www", {"phrase visite www"}},
+        text_case{"www", {"phrase www"}}, text_case{"visite www", {"phrase visite www"}},
         text_case{"......", {"char 46", "char 46", "char 46", "char 46", "click", "click"}},
-        text_case{".a.b.c.d.e", {"char 46", "phrase a", "char 46", "phrase b", "char 46", "phrase c",
-                                 "char 46", "phrase d", "click", "phrase e"}},
+        text_case{".a.b.c.d.e",
+                  {"char 46", "phrase a", "char 46", "phrase b", "char 46", "phrase c", "char 46",
+                   "phrase d", "click", "phrase e"}},
         text_case{"a, b", {"phrase a", "char 44", "pause 150", "phrase b"}},
         text_case{"a. b", {"phrase a", "char 46", "pause 250", "phrase b"}},
         text_case{"a: b", {"phrase a", "char 58", "pause 200", "phrase b"}},
@@ -47,8 +48,7 @@ INSTANTIATE_TEST_SUITE_P(
         text_case{"a -,", {"phrase a", "char 45", "char 44", "pause 150"}},
         text_case{"Xeque-mate!", {"phrase Xeque", "phrase mate", "char 33"}},
         text_case{"http://x", {"phrase http", "char 58", "char 47", "char 47", "phrase x"}},
-        text_case{"São 12 horas", {"phrase São", "number 12", "phrase horas"}},
-        text_case{"", {}}));
+        text_case{"São 12 horas", {"phrase São", "number 12", "phrase horas"}}, text_case{"", {}}));
 
 TEST_F(SpeechTest, PausesPassOnTheClockIn50MsSteps) {
   const int64_t start = clock_ms();
@@ -215,7 +215,8 @@ TEST_F(SpeechTest, EachSpeedStepHasItsOwnKeySet) {
   speech_end();
   write_config(
       "VELOCIDADE=4x\n[SINTETIZADOR]\nPAUSAVIRG4=300\nPAUSAPONTO4=abc\nPAUSADOISPONTOS4=50\n"
-      "RAPIDINHO4=Sim\nCORTAFALA4=n\nRAPIDINHO2=N\nCORTAFALA2=S\nDIFONES4=t\nDIFONES2=t\nDIFONES3=t\n");
+      "RAPIDINHO4=Sim\nCORTAFALA4=n\nRAPIDINHO2=N\nCORTAFALA2=S\nDIFONES4=t\nDIFONES2=t\nDIFONES3="
+      "t\n");
   speech_start(0, "");
   EXPECT_EQ(speech_speed(), 4);
   EXPECT_EQ(pause_comma_ms(), 300);

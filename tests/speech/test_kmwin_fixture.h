@@ -35,10 +35,13 @@ inline std::string wave_bytes(const std::string& samples, int rate = 11025, int 
     for (int i = 0; i < 4; ++i) s[i] = static_cast<char>((v >> (8 * i)) & 0xFF);
     return s;
   };
-  auto u16 = [](uint16_t v) { return std::string{static_cast<char>(v & 0xFF), static_cast<char>(v >> 8)}; };
-  std::string fmt = u16(1) + u16(static_cast<uint16_t>(channels)) + u32(static_cast<uint32_t>(rate)) +
-                    u32(static_cast<uint32_t>(rate * channels * bits / 8)) +
-                    u16(static_cast<uint16_t>(channels * bits / 8)) + u16(static_cast<uint16_t>(bits));
+  auto u16 = [](uint16_t v) {
+    return std::string{static_cast<char>(v & 0xFF), static_cast<char>(v >> 8)};
+  };
+  std::string fmt =
+      u16(1) + u16(static_cast<uint16_t>(channels)) + u32(static_cast<uint32_t>(rate)) +
+      u32(static_cast<uint32_t>(rate * channels * bits / 8)) +
+      u16(static_cast<uint16_t>(channels * bits / 8)) + u16(static_cast<uint16_t>(bits));
   std::string body = "WAVE" + std::string("fmt ") + u32(16) + fmt + extra_chunks + "data" +
                      u32(static_cast<uint32_t>(samples.size())) + samples;
   return "RIFF" + u32(static_cast<uint32_t>(body.size())) + body;
@@ -94,7 +97,8 @@ class WaveTest : public ::testing::Test {
   void keys_after(int ms, const std::string& keys) {
     std::vector<key_step> steps;
     std::string error;
-    ASSERT_TRUE(parse_key_script("<Wait:" + std::to_string(ms) + ">" + keys, steps, error)) << error;
+    ASSERT_TRUE(parse_key_script("<Wait:" + std::to_string(ms) + ">" + keys, steps, error))
+        << error;
     keyscript_start(std::move(steps));
   }
   // Keys typed when the program next waits for a key with an empty queue.
@@ -142,10 +146,11 @@ class SpeechTest : public WaveTest {
     fs::create_directories(difones);
     // Every printable character has a sound of 40 samples whose value tells it.
     for (int c = 32; c < 256; ++c)
-      write_file(letters + "_" + std::to_string(c) + ".wav", wave_bytes(tone_samples(40, static_cast<uint8_t>(c))));
-    for (const char* word : {"_zero", "_MENOS", "_um", "_dois", "_cinco", "_sete", "_doze", "_mil",
-                             "_e", "_DEL", "_APFCPO", "_APICPO", "_CPOAPA", "_FALACI", "_FALDLG",
-                             "_VELOC", "_FON65", "_horas"})
+      write_file(letters + "_" + std::to_string(c) + ".wav",
+                 wave_bytes(tone_samples(40, static_cast<uint8_t>(c))));
+    for (const char* word :
+         {"_zero", "_MENOS", "_um", "_dois", "_cinco", "_sete", "_doze", "_mil", "_e", "_DEL",
+          "_APFCPO", "_APICPO", "_CPOAPA", "_FALACI", "_FALDLG", "_VELOC", "_FON65", "_horas"})
       write_file(letters + word + ".wav", wave_bytes(tone_samples(300, 140)));
     for (const char* d : {"1", "2", "3", "X", "#"})
       write_file(letters + "dtmf_" + d + ".wav", wave_bytes(tone_samples(1500, 150)));
@@ -165,9 +170,10 @@ class SpeechTest : public WaveTest {
   }
   // The user's TALVEK.INI: folders and database of the fixture plus extra lines.
   void write_config(const std::string& extra) {
-    config.write_ini("[TRADUTOR]\ndirLetras=" + letters + "\nDIRDIFONES=" + difones +
-                     "\nDIRLETRAS=" + letters + "\n" + extra +
-                     "\n[SINTETIZADOR]\nDIFONES1=t\nDIFONES2=t\nDIFONES3=t\nDIFONES4=t\nDIFONES5=t\n");
+    config.write_ini(
+        "[TRADUTOR]\ndirLetras=" + letters + "\nDIRDIFONES=" + difones + "\nDIRLETRAS=" + letters +
+        "\n" + extra +
+        "\n[SINTETIZADOR]\nDIFONES1=t\nDIFONES2=t\nDIFONES3=t\nDIFONES4=t\nDIFONES5=t\n");
   }
   // The lines logged since the last call.
   std::vector<std::string> log_lines() {
