@@ -3,6 +3,8 @@
 // stop at a key, and the speech log that records it all.
 #include <gtest/gtest.h>
 
+#include <cctype>
+
 #include "platform/clock.h"
 #include "speech/kmTradut.h"
 #include "speech/kmwin.h"
@@ -48,7 +50,16 @@ INSTANTIATE_TEST_SUITE_P(
         text_case{"a -,", {"phrase a", "char 45", "char 44", "pause 150"}},
         text_case{"Xeque-mate!", {"phrase Xeque", "phrase mate", "char 33"}},
         text_case{"http://x", {"phrase http", "char 58", "char 47", "char 47", "phrase x"}},
-        text_case{"São 12 horas", {"phrase São", "number 12", "phrase horas"}}, text_case{"", {}}));
+        text_case{"São 12 horas", {"phrase São", "number 12", "phrase horas"}}, text_case{"", {}}),
+    [](const ::testing::TestParamInfo<text_case>& info) {
+      // The text in letters and digits, marks by their codes.
+      std::string name = "t" + std::to_string(info.index) + "_";
+      for (const char* p = info.param.text; *p; ++p) {
+        const unsigned char c = static_cast<unsigned char>(*p);
+        name += std::isalnum(c) ? std::string(1, *p) : "x" + std::to_string(c);
+      }
+      return name;
+    });
 
 TEST_F(SpeechTest, PausesPassOnTheClockIn50MsSteps) {
   const int64_t start = clock_ms();
