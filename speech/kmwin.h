@@ -115,9 +115,16 @@ void set_echo_typed(bool on);
 bool engine_active();
 
 // ---------------------------------------------------------------------------
-// The speech log (--speech-log FILE): one UTF-8 line per speech event:
-//   phrase TEXT | number N | sound NAME [(missing)] | char N | engine TEXT |
-//   click | buzz | tone HZ MS | pause MS | stop
+// The speech log (--speech-log FILE): one UTF-8 line per speech event, when
+// it starts:
+//   phrase TEXT             a phrase for the synthesizer (outer spaces removed)
+//   number N                a number of speak_text said in words
+//   sound FILE.wav          a message key, "_" key or telephone tone sound
+//   char N                  a character's sound (decimal code)
+//   engine TEXT | click | buzz | tone HZ MS | pause MS
+//   stop                    a key cut what was being said
+// A missing file is logged with " (missing)" after it; nothing is logged for
+// a sound skipped because a key was already pending.
 
 // Opens the log (an empty path closes it); false when it cannot be created.
 // speech_start opens the file named by the console options when none is open.
