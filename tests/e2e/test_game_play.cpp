@@ -124,6 +124,15 @@ std::vector<script_case> cases() {
        {"Confirma fim? n\nBrancas jogam> Confirma fim? s\n", "Deseja gravar para futuro estudo?"},
        {"phrase Confirma fim\n"},
        {}},
+      {"TimeDateAndDelete", "", "<F8><Ctrl+F8><Delete>", 255,
+       {"Quadrivel - QUERNAL - v1.0\n", "Brancas jogam>"},
+       {"sound _horas.wav\n", "phrase Brancas\nphrase jogam\n", "sound _de.wav\n"},
+       {"Aperte F9"}},
+      // No book line: the computer searches (at depth 2 to be quick).
+      {"ComputerSearches", "\n", moves({"c", "", "2", "a2a3", "j"}), 255,
+       {"Pretas jogam> j\nM\xC3\xA1quina de jogo ligada.\nMeu jogo: ", "\nBrancas jogam>"},
+       {"phrase Meu jogo\n"},
+       {}},
       {"UndoAndHistoryWithoutMovesBuzz", "", "u<Enter>h<Enter>", 255,
        {"Brancas jogam> u\nBrancas jogam> h\nBrancas jogam>"}, {"buzz\n", "buzz\n"}, {"Ok"}},
   };
@@ -192,6 +201,37 @@ TEST(GameMenu, MoveHistoryNewestFirst) {
   for (std::string line; std::getline(last, line);) last_rows.push_back(line);
   ASSERT_EQ(last_rows.size(), 25u);
   EXPECT_EQ(last_rows[13].find("e7e5"), std::string::npos);
+}
+
+// The command line: unknown options end the program with one line and code
+// 2; --version and --help answer without starting the console.
+TEST(GameProgram, CommandLine) {
+  e2e::game_folder folder;
+  struct option_case {
+    const char* args;
+    int code;
+    const char* out;
+    const char* err;
+  };
+  const std::vector<option_case> cases = {
+      {"--bogus", 2, "", "torvelin: unknown option --bogus"},
+      {"jogo.svx", 2, "", "torvelin:"},
+      {"--version", 0, "torvelin 1.0", ""},
+      {"--help", 0, "--headless", ""},
+  };
+  for (const option_case& c : cases) {
+    const std::string cmd = "cd '" + folder.dir().string() + "' && '" + TORVELIN_BINARY_DIR + "/torvelin' " +
+                            c.args + " >out.txt 2>err.txt";
+    const int status = std::system(cmd.c_str());
+    EXPECT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, c.code) << c.args;
+    const std::string out = e2e::read_file(folder.path("out.txt"));
+    const std::string err = e2e::read_file(folder.path("err.txt"));
+    EXPECT_NE(out.find(c.out), std::string::npos) << c.args << ": " << out;
+    EXPECT_NE(err.find(c.err), std::string::npos) << c.args << ": " << err;
+    if (c.code == 2) {
+      EXPECT_EQ(e2e::occurrences(err, "\n"), 1) << err;
+    }
+  }
 }
 
 }  // namespace
