@@ -22,6 +22,7 @@
 #include "speech/kmwin.h"
 
 // Fold of codes 128 ... 255 (index code - 128).
+// clang-format off
 const uint8_t sort_fold[128] = {
     // 128 .. 143
     'C', 'U', 'E', 'A', 'A', 'A', 'A', 'C', 'E', 'E', 'E', 'I', 'I', 'I', 'A', 'A',
@@ -40,6 +41,7 @@ const uint8_t sort_fold[128] = {
     // 240 .. 255
     0xFE, 'N', 'O', 'O', 'O', 'O', 'O', 'X', 0xFE, 'U', 'U', 'U', 'U', 'Y', 254, 0xFE,
 };
+// clang-format on
 
 namespace {
 
@@ -103,7 +105,8 @@ bool wildcard_match(const char* p, const char* s) {
       return wildcard_match(p + 1, s + std::char_traits<char>::length(s));
     }
     if (*s == '\0') return false;
-    if (*p != '?' && ascii_upper(static_cast<uint8_t>(*p)) != ascii_upper(static_cast<uint8_t>(*s))) {
+    if (*p != '?' &&
+        ascii_upper(static_cast<uint8_t>(*p)) != ascii_upper(static_cast<uint8_t>(*s))) {
       return false;
     }
   }
@@ -124,7 +127,8 @@ bool pattern_match(const std::string& pattern, const std::string& name) {
 // The text of an entry's row: the prefix and the name padded or cut.
 std::string row_text(const TMySearchRec& e, bool pad) {
   const chooser_state& c = chooser();
-  const size_t room = static_cast<size_t>(std::max(0, c.width - static_cast<int>(c.row_prefix.size())));
+  const size_t room =
+      static_cast<size_t>(std::max(0, c.width - static_cast<int>(c.row_prefix.size())));
   std::string name = e.name.substr(0, room);
   if (pad) name.resize(room, ' ');
   return c.row_prefix + name;
@@ -201,7 +205,8 @@ int search_from(int p, uint8_t letter) {
     ++p;
     if (p >= n) return n;
     const std::string& name = chooser().entries[static_cast<size_t>(p)].name;
-    if (!name.empty() && ascii_upper(static_cast<uint8_t>(name[0])) == ascii_upper(letter)) return p;
+    if (!name.empty() && ascii_upper(static_cast<uint8_t>(name[0])) == ascii_upper(letter))
+      return p;
   }
 }
 
@@ -401,9 +406,9 @@ std::vector<TMySearchRec> list_entries(const std::string& folder, const std::str
     } else {
       continue;
     }
-    const bool listed = (attribute & attrs) == attribute ||
-                        ((attrs & (attribute_folder | attribute_volume)) == 0 &&
-                         attribute == attribute_archive);
+    const bool listed =
+        (attribute & attrs) == attribute ||
+        ((attrs & (attribute_folder | attribute_volume)) == 0 && attribute == attribute_archive);
     if (!listed) continue;
     const std::string name = shown_name(raw);
     if (!pattern_match(pattern, name)) continue;
@@ -428,9 +433,10 @@ std::string browse_directory(int left, int top, int right, int bottom, const std
     if (::chdir(old_raw.c_str()) != 0) return "";
     return "";
   }
-  std::sort(c.entries.begin(), c.entries.end(), [sort_key](const TMySearchRec& a, const TMySearchRec& b) {
-    return compare_entries(a, b, sort_key) < 0;
-  });
+  std::sort(c.entries.begin(), c.entries.end(),
+            [sort_key](const TMySearchRec& a, const TMySearchRec& b) {
+              return compare_entries(a, b, sort_key) < 0;
+            });
   // The list stays inside the text window and never writes its last cell.
   const text_window_rect& w = text_window();
   const int window_width = w.right - w.left + 1;

@@ -16,13 +16,13 @@
 
 // One entry of the list.
 struct TMySearchRec {
-  int64_t time;           // last-write time (seconds since the epoch)
-  int64_t size;           // size in bytes
-  uint32_t attributes;    // 0x10 folder, 0x20 plain file (archive), 0x01 read-only
-  std::string name;       // the name shown and spoken (Windows-1252)
-  std::string raw_name;   // the name's bytes in the file system
-  std::string short_name; // the short name (the long name on this platform)
-  bool marked;            // the player's mark (false when listed)
+  int64_t time;            // last-write time (seconds since the epoch)
+  int64_t size;            // size in bytes
+  uint32_t attributes;     // 0x10 folder, 0x20 plain file (archive), 0x01 read-only
+  std::string name;        // the name shown and spoken (Windows-1252)
+  std::string raw_name;    // the name's bytes in the file system
+  std::string short_name;  // the short name (the long name on this platform)
+  bool marked;             // the player's mark (false when listed)
 };
 
 // Attribute bits of the entries.

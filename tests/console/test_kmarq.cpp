@@ -1,13 +1,12 @@
 // File chooser: names typed without a list, folders, the list opened by Tab
 // or a mask, moving past the ends, F5 search, marks, sorting with accents,
 // and names that are not UTF-8 given back as the file system's bytes.
-#include "console/kmarq.h"
-
 #include <algorithm>
 #include <fstream>
 #include <string>
 #include <vector>
 
+#include "console/kmarq.h"
 #include "test_kmform_fixture.h"
 
 namespace {
@@ -27,11 +26,11 @@ TEST_F(FileChooser, NamesTypedWithoutList) {
   };
   const std::vector<typed_case> cases = {
       {"jogo1.svx<Enter>", "jogo1.svx"},
-      {"  jogo2.svx  <Enter>", "jogo2.svx"},       // blanks trimmed
-      {"jogos<Enter>", "jogos/"},                  // a folder: "/" added, no list
-      {"<Enter>", ""},                             // nothing typed: gave up
-      {"abc<Esc>", ""},                            // Esc: gave up
-      {"sub/dir/x.svx<Enter>", "sub/dir/x.svx"},   // a path is kept as typed
+      {"  jogo2.svx  <Enter>", "jogo2.svx"},      // blanks trimmed
+      {"jogos<Enter>", "jogos/"},                 // a folder: "/" added, no list
+      {"<Enter>", ""},                            // nothing typed: gave up
+      {"abc<Esc>", ""},                           // Esc: gave up
+      {"sub/dir/x.svx<Enter>", "sub/dir/x.svx"},  // a path is kept as typed
   };
   for (const typed_case& c : cases) {
     script(c.keys);
@@ -81,7 +80,8 @@ TEST_F(FileChooser, ListOpenedByTabOrMask) {
     EXPECT_EQ(choose_file_name(10, "*.svx"), c.result) << c.keys;
     const std::string said = speech().substr(before.size());
     std::string missing;
-    EXPECT_TRUE(said_in_order(said, c.said, &missing)) << c.keys << " missing " << missing << "\n" << said;
+    EXPECT_TRUE(said_in_order(said, c.said, &missing)) << c.keys << " missing " << missing << "\n"
+                                                       << said;
     char buffer[PATH_MAX];
     EXPECT_EQ(std::string(::getcwd(buffer, sizeof buffer)), folder()) << c.keys;
   }
@@ -112,14 +112,22 @@ TEST_F(FileChooser, FolderThatCannotBeEnteredGivesEmpty) {
 
 TEST_F(FileChooser, AccentsFoldForSorting) {
   touch("abelha.svx");
-  touch("\xC3\x81" "baco.svx");  // "Ábaco.svx" in UTF-8
+  touch(
+      "\xC3\x81"
+      "baco.svx");  // "Ábaco.svx" in UTF-8
   touch("Bola.svx");
   script("<Tab><Enter>");
   set_cursor(1, 5);
   const std::string name = choose_file_name(10, "*.svx");
-  EXPECT_EQ(name, "\xC1" "baco.svx");  // Windows-1252 inside the program
-  EXPECT_EQ(file_system_path(name), "\xC3\x81" "baco.svx");
-  EXPECT_EQ(fold_name("\xC1" "baco.svx"), "ABACO.SVX");
+  EXPECT_EQ(name,
+            "\xC1"
+            "baco.svx");  // Windows-1252 inside the program
+  EXPECT_EQ(file_system_path(name),
+            "\xC3\x81"
+            "baco.svx");
+  EXPECT_EQ(fold_name("\xC1"
+                      "baco.svx"),
+            "ABACO.SVX");
   EXPECT_EQ(fold_name("\xE7\xE3o\xE6"), std::string("CAO") + static_cast<char>(145));
 }
 
@@ -137,7 +145,8 @@ TEST_F(FileChooser, NameThatIsNotUtf8KeepsItsBytes) {
 
 TEST_F(FileChooser, ListingRules) {
   std::filesystem::create_directories(dir() / "lista" / "pasta.svx");
-  for (const char* name : {"a.svx", "B.SVX", "c.svxold", "d.txt", "abc", "abcd.txt", ".hidden.svx"}) {
+  for (const char* name :
+       {"a.svx", "B.SVX", "c.svxold", "d.txt", "abc", "abcd.txt", ".hidden.svx"}) {
     std::ofstream(dir() / "lista" / name) << "x";
   }
   auto names = [](const std::vector<TMySearchRec>& list) {
@@ -152,7 +161,8 @@ TEST_F(FileChooser, ListingRules) {
             (std::vector<std::string>{"B.SVX", "a.svx", "c.svxold"}));
   EXPECT_EQ(names(list_entries("lista", "abc", attribute_archive)),
             (std::vector<std::string>{"abc", "abcd.txt"}));
-  EXPECT_EQ(names(list_entries("lista", "*.svx", attribute_folder)), (std::vector<std::string>{"pasta.svx"}));
+  EXPECT_EQ(names(list_entries("lista", "*.svx", attribute_folder)),
+            (std::vector<std::string>{"pasta.svx"}));
   EXPECT_EQ(list_entries("lista", "", attribute_archive).size(), 6u);
 }
 

@@ -1,12 +1,11 @@
 // Option chooser: moving past the ends, page keys, letter search without
 // wrap, spelling, recorded messages, the box's placement and the screen
 // restored under it.
-#include "console/kmform.h"
-
 #include <fstream>
 #include <string>
 #include <vector>
 
+#include "console/kmform.h"
 #include "test_kmform_fixture.h"
 
 namespace {
@@ -17,7 +16,8 @@ class OptionChooser : public ChooserTest {
   int run_numbered(int count, const std::string& keys) {
     script(keys);
     open_option_box(1, 5, 30, 5, 11);
-    for (int i = 1; i <= count; ++i) add_option("", "  " + std::to_string(i) + " - item " + std::to_string(i));
+    for (int i = 1; i <= count; ++i)
+      add_option("", "  " + std::to_string(i) + " - item " + std::to_string(i));
     return run_option_box();
   }
 };
@@ -35,7 +35,9 @@ TEST_F(OptionChooser, KeysAndResults) {
       // Up on the first entry: buzz; Down comes back to entry 1.
       {"<Up><Down><Enter>", 1, {"phrase item\nnumber 1\n", "buzz\n", "phrase item\nnumber 1\n"}},
       // Page Down from entry 5 goes past the end; Up gives entry 11.
-      {"<Down><Down><Down><Down><PgDn><Up><Enter>", 11, {"number 5\n", "buzz\n", "phrase item\nnumber 11\n"}},
+      {"<Down><Down><Down><Down><PgDn><Up><Enter>",
+       11,
+       {"number 5\n", "buzz\n", "phrase item\nnumber 11\n"}},
       // Enter past the end returns 0, like Esc.
       {"<End><Down><Enter>", 0, {"number 11\n", "buzz\n"}},
       {"<Down><Esc>", 0, {"number 2\n"}},
@@ -51,7 +53,8 @@ TEST_F(OptionChooser, KeysAndResults) {
     EXPECT_EQ(run_numbered(11, c.keys), c.result) << c.keys;
     const std::string said = speech().substr(before.size());
     std::string missing;
-    EXPECT_TRUE(said_in_order(said, c.said, &missing)) << c.keys << " missing " << missing << "\n" << said;
+    EXPECT_TRUE(said_in_order(said, c.said, &missing)) << c.keys << " missing " << missing << "\n"
+                                                       << said;
   }
 }
 
@@ -61,12 +64,12 @@ TEST_F(OptionChooser, LetterSearchHasNoWrap) {
     int result;
   };
   const std::vector<letter_case> cases = {
-      {"g<Enter>", 2},      // to the entry starting with G (leading blanks ignored)
-      {"G<Enter>", 2},      // either case
-      {"x<Enter>", 0},      // no entry: past the end
-      {"xg<Enter>", 2},     // the next search starts from the top
-      {"gg<Enter>", 0},     // no second G after entry 2: no wrap
-      {"ggc<Enter>", 1},    // from past the end back to the top
+      {"g<Enter>", 2},        // to the entry starting with G (leading blanks ignored)
+      {"G<Enter>", 2},        // either case
+      {"x<Enter>", 0},        // no entry: past the end
+      {"xg<Enter>", 2},       // the next search starts from the top
+      {"gg<Enter>", 0},       // no second G after entry 2: no wrap
+      {"ggc<Enter>", 1},      // from past the end back to the top
       {"<Down>c<Enter>", 0},  // C is above the current entry: not found
   };
   for (const letter_case& c : cases) {
@@ -86,9 +89,9 @@ TEST_F(OptionChooser, RightSpellsLeftSpeaksRecordedSoundsFirst) {
   add_option("XDNADA", "cd");
   EXPECT_EQ(run_option_box(), 2);
   std::string missing;
-  EXPECT_TRUE(said_in_order(speech(),
-                            {"sound XDTESTE.wav\n", "char 97", "char 98", "sound XDTESTE.wav\n", "phrase cd\n"},
-                            &missing))
+  EXPECT_TRUE(said_in_order(
+      speech(), {"sound XDTESTE.wav\n", "char 97", "char 98", "sound XDTESTE.wav\n", "phrase cd\n"},
+      &missing))
       << missing;
 }
 

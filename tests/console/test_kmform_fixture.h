@@ -26,7 +26,8 @@ class ChooserTest : public ::testing::Test {
   void SetUp() override {
     char buffer[PATH_MAX];
     old_folder_ = ::getcwd(buffer, sizeof buffer) ? buffer : ".";
-    std::string tmpl = (std::filesystem::temp_directory_path() / "torvelin-chooser-XXXXXX").string();
+    std::string tmpl =
+        (std::filesystem::temp_directory_path() / "torvelin-chooser-XXXXXX").string();
     std::vector<char> name(tmpl.begin(), tmpl.end());
     name.push_back('\0');
     ASSERT_NE(::mkdtemp(name.data()), nullptr);

@@ -26,7 +26,8 @@ const char* const kQuit = "<Esc>sn";
 
 int32_t int_at(const std::string& image, size_t offset) {
   uint32_t v = 0;
-  for (int i = 3; i >= 0; --i) v = v << 8 | static_cast<uint8_t>(image[offset + static_cast<size_t>(i)]);
+  for (int i = 3; i >= 0; --i)
+    v = v << 8 | static_cast<uint8_t>(image[offset + static_cast<size_t>(i)]);
   return static_cast<int32_t>(v);
 }
 
@@ -42,9 +43,11 @@ constexpr size_t kGamePlyOffset = 544;
 TEST(GameFiles, SaveQuitRestoreAndRepeat) {
   e2e::game_folder folder;
   const std::string cycle = moves({"g1f3", "b8c6", "f3g1", "c6b8"});
-  e2e::run_result r = folder.run(moves({"e2e4", "e7e5"}) + cycle + cycle + moves({"g", "jogo1.svx"}) + kQuit);
+  e2e::run_result r =
+      folder.run(moves({"e2e4", "e7e5"}) + cycle + cycle + moves({"g", "jogo1.svx"}) + kQuit);
   EXPECT_EQ(r.exit_code, 0) << r.error;
-  EXPECT_TRUE(in_order(e2e::dialogue(r.last_screen()), {"Brancas jogam> g\nQual o nome do arquivo .svx?\njogo1.svx\n"}))
+  EXPECT_TRUE(in_order(e2e::dialogue(r.last_screen()),
+                       {"Brancas jogam> g\nQual o nome do arquivo .svx?\njogo1.svx\n"}))
       << r.last_screen();
   const std::string image = e2e::read_file(folder.path("jogo1.svx"));
   ASSERT_EQ(image.size(), kImageSize);
@@ -56,8 +59,9 @@ TEST(GameFiles, SaveQuitRestoreAndRepeat) {
   EXPECT_EQ(e2e::rank_cells(r.screens[0], 5), " .  .  .  .  p  .  .  .");
   EXPECT_EQ(e2e::rank_cells(r.screens[0], 8), " t  c  b  d  r  b  c  t");
   EXPECT_EQ(r.screens[1].find("Empate provocado"), std::string::npos);
-  EXPECT_TRUE(in_order(e2e::dialogue(r.last_screen()),
-                       {"Brancas jogam> g1f3\nCavalo Empate provocado por repeti\xC3\xA7\xC3\xA3o\n"}))
+  EXPECT_TRUE(
+      in_order(e2e::dialogue(r.last_screen()),
+               {"Brancas jogam> g1f3\nCavalo Empate provocado por repeti\xC3\xA7\xC3\xA3o\n"}))
       << r.last_screen();
   EXPECT_EQ(r.exit_code, 0);
 }
@@ -69,7 +73,8 @@ TEST(GameFiles, BookAndUndoAcrossTheLoad) {
   ASSERT_EQ(e2e::read_file(folder.path("b.svx")).size(), kImageSize);
   r = folder.run(moves({"r", "b.svx", "j", "u", "u"}));
   EXPECT_TRUE(in_order(e2e::dialogue(r.last_screen()),
-                       {"Pretas jogam> j\n", "Meu jogo: h7h6\nPe\xC3\xA3o\nBrancas jogam> u\nOk\n"
+                       {"Pretas jogam> j\n",
+                        "Meu jogo: h7h6\nPe\xC3\xA3o\nBrancas jogam> u\nOk\n"
                         "Pretas jogam> u\nOk\nBrancas jogam>"}))
       << r.last_screen();
   // Both undos worked on moves made before the save.
@@ -87,10 +92,12 @@ TEST(GameFiles, RefusedFilesChangeNothing) {
   image[260] = 9;  // the piece code of a8: no such piece
   e2e::write_file(folder.path("corrupt.svx"), image);
 
-  r = folder.run(moves({"d2d4", "r", "short.svx", "r", "foreign.svx", "r", "corrupt.svx", "r", "none.svx"}));
+  r = folder.run(
+      moves({"d2d4", "r", "short.svx", "r", "foreign.svx", "r", "corrupt.svx", "r", "none.svx"}));
   EXPECT_EQ(e2e::occurrences(r.last_screen(), "Erro ao ler"), 4) << r.last_screen();
   EXPECT_EQ(e2e::occurrences(r.speech, "phrase Erro ao ler\n"), 4);
-  EXPECT_TRUE(in_order(e2e::dialogue(r.last_screen()), {"corrupt.svx\nErro ao ler\nPretas jogam> r\n"}));
+  EXPECT_TRUE(
+      in_order(e2e::dialogue(r.last_screen()), {"corrupt.svx\nErro ao ler\nPretas jogam> r\n"}));
   EXPECT_EQ(e2e::rank_cells(r.last_screen(), 4), " .  .  .  P  .  .  .  .");
   EXPECT_EQ(e2e::rank_cells(r.last_screen(), 2), " P  P  P  .  P  P  P  P");
   EXPECT_TRUE(r.last_screen().rfind("Pretas jogam>") != std::string::npos);
@@ -99,20 +106,23 @@ TEST(GameFiles, RefusedFilesChangeNothing) {
 TEST(GameFiles, SaveErrorsAndGivingUp) {
   e2e::game_folder folder;
   std::filesystem::create_directory(folder.path("pasta"));
-  const e2e::run_result r = folder.run(moves({"g", "pasta", "g"}) + "<Esc>" + moves({"r"}) + "<Enter>");
+  const e2e::run_result r =
+      folder.run(moves({"g", "pasta", "g"}) + "<Esc>" + moves({"r"}) + "<Enter>");
   EXPECT_TRUE(in_order(e2e::dialogue(r.last_screen()),
                        {"pasta\nErro ao gravar\n", "Desistiu...\n", "Desistiu...\nBrancas jogam>"}))
       << r.last_screen();
-  EXPECT_TRUE(in_order(r.speech, {"phrase Erro ao gravar\n", "phrase Desistiu\n", "phrase Desistiu\n"}));
+  EXPECT_TRUE(
+      in_order(r.speech, {"phrase Erro ao gravar\n", "phrase Desistiu\n", "phrase Desistiu\n"}));
 }
 
 TEST(GameFiles, StudyFileOfFinishedGame) {
   e2e::game_folder folder;
-  const e2e::run_result r = folder.run(moves({"f2f3", "e7e5", "g2g4", "d8h4"}) + "s" + moves({"estudo.xad"}));
+  const e2e::run_result r =
+      folder.run(moves({"f2f3", "e7e5", "g2g4", "d8h4"}) + "s" + moves({"estudo.xad"}));
   EXPECT_EQ(r.exit_code, 0) << r.error;
   EXPECT_TRUE(in_order(e2e::dialogue(r.last_screen()),
-                       {"Deseja gravar para futuro estudo? s\n", "Qual o nome do arquivo .xad?\nestudo.xad\n",
-                        "Foi um prazer."}))
+                       {"Deseja gravar para futuro estudo? s\n",
+                        "Qual o nome do arquivo .xad?\nestudo.xad\n", "Foi um prazer."}))
       << r.last_screen();
   const std::string expected =
       " 8   t  c  b  .  r  b  c  t \r\n"
@@ -154,26 +164,23 @@ TEST(GameFiles, SettingsRefuseBadNumbers) {
     int refusals;                           // "Valor fora dos limites" announced
   };
   const std::vector<setting_case> cases = {
-      {"99999999", "abc", 33554432, 5, 1},
-      {"2", "0", 120000, 4, 1},
-      {"", "12", 33554432, 12, 0},
-      {"35791", "-3", 35791 * 60000, 4, 1},
-      {"35792", "33", 33554432, 4, 2},
-      {"x1", "", 33554432, 4, 0},
+      {"99999999", "abc", 33554432, 5, 1}, {"2", "0", 120000, 4, 1},
+      {"", "12", 33554432, 12, 0},         {"35791", "-3", 35791 * 60000, 4, 1},
+      {"35792", "33", 33554432, 4, 2},     {"x1", "", 33554432, 4, 0},
   };
   for (const setting_case& c : cases) {
     e2e::game_folder folder;
-    const e2e::run_result r =
-        folder.run(moves({"c", c.time_answer, c.depth_answer, "g", "s.svx"}));
+    const e2e::run_result r = folder.run(moves({"c", c.time_answer, c.depth_answer, "g", "s.svx"}));
     const std::string image = e2e::read_file(folder.path("s.svx"));
     ASSERT_EQ(image.size(), kImageSize) << c.time_answer;
     EXPECT_EQ(int_at(image, kTimeLimitOffset), c.time_ms) << c.time_answer;
     EXPECT_EQ(int_at(image, kDepthOffset), c.depth) << c.depth_answer;
     EXPECT_EQ(e2e::occurrences(r.last_screen(), "Valor fora dos limites; mantido."), c.refusals)
         << r.last_screen();
-    EXPECT_TRUE(in_order(e2e::dialogue(r.last_screen()),
-                         {"Tempo m\xC3\xA1ximo da partida (minutos):\n", "N\xC3\xADvel da pesquisa (entre 5 e 32)\n",
-                          "Vers\xC3\xA3o beta: temporiza\xC3\xA7\xC3\xA3o inativa\n"}))
+    EXPECT_TRUE(in_order(
+        e2e::dialogue(r.last_screen()),
+        {"Tempo m\xC3\xA1ximo da partida (minutos):\n", "N\xC3\xADvel da pesquisa (entre 5 e 32)\n",
+         "Vers\xC3\xA3o beta: temporiza\xC3\xA7\xC3\xA3o inativa\n"}))
         << r.last_screen();
   }
 }

@@ -38,10 +38,10 @@ inline void write_file(const fs::path& p, const std::string& bytes) {
 
 // What one run left behind.
 struct run_result {
-  int exit_code = -1;                        // the program's exit code
-  std::vector<std::string> screens;          // each dump: 25 lines joined by "\n"
-  std::string speech;                        // the speech log
-  std::string error;                         // standard error
+  int exit_code = -1;                // the program's exit code
+  std::vector<std::string> screens;  // each dump: 25 lines joined by "\n"
+  std::string speech;                // the speech log
+  std::string error;                 // standard error
   std::string last_screen() const { return screens.empty() ? "" : screens.back(); }
 };
 
@@ -84,7 +84,8 @@ class game_folder {
     write_file(dir_ / "keys.txt", keys);
     fs::remove(dir_ / "dump.txt");
     fs::remove(dir_ / "speech.txt");
-    const fs::path data = data_.empty() ? fs::path(TORVELIN_BINARY_DIR) / "share" / "torvelin" : data_;
+    const fs::path data =
+        data_.empty() ? fs::path(TORVELIN_BINARY_DIR) / "share" / "torvelin" : data_;
     const std::string cmd = "cd '" + dir_.string() + "' && XDG_CONFIG_HOME='" +
                             (dir_ / "cfg").string() + "' '" + TORVELIN_BINARY_DIR +
                             "/torvelin' --headless --keys keys.txt --screen-dump dump.txt "
@@ -140,7 +141,8 @@ inline std::string dialogue(const std::string& screen) {
     size_t bytes = 0;
     for (int chars = 0; bytes < line.size() && chars < 40; ++chars) {
       ++bytes;
-      while (bytes < line.size() && (static_cast<unsigned char>(line[bytes]) & 0xC0) == 0x80) ++bytes;
+      while (bytes < line.size() && (static_cast<unsigned char>(line[bytes]) & 0xC0) == 0x80)
+        ++bytes;
     }
     std::string part = line.substr(0, bytes);
     while (!part.empty() && part.back() == ' ') part.pop_back();

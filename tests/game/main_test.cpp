@@ -3,6 +3,8 @@
 // stalemate, fifty moves, the game-length limit first), capture words (none
 // for en passant), the player's move text, the settings' numbers, the board's
 // geometry and colours, and the colour words of a square.
+#include "game/main.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -12,7 +14,6 @@
 #include "console/KmCrt.h"
 #include "engine/board.h"
 #include "engine/data.h"
-#include "game/main.h"
 #include "game/prboard.h"
 #include "platform/audio.h"
 #include "platform/clock.h"
@@ -71,14 +72,17 @@ struct result_case {
 TEST_F(GameRules, ResultsAfterAMove) {
   const std::vector<result_case> cases = {
       // Fool's mate: black mates.
-      {"rnbqkbnr/pppp1ppp/8/4p3/6P1/5P2/PPPPP2P/RNBQKBNR b KQkq g3 0 2", "d8h4", "0-1 {Pretas: checkmate}"},
+      {"rnbqkbnr/pppp1ppp/8/4p3/6P1/5P2/PPPPP2P/RNBQKBNR b KQkq g3 0 2", "d8h4",
+       "0-1 {Pretas: checkmate}"},
       // Scholar's mate: white mates.
-      {"r1bqkbnr/pppp1ppp/2n5/4p2Q/2B1P3/8/PPPP1PPP/RNB1K1NR w KQkq - 0 4", "h5f7", "1-0 {Brancas: checkmate}"},
+      {"r1bqkbnr/pppp1ppp/2n5/4p2Q/2B1P3/8/PPPP1PPP/RNB1K1NR w KQkq - 0 4", "h5f7",
+       "1-0 {Brancas: checkmate}"},
       // Stalemate: the black king has no move and is not in check.
       {"7k/8/5K2/8/8/8/8/6Q1 w - - 0 1", "g1g6", "Jogo terminado em empate"},
       // Fifty moves: the clock reaches 100 half-moves.
       {"7k/8/8/8/8/8/8/K5R1 w - - 99 80", "g1g2",
-       "Empate pela regra dos cinq\xFC" "enta movimentos"},
+       "Empate pela regra dos cinq\xFC"
+       "enta movimentos"},
       // 98 half-moves after the move: no result.
       {"7k/8/8/8/8/8/8/K5R1 w - - 97 80", "g1g2", ""},
   };
@@ -138,8 +142,9 @@ TEST_F(GameRules, PlayerMoveTexts) {
   for (const char* text : {"xyz", "", "e2e5", "e7e4"}) {
     game_test::record_speech();
     EXPECT_FALSE(game::try_user_move(text)) << text;
-    EXPECT_EQ(written(), (std::vector<std::string>{"Movimento ilegal.", "Use a nota\xE7\xE3o de coordenadas.",
-                                                   "Exemplo: d2d4, ou numa promo\xE7\xE3o f7f8Q."}))
+    EXPECT_EQ(written(),
+              (std::vector<std::string>{"Movimento ilegal.", "Use a nota\xE7\xE3o de coordenadas.",
+                                        "Exemplo: d2d4, ou numa promo\xE7\xE3o f7f8Q."}))
         << text;
     EXPECT_EQ(engine::position_fen(), fen);
   }
@@ -152,10 +157,17 @@ TEST_F(GameRules, SettingNumbers) {
     long long value;
   };
   const std::vector<number_case> cases = {
-      {"5", true, 5},         {" 12 ", true, 12},       {"+7", true, 7},
-      {"-3", true, -3},       {"0", true, 0},           {"abc", false, 0},
-      {"5x", false, 0},       {"", false, 0},           {"-", false, 0},
-      {"1 2", false, 0},      {"99999999999999999999", true, 9223372036854775807LL},
+      {"5", true, 5},
+      {" 12 ", true, 12},
+      {"+7", true, 7},
+      {"-3", true, -3},
+      {"0", true, 0},
+      {"abc", false, 0},
+      {"5x", false, 0},
+      {"", false, 0},
+      {"-", false, 0},
+      {"1 2", false, 0},
+      {"99999999999999999999", true, 9223372036854775807LL},
   };
   for (const number_case& c : cases) {
     long long v = 0;
@@ -206,11 +218,11 @@ TEST_F(GameRules, SquareWords) {
     std::vector<std::string> keys;
   };
   const std::vector<square_case> cases = {
-      {3, 0, {"XDDAMA", "XDNEGRA"}},    // black queen d8: feminine
-      {0, 7, {"XDTORRE", "XDBRANCA"}},  // white rook a1: feminine
-      {6, 7, {"XDCAVALO", "XDBRANCO"}}, // white knight g1
-      {4, 0, {"XDREI", "XDNEGRO"}},     // black king e8
-      {4, 4, {}},                       // empty e4: coordinates only
+      {3, 0, {"XDDAMA", "XDNEGRA"}},     // black queen d8: feminine
+      {0, 7, {"XDTORRE", "XDBRANCA"}},   // white rook a1: feminine
+      {6, 7, {"XDCAVALO", "XDBRANCO"}},  // white knight g1
+      {4, 0, {"XDREI", "XDNEGRO"}},      // black king e8
+      {4, 4, {}},                        // empty e4: coordinates only
   };
   for (const square_case& c : cases) {
     game_test::record_speech();
