@@ -146,7 +146,6 @@ void start_up() {
   st.depth_limit = engine::default_depth_limit;
   std::memset(st.last_reply_text, 0, sizeof st.last_reply_text);
   st.game_started_at = engine::now_days();
-  if (debug_log_on()) toggle_debug_log();
 }
 
 void computer_turn() {
