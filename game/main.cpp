@@ -75,6 +75,16 @@ void announce_piece_on(int square) {
   write(" ");
 }
 
+// Puts a key read back at the head of the key queue: the keys typed after it
+// may already be queued (a terminal delivers what was typed at once), and
+// queue_key appends.
+void put_back_first(uint8_t key) {
+  std::string later;
+  while (key_queue_count() > 0) later.push_back(static_cast<char>(wait_key()));
+  queue_key(key);
+  for (char c : later) queue_key(static_cast<uint8_t>(c));
+}
+
 bool any_king_in_check() {
   return engine::king_in_check(engine::white) || engine::king_in_check(engine::black);
 }
@@ -216,7 +226,7 @@ void user_turn() {
     if (key == 27) {
       loop().running = !confirm_end();
     } else if (key != 0) {
-      queue_key(key);
+      put_back_first(key);
       std::string line;
       read_line_spoken(line);
       if (line.size() == 1) {
