@@ -150,6 +150,15 @@ TEST_F(GameRules, PlayerMoveTexts) {
   }
 }
 
+// Keys typed at once (a terminal queues them together) keep their order
+// when the prompt reads the first one and hands the line to the editor.
+TEST_F(GameRules, TypedAheadMoveKeepsItsOrder) {
+  for (char c : std::string("e2e4\r")) queue_key(static_cast<uint8_t>(c));
+  EXPECT_NO_THROW(game::user_turn());
+  EXPECT_EQ(engine::state().side_to_move, engine::black);
+  EXPECT_EQ(engine::state().board_piece[36], engine::pawn);  // e4
+}
+
 TEST_F(GameRules, SettingNumbers) {
   struct number_case {
     const char* text;
