@@ -41,7 +41,7 @@ const std::string kStalemate =
 const std::string kFoolsMateByBlack = moves({"f2f3", "e7e5", "g2g4", "d8h4"});
 const std::string kFoolsMateByWhite = moves({"e2e4", "f7f6", "d2d4", "g7g5", "d1h5"});
 const std::string kPromotion =
-    moves({"a2a4", "b7b5", "a4b5", "a7a6", "b5a6", "c8b7", "a6b7", "b8c6", "b7a8c"});
+    moves({"d2d4", "e7e5", "d4e5", "e8e7", "e5e6", "e7f6", "e6e7", "a7a6", "e7e8c"});
 
 std::vector<script_case> cases() {
   return {
@@ -114,8 +114,8 @@ std::vector<script_case> cases() {
        "",
        kPromotion,
        255,
-       {"Brancas jogam> b7a8c\nPe\xC3\xA3o Toma Torre\nPretas jogam>"},
-       {"phrase Toma\nphrase Torre\n"},
+       {"Brancas jogam> e7e8c\nPe\xC3\xA3o Cheque\nPretas jogam>"},
+       {"char 101\nchar 55\nchar 101\nchar 56\nchar 99\n", "phrase Cheque\n"},
        {}},
       {"ComputerCapturesAndChecks",
        "e2e4 d7d5 e4d5 d8d5 b1c3 d5e5\n",
@@ -236,7 +236,8 @@ TEST(GameBoard, ShowsMovedPiecesAndPromotion) {
   EXPECT_EQ(e2e::rank_cells(r.last_screen(), 4), " .  .  .  .  P  .  .  .");
   EXPECT_EQ(e2e::rank_cells(r.last_screen(), 2), " P  P  P  P  .  P  P  P");
   r = folder.run(kPromotion);
-  EXPECT_EQ(e2e::rank_cells(r.last_screen(), 8), " C  .  .  d  r  b  c  t");
+  // The pawn became a knight (c), not a queen.
+  EXPECT_EQ(e2e::rank_cells(r.last_screen(), 8), " t  c  b  d  C  b  c  t");
 }
 
 // Repetition ends the game only at exactly three earlier occurrences.
