@@ -240,6 +240,18 @@ TEST(GameBoard, ShowsMovedPiecesAndPromotion) {
   EXPECT_EQ(e2e::rank_cells(r.last_screen(), 8), " t  c  b  d  C  b  c  t");
 }
 
+// Without a book the game says so on the console and goes on.
+TEST(GameStart, MissingBookIsReportedOnScreen) {
+  e2e::game_folder folder;
+  folder.use_no_book();
+  const e2e::run_result r = folder.run(moves({"e2e4"}));
+  EXPECT_TRUE(in_order(
+      e2e::dialogue(r.last_screen()),
+      {"Aperte F9 para acionar o menu.\nOpening book missing.\n", "Brancas jogam> e2e4\n"}))
+      << r.last_screen();
+  EXPECT_EQ(e2e::read_file(folder.path("stdout.txt")), "");
+}
+
 // Repetition ends the game only at exactly three earlier occurrences.
 TEST(GameResult, RepetitionAtExactlyThreeEarlierOccurrences) {
   e2e::game_folder folder;

@@ -67,7 +67,12 @@ class game_folder {
 
   // Uses a data root of the run's own: the build's data root with the
   // opening book replaced by these lines.
-  void use_book(const std::string& lines) {
+  void use_book(const std::string& lines) { make_data(true, lines); }
+
+  // Uses a data root of the run's own without an opening book.
+  void use_no_book() { make_data(false, ""); }
+
+  void make_data(bool with_book, const std::string& lines) {
     const fs::path real = fs::path(TORVELIN_BINARY_DIR) / "share" / "torvelin";
     data_ = dir_ / "data";
     fs::create_directories(data_);
@@ -75,7 +80,7 @@ class game_folder {
       if (entry.path().filename() == "book.txt") continue;
       fs::create_symlink(entry.path(), data_ / entry.path().filename());
     }
-    write_file(data_ / "book.txt", lines);
+    if (with_book) write_file(data_ / "book.txt", lines);
   }
 
   // Runs the game with the key script; the dumps and the speech log are
