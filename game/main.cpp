@@ -2,8 +2,6 @@
 #include "game/main.h"
 
 #include <cctype>
-#include <cerrno>
-#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -22,10 +20,6 @@
 #include "platform/config.h"
 #include "speech/kmHora.h"
 #include "speech/kmwin.h"
-
-#ifndef TORVELIN_VERSION
-#define TORVELIN_VERSION "1.0"
-#endif
 
 namespace game {
 
@@ -465,7 +459,6 @@ bool parse_setting(const std::string& text, long long& value) {
   for (size_t j = i; j < s.size(); ++j) {
     if (s[j] < '0' || s[j] > '9') return false;
   }
-  errno = 0;
   value = std::strtoll(s.c_str(), nullptr, 10);  // saturates on overflow
   return true;
 }
