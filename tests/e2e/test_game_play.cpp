@@ -162,7 +162,7 @@ std::vector<script_case> cases() {
        {}},
       {"MenuChoosesByArrows",
        "",
-       (moves({"e2e4"}) + "<F9><Down><Enter>"),
+       (moves({"e2e4"}) + "<F1><Down><Enter>"),
        255,
        {"Pretas jogam>", "U\nOk\nBrancas jogam>"},
        {"phrase Informar tempo de jogo\n", "phrase desfazer \xC3\xBAltima jogada\n", "phrase Ok\n"},
