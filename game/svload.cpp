@@ -16,10 +16,14 @@
 #include <cstring>
 #include <vector>
 
+#include "console/KmCrt.h"
+#include "console/kmarq.h"
+#include "console/kmform.h"
 #include "engine/board.h"
 #include "engine/data.h"
 #include "game/parse.h"
 #include "game/xadmsg.h"
+#include "speech/kmwin.h"
 
 namespace game {
 
@@ -202,6 +206,49 @@ void debug_log(std::string_view line) {
   out += "\r\n";
   write_all(fd, out.data(), out.size());
   ::close(fd);
+}
+
+namespace {
+
+// Asks for a file name with the pattern; empty (after "XDDESIST") when the
+// player gave up, else the file system's path.
+std::string ask_file_name(const char* question_key, const char* pattern) {
+  reserve_lines(10);
+  announce(question_key, 1);
+  const std::string name = choose_file_name(10, pattern);
+  // The name typed stays visible on its line; what follows goes below it.
+  console_output("\r\n");
+  if (name.empty()) {
+    announce(gave_up_key, 1);
+    return "";
+  }
+  return file_system_path(name);
+}
+
+}  // namespace
+
+void save_game() {
+  const std::string path = ask_file_name("XDNOMSVX", "*.svx");
+  if (path.empty()) return;
+  if (save_game_file(path) != file_result::ok) announce(write_error_key, 1);
+}
+
+void load_game() {
+  const std::string path = ask_file_name("XDNOMSVX", "*.svx");
+  if (path.empty()) return;
+  if (load_game_file(path, nullptr) != file_result::ok) announce(read_error_key, 1);
+}
+
+void record_game_text() {
+  announce("XDDESGRV", 0);
+  uint8_t key = 0;
+  uint8_t extended = ' ';
+  read_key_echo(key, extended);
+  if (key == 'N' || key == 'n' || key == 27) return;
+  console_output("\r\n");
+  const std::string path = ask_file_name("XDNOMXAD", "*.xad");
+  if (path.empty()) return;
+  if (write_study_file(path) != file_result::ok) announce(write_error_key, 1);
 }
 
 }  // namespace game

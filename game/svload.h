@@ -47,6 +47,18 @@ std::string study_text();
 // Writes study_text() to path (an earlier file is replaced only on success).
 file_result write_study_file(const std::string& path);
 
+// Menu command G: asks for a ".svx" name with the file chooser and saves the
+// game; "XDDESIST" when the player gives up, "XDERRGRV" when it fails.
+void save_game();
+
+// Menu command R: asks for a ".svx" name and loads it; "XDDESIST" when the
+// player gives up, "XDERRLEI" (the game unchanged) when the file is refused.
+void load_game();
+
+// At shut-down: offers the study file ("XDDESGRV"; N or Esc declines), asks
+// for a ".xad" name and writes it; "XDERRGRV" when it cannot be written.
+void record_game_text();
+
 // The debug log's file name, in the current folder.
 inline constexpr const char* debug_log_name = "torvelin.dbg";
 

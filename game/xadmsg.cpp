@@ -71,6 +71,7 @@ const message_entry messages[message_count] = {
     {"XDTORRE", "Torre"},
     {"XDUSELER", "Use as setas para ler"},
     {"XDLIMITE", "Limite de lances atingido: empate."},
+    {"XDVALINV", "Valor fora dos limites; mantido."},
 };
 
 const char* const piece_message_keys[7] = {"XDPEAO", "XDCAVALO", "XDBISPO", "XDTORRE",

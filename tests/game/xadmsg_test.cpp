@@ -98,6 +98,7 @@ const expected_message kCatalogue[] = {
     {"XDTORRE", "Torre"},
     {"XDUSELER", "Use as setas para ler"},
     {"XDLIMITE", "Limite de lances atingido: empate."},
+    {"XDVALINV", "Valor fora dos limites; mantido."},
 };
 
 TEST(Catalogue, TableByteForByte) {

@@ -1,0 +1,20 @@
+// torvelin: the program entry. Reads the console options, starts the
+// console and plays the game.
+#include <string>
+#include <vector>
+
+#include "console/KmCrt.h"
+#include "game/main.h"
+#include "platform/cmdline.h"
+#include "platform/config.h"
+
+int main(int argc, char** argv) {
+  config_start();
+  std::vector<std::string> args(argv + 1, argv + argc);
+  console_options options;
+  const int code = parse_program_options(args, options, stdout, stderr);
+  if (code >= 0) return code;
+  const int started = console_start(options);
+  if (started != 0) return started;
+  game::play_game();
+}

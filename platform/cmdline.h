@@ -1,0 +1,68 @@
+// The console options shared by torvelin and every torvelin-tool subcommand
+// that uses the console, and the choice of the display backend.
+//
+//   --window | --terminal | --headless   force a display backend
+//   --keys FILE          key script (implies --headless unless a backend is forced)
+//   --screen-dump FILE   screen dumps (at <Dump> and at the end)
+//   --speech-log FILE    one line per speech event
+//   --audio-capture FILE every sound played, into a WAV file
+//   --no-sound           no sound output (designed timing kept)
+//   --data DIR           the data root
+//   --help, --version    torvelin only
+#pragma once
+
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/display.h"
+
+enum class display_choice { automatic, window, terminal, headless };
+
+// What the command line asked for.
+struct console_options {
+  display_choice display = display_choice::automatic;  // backend asked for
+  std::string keys_file;                               // --keys FILE
+  std::string screen_dump_file;                        // --screen-dump FILE
+  std::string speech_log_file;                         // --speech-log FILE
+  std::string audio_capture_file;                      // --audio-capture FILE
+  bool no_sound = false;                               // --no-sound
+  std::string data_dir;                                // --data DIR
+  bool help = false;                                   // --help (when allowed)
+  bool version = false;                                // --version (when allowed)
+  std::vector<std::string> rest;                       // words that are not options
+};
+
+// Parses the arguments (without the program or subcommand name). Words not
+// starting with "--" go to rest when allow_rest, else they are errors;
+// --help and --version are accepted when allow_help. Returns 0, or 2 with a
+// one-line message in error ("unknown option --x").
+int parse_console_options(const std::vector<std::string>& args, bool allow_rest, bool allow_help,
+                          console_options& options, std::string& error);
+
+// The command line of the torvelin program: the console options plus
+// --help and --version; no other words. Returns -1
+// when the program goes on; otherwise the exit code, after the usage (0),
+// the version line (0) or a one-line error (2) has been written to out / err.
+int parse_program_options(const std::vector<std::string>& args, console_options& options,
+                          std::FILE* out, std::FILE* err);
+
+// The options of this run (set by apply_console_options).
+const console_options& current_console_options();
+
+// Stores the options for the other modules and applies --data.
+void apply_console_options(const console_options& options);
+
+// The backend the options resolve to: the forced one; else headless when a
+// key script is given; else window when $DISPLAY or $WAYLAND_DISPLAY is set;
+// else terminal.
+display_choice resolve_display_choice(const console_options& options);
+
+// Creates the display backend for the options. When the chosen backend
+// cannot run (or is not built), says so in one line on stderr and falls back
+// (window -> terminal -> headless). Never null.
+std::unique_ptr<display_backend> create_display(const console_options& options);
+
+// The usage lines of the console options.
+const char* console_options_usage();

@@ -1,0 +1,130 @@
+// Family configuration file location and reader (see config.h).
+#include "platform/config.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+
+#include "platform/profile.h"
+
+namespace {
+// Module state.
+struct config_state {
+  bool started = false;          // program_start_folder has been taken
+  std::string start_folder;      // the current folder at start-up
+  std::string data_root_option;  // --data DIR, empty when not given
+};
+config_state state;
+
+bool is_file(const std::string& path) {
+  struct stat st;
+  return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+bool is_dir(const std::string& path) {
+  struct stat st;
+  return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+std::string strip_slash(std::string s) {
+  while (s.size() > 1 && s.back() == '/') s.pop_back();
+  return s;
+}
+
+// TALVEK.INI (or talvek.ini) in folder; empty when neither exists.
+std::string ini_in(const std::string& folder) {
+  if (folder.empty()) return "";
+  for (const char* name : {"TALVEK.INI", "talvek.ini"}) {
+    std::string p = folder == "/" ? "/" + std::string(name) : folder + "/" + name;
+    if (is_file(p)) return p;
+  }
+  return "";
+}
+
+std::string user_ini() {
+  return ini_in(user_config_folder());
+}
+}  // namespace
+
+void config_start() {
+  if (state.started) return;
+  state.started = true;
+  char buf[4096];
+  state.start_folder = getcwd(buf, sizeof buf) ? strip_slash(buf) : ".";
+}
+
+void config_set_start_folder(const std::string& folder) {
+  state.started = true;
+  state.start_folder = strip_slash(folder);
+}
+
+std::string program_start_folder() {
+  config_start();
+  return state.start_folder;
+}
+
+void config_set_data_root(const std::string& dir) {
+  state.data_root_option = strip_slash(dir);
+}
+
+std::string data_root() {
+  if (!state.data_root_option.empty()) return state.data_root_option;
+  if (is_dir(TORVELIN_BUILD_DATA_ROOT)) return strip_slash(TORVELIN_BUILD_DATA_ROOT);
+  return strip_slash(TORVELIN_INSTALL_DATA_ROOT);
+}
+
+std::string user_config_folder() {
+  const char* xdg = std::getenv("XDG_CONFIG_HOME");
+  if (xdg && *xdg) return strip_slash(xdg) + "/talvek";
+  const char* home = std::getenv("HOME");
+  return strip_slash(home && *home ? home : "") + "/.config/talvek";
+}
+
+std::string family_config_path() {
+  config_start();
+  std::string p = user_ini();
+  if (p.empty()) p = ini_in(state.start_folder);
+  if (p.empty()) p = ini_in(data_root());
+  return p;
+}
+
+bool find_family_setting(const std::string& section, const std::string& key, std::string& value) {
+  const std::string path = family_config_path();
+  if (path.empty()) return false;
+  return profile_find(path, section.empty() ? "TALVEK" : section, key, value);
+}
+
+std::string expand_family_marker(const std::string& value, const std::string& folder) {
+  std::string out;
+  size_t i = 0;
+  if (!value.empty() && value[0] == '@') {
+    out = folder;
+    i = 1;
+  }
+  for (; i < value.size(); ++i) {
+    if (value[i] == '@' && i + 1 < value.size() && value[i + 1] == '/') {
+      out += folder;
+    } else {
+      out += value[i];
+    }
+  }
+  return out;
+}
+
+std::string read_family_setting(const std::string& section, const std::string& key) {
+  const std::string path = family_config_path();
+  if (path.empty()) return "";
+  const std::string value = profile_read(path, section.empty() ? "TALVEK" : section, key);
+  if (value.find('@') == std::string::npos) return value;
+  std::string folder = profile_read(path, "TALVEK", "PGMTALVEK");
+  if (folder.empty() || folder[0] == '@') folder = program_start_folder();
+  return expand_family_marker(value, folder);
+}
+
+std::string read_user_setting(const std::string& section, const std::string& key,
+                              const std::string& fallback) {
+  const std::string path = user_ini();
+  if (path.empty()) return fallback;
+  return profile_read(path, section, key, fallback);
+}

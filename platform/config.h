@@ -1,0 +1,55 @@
+// The family configuration file TALVEK.INI: where it is, and the one reader
+// of its values (read_family_setting, with the "@" marker). Also the data
+// root, the folder that stands for the family's installed folder.
+//
+// Location rule, first existing file wins (in each folder the name
+// TALVEK.INI, else talvek.ini):
+//   1. the user's folder  $XDG_CONFIG_HOME/talvek  (default ~/.config/talvek)
+//   2. the program start folder (the current folder at start-up)
+//   3. the data root's shipped TALVEK.INI
+#pragma once
+
+#include <string>
+
+// Takes the program start folder (the current folder) if not yet taken.
+// Every function below calls it; a program calls it first thing.
+void config_start();
+
+// Takes the given folder as the program start folder (tests; a program
+// that must name it before config_start).
+void config_set_start_folder(const std::string& folder);
+
+// The program start folder, without a trailing "/" (except for "/").
+std::string program_start_folder();
+
+// --data DIR given on the command line; empty clears it.
+void config_set_data_root(const std::string& dir);
+
+// The data root: --data DIR; else the build's data root when it exists;
+// else the installed one. No trailing "/".
+std::string data_root();
+
+// The user's configuration folder: $XDG_CONFIG_HOME/talvek, or
+// $HOME/.config/talvek when XDG_CONFIG_HOME is unset or empty.
+std::string user_config_folder();
+
+// The family file chosen by the location rule; empty when none exists.
+std::string family_config_path();
+
+// The value of a key of the family file (empty section: "TALVEK"), at most
+// 255 characters, empty when missing, with the "@" marker expanded.
+std::string read_family_setting(const std::string& section, const std::string& key);
+
+// The raw value (no "@" expansion) of the family file: true when the key is
+// present, possibly with an empty value.
+bool find_family_setting(const std::string& section, const std::string& key, std::string& value);
+
+// A value read from the user's file alone (the design's Windows folder), no
+// "@" expansion; fallback when missing.
+std::string read_user_setting(const std::string& section, const std::string& key,
+                              const std::string& fallback);
+
+// Expands the "@" marker of value with folder: a leading "@" is replaced by
+// the folder; every other "@" followed by "/" is replaced by the folder.
+// Inserted text is not searched again.
+std::string expand_family_marker(const std::string& value, const std::string& folder);

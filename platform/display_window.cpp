@@ -1,0 +1,500 @@
+// The window display backend (see display_window.h).
+//
+// Drawing: the grid is drawn into a texture the size of the grid (80 x 25
+// cells); present() redraws the rows changed since the last frame into it and
+// then shows, in the window: the grid texture at the top-left (black beyond
+// it) or, while the right button is held, the magnified snapshot; then the
+// caret. A glyph is rendered once per character, white, and tinted with the
+// cell's foreground colour; it is drawn at the font's height and stretched or
+// squeezed to the cell width, as a Windows font of that width would be.
+#include "platform/display_window.h"
+
+#include <SDL2/SDL.h>
+#include <SDL2/SDL_ttf.h>
+#include <fontconfig/fontconfig.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <deque>
+#include <vector>
+
+#include "platform/audio.h"
+#include "platform/keymap_sdl.h"
+#include "platform/text.h"
+
+namespace {
+
+// One rendered character.
+struct glyph {
+  SDL_Texture* texture = nullptr;  // white glyph on transparent, or none (blank)
+  int width = 0, height = 0;       // its size in pixels
+  bool made = false;               // rendering was tried
+};
+
+bool equal_ignoring_case(const std::string& a, const char* b) {
+  return b != nullptr && SDL_strcasecmp(a.c_str(), b) == 0;
+}
+
+// The best match of fontconfig for a family: its file, family and spacing.
+bool match_font(const std::string& family, std::string& file, std::string& found_family,
+                int& spacing) {
+  FcPattern* pattern = FcPatternCreate();
+  if (pattern == nullptr) return false;
+  FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
+  FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+  FcDefaultSubstitute(pattern);
+  FcResult result = FcResultNoMatch;
+  FcPattern* match = FcFontMatch(nullptr, pattern, &result);
+  FcPatternDestroy(pattern);
+  if (match == nullptr) return false;
+  FcChar8* text = nullptr;
+  bool ok = FcPatternGetString(match, FC_FILE, 0, &text) == FcResultMatch;
+  if (ok) file = reinterpret_cast<const char*>(text);
+  found_family.clear();
+  if (FcPatternGetString(match, FC_FAMILY, 0, &text) == FcResultMatch) {
+    found_family = reinterpret_cast<const char*>(text);
+  }
+  spacing = FC_PROPORTIONAL;
+  FcPatternGetInteger(match, FC_SPACING, 0, &spacing);
+  FcPatternDestroy(match);
+  return ok;
+}
+
+class window_display final : public display_backend {
+ public:
+  ~window_display() override {
+    close();
+    TTF_Quit();
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  }
+
+  const char* name() const override { return "window"; }
+
+  bool work_area(int& width, int& height) override {
+    SDL_Rect r;
+    if (SDL_GetDisplayUsableBounds(0, &r) != 0 || r.w <= 0 || r.h <= 0) return false;
+    width = r.w;
+    height = r.h;
+    return true;
+  }
+
+  bool open(const display_settings& settings, std::string* why) override {
+    if (window_ != nullptr) return true;
+    cell_w_ = std::max(settings.font_width, 2);
+    cell_h_ = std::max(settings.font_height, 4);
+    magnifier_factor_ = std::clamp(settings.magnifier_factor, 1, 7);
+    grid_w_ = display_columns * cell_w_;
+    grid_h_ = display_rows * cell_h_;
+    if (!open_font(w1252_to_utf8(settings.font_name), why)) return false;
+
+    SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
+    Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_SHOWN;
+    if (settings.start_maximised) flags |= SDL_WINDOW_MAXIMIZED;
+    window_ = SDL_CreateWindow(w1252_to_utf8(settings.caption).c_str(), SDL_WINDOWPOS_UNDEFINED,
+                               SDL_WINDOWPOS_UNDEFINED, grid_w_, grid_h_, flags);
+    if (window_ == nullptr) return fail(why, "the window cannot be created");
+    // As designed, the window never grows beyond the grid; it may shrink to 16 x 4 cells.
+    SDL_SetWindowMaximumSize(window_, grid_w_, grid_h_);
+    SDL_SetWindowMinimumSize(window_, 16 * cell_w_, 4 * cell_h_);
+    renderer_ =
+        SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE);
+    if (renderer_ == nullptr) {
+      renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+    }
+    if (renderer_ == nullptr) return fail(why, "no renderer for the window");
+    grid_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET,
+                              grid_w_, grid_h_);
+    if (grid_ == nullptr) return fail(why, "no drawing surface for the grid");
+    SDL_SetTextureScaleMode(grid_, SDL_ScaleModeNearest);
+    SDL_StartTextInput();
+    SDL_RaiseWindow(window_);
+    focus_ = (SDL_GetWindowFlags(window_) & SDL_WINDOW_INPUT_FOCUS) != 0;
+    wake_type_ = SDL_RegisterEvents(1);
+    std::fill(&dirty_[0], &dirty_[0] + display_rows, true);
+    present();
+    return true;
+  }
+
+  void close() override {
+    for (glyph& g : glyphs_) {
+      if (g.texture != nullptr) SDL_DestroyTexture(g.texture);
+      g = glyph{};
+    }
+    if (snapshot_ != nullptr) SDL_DestroyTexture(snapshot_);
+    snapshot_ = nullptr;
+    if (grid_ != nullptr) SDL_DestroyTexture(grid_);
+    grid_ = nullptr;
+    if (renderer_ != nullptr) SDL_DestroyRenderer(renderer_);
+    renderer_ = nullptr;
+    if (window_ != nullptr) {
+      SDL_StopTextInput();
+      SDL_DestroyWindow(window_);
+    }
+    window_ = nullptr;
+    if (font_ != nullptr) TTF_CloseFont(font_);
+    font_ = nullptr;
+  }
+
+  void set_colour_map(const uint8_t palette_index[16]) override {
+    std::memcpy(colour_map_, palette_index, sizeof colour_map_);
+    std::fill(&dirty_[0], &dirty_[0] + display_rows, true);
+  }
+
+  void draw_span(int row, int first, int end, const uint8_t* chars, const uint8_t* attrs) override {
+    if (row < 0 || row >= display_rows || first < 0 || end > display_columns || first >= end) {
+      return;
+    }
+    std::memcpy(&chars_[row][first], chars, static_cast<std::size_t>(end - first));
+    std::memcpy(&attrs_[row][first], attrs, static_cast<std::size_t>(end - first));
+    dirty_[row] = true;
+  }
+
+  void present() override {
+    if (renderer_ == nullptr) return;
+    SDL_SetRenderTarget(renderer_, grid_);
+    for (int r = 0; r < display_rows; ++r) {
+      if (dirty_[r]) draw_row(r);
+      dirty_[r] = false;
+    }
+    SDL_SetRenderTarget(renderer_, nullptr);
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+    SDL_RenderClear(renderer_);
+    if (magnifying_) {
+      draw_magnified();
+    } else {
+      SDL_Rect whole{0, 0, grid_w_, grid_h_};
+      SDL_RenderCopy(renderer_, grid_, nullptr, &whole);
+      if (caret_visible_) draw_caret();
+    }
+    write_snapshot();
+    SDL_RenderPresent(renderer_);
+  }
+
+  void set_caret(bool visible, int column, int row) override {
+    caret_visible_ = visible;
+    caret_column_ = std::clamp(column, 0, display_columns - 1);
+    caret_row_ = std::clamp(row, 0, display_rows - 1);
+    present();
+  }
+
+  void set_caption(const std::string& caption) override {
+    if (window_ != nullptr) SDL_SetWindowTitle(window_, w1252_to_utf8(caption).c_str());
+  }
+
+  bool has_focus() override { return focus_; }
+  bool is_active_window() override { return focus_; }
+  bool can_report_key_up() override { return true; }
+  void beep() override { audio_beep(); }
+
+  bool clipboard_put(const std::string& text) override {
+    return SDL_SetClipboardText(w1252_to_utf8(text).c_str()) == 0;
+  }
+
+  bool clipboard_get(std::string& text, bool& has_text) override {
+    has_text = SDL_HasClipboardText() == SDL_TRUE;
+    text.clear();
+    if (!has_text) return true;
+    char* utf8 = SDL_GetClipboardText();
+    if (utf8 == nullptr) return false;
+    text = utf8_to_w1252(utf8);
+    SDL_free(utf8);
+    return true;
+  }
+
+  bool message_box(const std::string& caption, const std::string& text) override {
+    return SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, w1252_to_utf8(caption).c_str(),
+                                    w1252_to_utf8(text).c_str(), window_) == 0;
+  }
+
+  bool poll_event(display_event& event) override {
+    SDL_Event e;
+    while (pending_.empty() && SDL_PollEvent(&e)) translate(e);
+    return take(event);
+  }
+
+  bool wait_event(display_event& event, int timeout_ms) override {
+    if (poll_event(event)) return true;
+    SDL_Event e;
+    if (SDL_WaitEventTimeout(&e, std::max(timeout_ms, 0)) == 1) translate(e);
+    return poll_event(event);
+  }
+
+  void wake() override {
+    if (wake_type_ == static_cast<Uint32>(-1) || wake_type_ == 0) return;
+    SDL_Event e{};
+    e.type = wake_type_;
+    SDL_PushEvent(&e);
+  }
+
+ private:
+  static bool fail(std::string* why, const char* what) {
+    if (why) *why = std::string(what) + " (" + SDL_GetError() + ")";
+    return false;
+  }
+
+  // Opens the face at the point size whose line height comes closest to the
+  // cell height without passing it.
+  bool open_font(const std::string& face, std::string* why) {
+    std::string file = window_font_file(face);
+    if (file.empty()) file = window_font_file("monospace");
+    if (file.empty()) return fail(why, "no font found");
+    font_ = TTF_OpenFont(file.c_str(), cell_h_);
+    if (font_ == nullptr) return fail(why, "the font cannot be opened");
+    int size = cell_h_;
+    int height = TTF_FontHeight(font_);
+    if (height > 0) size = std::max(1, cell_h_ * cell_h_ / height);
+    TTF_SetFontSize(font_, size);
+    while (size > 1 && TTF_FontHeight(font_) > cell_h_) TTF_SetFontSize(font_, --size);
+    font_height_ = std::min(TTF_FontHeight(font_), cell_h_);
+    ascent_ = std::clamp(TTF_FontAscent(font_), 0, cell_h_ - 2);
+    int advance = 0;
+    if (TTF_GlyphMetrics32(font_, 'M', nullptr, nullptr, nullptr, nullptr, &advance) != 0 ||
+        advance <= 0) {
+      advance = cell_w_;
+    }
+    advance_ = advance;
+    return true;
+  }
+
+  rgb_colour colour_of(int code) const {
+    int m = colour_map_[code & 0x0F];
+    return m <= 15 ? display_palette[m] : rgb_colour{0, 0, 0};
+  }
+
+  glyph& glyph_of(std::uint8_t ch) {
+    glyph& g = glyphs_[ch];
+    if (g.made) return g;
+    g.made = true;
+    std::uint32_t cp = w1252_to_codepoint(ch);
+    if (ch <= 32 || (cp >= 0x80 && cp < 0xA0) || cp == 0xA0) return g;
+    SDL_Surface* s = TTF_RenderGlyph32_Blended(font_, cp, SDL_Color{255, 255, 255, 255});
+    if (s == nullptr) return g;
+    g.texture = SDL_CreateTextureFromSurface(renderer_, s);
+    g.width = s->w;
+    g.height = s->h;
+    SDL_FreeSurface(s);
+    if (g.texture != nullptr) {
+      SDL_SetTextureBlendMode(g.texture, SDL_BLENDMODE_BLEND);
+      SDL_SetTextureScaleMode(g.texture, SDL_ScaleModeLinear);
+    }
+    return g;
+  }
+
+  void draw_row(int row) {
+    for (int c = 0; c < display_columns; ++c) {
+      std::uint8_t attr = attrs_[row][c];
+      rgb_colour bg = colour_of(attr >> 4);
+      SDL_Rect cell{c * cell_w_, row * cell_h_, cell_w_, cell_h_};
+      SDL_SetRenderDrawColor(renderer_, bg.r, bg.g, bg.b, 255);
+      SDL_RenderFillRect(renderer_, &cell);
+      glyph& g = glyph_of(chars_[row][c]);
+      if (g.texture == nullptr) continue;
+      rgb_colour fg = colour_of(attr & 0x0F);
+      SDL_SetTextureColorMod(g.texture, fg.r, fg.g, fg.b);
+      int w = static_cast<int>(std::lround(static_cast<double>(g.width) * cell_w_ / advance_));
+      SDL_Rect where{cell.x, cell.y, w, std::min(g.height, cell_h_)};
+      SDL_Rect source{0, 0, g.width, std::min(g.height, cell_h_)};
+      SDL_RenderSetClipRect(renderer_, &cell);
+      SDL_RenderCopy(renderer_, g.texture, &source, &where);
+      SDL_RenderSetClipRect(renderer_, nullptr);
+    }
+  }
+
+  // The caret: a bar one cell wide and 2 pixels high on the baseline, in the
+  // inverse of the cell's background (what an inverting caret shows there).
+  void draw_caret() {
+    rgb_colour bg = colour_of(attrs_[caret_row_][caret_column_] >> 4);
+    SDL_SetRenderDrawColor(renderer_, 255 - bg.r, 255 - bg.g, 255 - bg.b, 255);
+    SDL_Rect bar{caret_column_ * cell_w_, caret_row_ * cell_h_ + ascent_, cell_w_, 2};
+    SDL_RenderFillRect(renderer_, &bar);
+  }
+
+  // The magnifier: the snapshot taken when the button went down, the part
+  // around the pointer stretched over the grid area.
+  void draw_magnified() {
+    if (snapshot_ == nullptr) return;
+    int f = magnifier_factor_;
+    SDL_Rect source{std::max(0, mouse_x_ - mouse_x_ / f), std::max(0, mouse_y_ - mouse_y_ / f),
+                    grid_w_ / f, grid_h_ / f};
+    source.w = std::min(source.w, grid_w_ - source.x);
+    source.h = std::min(source.h, grid_h_ - source.y);
+    if (source.w <= 0 || source.h <= 0) return;
+    SDL_Rect target{0, 0, source.w * f, source.h * f};
+    SDL_RenderCopy(renderer_, snapshot_, &source, &target);
+  }
+
+  void start_magnifier(int x, int y) {
+    if (magnifying_) return;
+    if (snapshot_ == nullptr) {
+      snapshot_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET,
+                                    grid_w_, grid_h_);
+      if (snapshot_ == nullptr) return;
+      SDL_SetTextureScaleMode(snapshot_, SDL_ScaleModeNearest);
+    }
+    SDL_SetRenderTarget(renderer_, snapshot_);
+    SDL_RenderCopy(renderer_, grid_, nullptr, nullptr);
+    if (caret_visible_) draw_caret();
+    SDL_SetRenderTarget(renderer_, nullptr);
+    magnifying_ = true;
+    mouse_x_ = x;
+    mouse_y_ = y;
+    present();
+  }
+
+  void write_snapshot() {
+    const char* path = std::getenv("TORVELIN_WINDOW_SNAPSHOT");
+    if (path == nullptr || *path == '\0') return;
+    SDL_Surface* s =
+        SDL_CreateRGBSurfaceWithFormat(0, grid_w_, grid_h_, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (s == nullptr) return;
+    SDL_Rect whole{0, 0, grid_w_, grid_h_};
+    if (SDL_RenderReadPixels(renderer_, &whole, SDL_PIXELFORMAT_ARGB8888, s->pixels, s->pitch) ==
+        0) {
+      std::string target = path;
+      struct stat info {};
+      if (stat(path, &info) == 0 && S_ISDIR(info.st_mode)) {
+        char name[32];
+        std::snprintf(name, sizeof name, "/%05d.bmp", ++frames_written_);
+        target += name;
+      }
+      std::string temporary = target + ".part";
+      if (SDL_SaveBMP(s, temporary.c_str()) == 0) std::rename(temporary.c_str(), target.c_str());
+    }
+    SDL_FreeSurface(s);
+  }
+
+  void push(display_event_type type) {
+    display_event e;
+    e.type = type;
+    pending_.push_back(e);
+  }
+
+  void translate(const SDL_Event& e) {
+    std::vector<display_event> out;
+    switch (e.type) {
+      case SDL_QUIT:
+        push(display_event_type::quit_requested);
+        return;
+      case SDL_KEYDOWN:
+        keymap_sdl_key_down(e.key.keysym, out);
+        break;
+      case SDL_KEYUP:
+        keymap_sdl_key_up(e.key.keysym, out);
+        break;
+      case SDL_TEXTINPUT:
+        keymap_sdl_text(e.text.text, static_cast<Uint16>(SDL_GetModState()), out);
+        break;
+      case SDL_MOUSEBUTTONDOWN:
+        if (e.button.button == SDL_BUTTON_RIGHT) start_magnifier(e.button.x, e.button.y);
+        return;
+      case SDL_MOUSEMOTION:
+        if (magnifying_) {
+          mouse_x_ = e.motion.x;
+          mouse_y_ = e.motion.y;
+          present();
+        }
+        return;
+      case SDL_MOUSEBUTTONUP:
+        if (e.button.button == SDL_BUTTON_RIGHT && magnifying_) {
+          magnifying_ = false;
+          present();
+        }
+        return;
+      case SDL_WINDOWEVENT:
+        switch (e.window.event) {
+          case SDL_WINDOWEVENT_CLOSE:
+            push(display_event_type::close_requested);
+            break;
+          case SDL_WINDOWEVENT_FOCUS_GAINED:
+            focus_ = true;
+            push(display_event_type::focus_gained);
+            break;
+          case SDL_WINDOWEVENT_FOCUS_LOST:
+            focus_ = false;
+            if (magnifying_) magnifying_ = false;
+            push(display_event_type::focus_lost);
+            break;
+          case SDL_WINDOWEVENT_EXPOSED:
+          case SDL_WINDOWEVENT_SIZE_CHANGED:
+          case SDL_WINDOWEVENT_RESTORED:
+            present();
+            break;
+          default:
+            break;
+        }
+        return;
+      case SDL_RENDER_TARGETS_RESET:
+      case SDL_RENDER_DEVICE_RESET:
+        std::fill(&dirty_[0], &dirty_[0] + display_rows, true);
+        present();
+        return;
+      default:
+        if (e.type == wake_type_) push(display_event_type::wake);
+        return;
+    }
+    pending_.insert(pending_.end(), out.begin(), out.end());
+  }
+
+  bool take(display_event& event) {
+    if (pending_.empty()) return false;
+    event = pending_.front();
+    pending_.pop_front();
+    return true;
+  }
+
+  SDL_Window* window_ = nullptr;      // the console window
+  SDL_Renderer* renderer_ = nullptr;  // its renderer
+  SDL_Texture* grid_ = nullptr;       // the grid as drawn
+  SDL_Texture* snapshot_ = nullptr;   // the magnifier's snapshot
+  TTF_Font* font_ = nullptr;          // the console font
+  glyph glyphs_[256];                 // rendered characters by Windows-1252 byte
+  int cell_w_ = 13, cell_h_ = 28;     // cell size in pixels
+  int grid_w_ = 0, grid_h_ = 0;       // grid size in pixels
+  int font_height_ = 0;               // line height of the font (<= cell_h_)
+  int ascent_ = 0;                    // baseline below the cell top
+  int advance_ = 1;                   // the font's advance, stretched to cell_w_
+  int magnifier_factor_ = 2;          // zoom of the magnifier
+  bool magnifying_ = false;           // right button held
+  int mouse_x_ = 0, mouse_y_ = 0;     // pointer while magnifying
+  std::uint8_t colour_map_[16] = {0, 1, 2,  3,  4,  5,  6,  7,
+                                  8, 9, 10, 11, 12, 13, 14, 15};  // code -> palette index
+  std::uint8_t chars_[display_rows][display_columns] = {};        // the grid's characters
+  std::uint8_t attrs_[display_rows][display_columns] = {};        // ... and attributes
+  bool dirty_[display_rows] = {};                                 // rows to redraw
+  bool caret_visible_ = false;                                    // caret shown
+  int caret_column_ = 0, caret_row_ = 0;                          // caret cell
+  bool focus_ = false;                                            // the window has the focus
+  int frames_written_ = 0;             // frames written into a snapshot folder
+  Uint32 wake_type_ = 0;               // SDL event type of wake()
+  std::deque<display_event> pending_;  // translated, not yet taken
+};
+
+}  // namespace
+
+std::string window_font_file(const std::string& face) {
+  std::string want = face.empty() ? "monospace" : face;
+  std::string file, family;
+  int spacing = FC_PROPORTIONAL;
+  if (!match_font(want, file, family, spacing)) return "";
+  if (face.empty() || equal_ignoring_case(face, family.c_str()) || spacing == FC_MONO) return file;
+  std::string mono_file;
+  if (match_font("monospace", mono_file, family, spacing)) return mono_file;
+  return file;
+}
+
+std::unique_ptr<display_backend> display_window_create(std::string* why) {
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    if (why) *why = std::string("no display for a window (") + SDL_GetError() + ")";
+    return nullptr;
+  }
+  if (TTF_Init() != 0) {
+    if (why) *why = std::string("SDL_ttf cannot start (") + TTF_GetError() + ")";
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    return nullptr;
+  }
+  return std::make_unique<window_display>();
+}

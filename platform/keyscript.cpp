@@ -1,0 +1,356 @@
+// Key-script parser and player, screen dumps (see keyscript.h).
+#include "platform/keyscript.h"
+
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+
+#include "platform/text.h"
+
+namespace {
+// Player state.
+struct player_state {
+  bool active = false;          // a script was started
+  std::vector<key_step> steps;  // the script
+  size_t next = 0;              // index of the next step
+  int64_t due = -1;             // program time the next step is due after <Wait>, or -1
+  int64_t pending_wait = 0;     // wait steps met but not yet timed
+};
+player_state player;
+
+// Dump file state.
+struct dump_state {
+  FILE* file = nullptr;  // the open dump file
+};
+dump_state dump;
+
+struct named_key {
+  const char* name;  // script name, compared without regard to case
+  int key;           // virtual key
+};
+
+constexpr named_key key_names[] = {
+    {"Enter", vk_return},  {"Return", vk_return},  {"Esc", vk_escape},    {"Escape", vk_escape},
+    {"Tab", vk_tab},       {"Backspace", vk_back}, {"BS", vk_back},       {"Space", vk_space},
+    {"Up", vk_up},         {"Down", vk_down},      {"Left", vk_left},     {"Right", vk_right},
+    {"Home", vk_home},     {"End", vk_end},        {"PgUp", vk_prior},    {"PageUp", vk_prior},
+    {"PgDn", vk_next},     {"PageDown", vk_next},  {"Insert", vk_insert}, {"Ins", vk_insert},
+    {"Delete", vk_delete}, {"Del", vk_delete},     {"Break", vk_cancel},  {"Pause", vk_pause},
+};
+
+std::string upper(std::string s) {
+  for (char& c : s) {
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
+  }
+  return s;
+}
+
+bool same_name(const std::string& a, const char* b) {
+  return upper(a) == upper(b);
+}
+
+// The virtual key of a name; false when unknown.
+bool key_of_name(const std::string& name, int& key) {
+  for (const named_key& k : key_names) {
+    if (same_name(name, k.name)) {
+      key = k.key;
+      return true;
+    }
+  }
+  const std::string u = upper(name);
+  if (u.size() == 1 && u[0] >= 'A' && u[0] <= 'Z') {
+    key = vk_a + (u[0] - 'A');
+    return true;
+  }
+  if (u.size() == 1 && u[0] >= '0' && u[0] <= '9') {
+    key = vk_0 + (u[0] - '0');
+    return true;
+  }
+  if (u.size() >= 2 && u.size() <= 3 && u[0] == 'F') {
+    int n = 0;
+    for (size_t i = 1; i < u.size(); ++i) {
+      if (u[i] < '0' || u[i] > '9') return false;
+      n = n * 10 + (u[i] - '0');
+    }
+    if (n >= 1 && n <= 12) {
+      key = vk_f1 + n - 1;
+      return true;
+    }
+  }
+  return false;
+}
+
+display_event make(display_event_type type, int key, uint8_t ch, unsigned mods) {
+  display_event e;
+  e.type = type;
+  e.key = key;
+  e.ch = ch;
+  e.mods = mods;
+  return e;
+}
+
+// The character a key types with mods, as a Windows console receives it; false for none.
+bool typed_char(int key, unsigned mods, uint8_t& ch) {
+  const bool ctrl = mods & mod_ctrl, alt = mods & mod_alt, shift = mods & mod_shift;
+  if (alt && !ctrl) return false;
+  switch (key) {
+    case vk_return:
+      ch = ctrl ? 10 : 13;
+      return !alt;
+    case vk_back:
+      ch = ctrl ? 127 : 8;
+      return !alt;
+    case vk_tab:
+      ch = 9;
+      return !ctrl;
+    case vk_escape:
+      ch = 27;
+      return !alt;
+    case vk_space:
+      ch = 32;
+      return !alt;
+    default:
+      break;
+  }
+  if (key >= vk_a && key < vk_a + 26) {
+    if (alt) return false;
+    ch = static_cast<uint8_t>(ctrl ? key - vk_a + 1 : (shift ? 'A' : 'a') + key - vk_a);
+    return true;
+  }
+  if (key >= vk_0 && key <= vk_0 + 9) {
+    if (ctrl || alt) return false;
+    ch = static_cast<uint8_t>('0' + key - vk_0);
+    return true;
+  }
+  return false;
+}
+
+// Absorbs the wait steps at the player's position into the pending wait.
+void absorb_waits() {
+  while (player.next < player.steps.size() &&
+         player.steps[player.next].what == key_step::kind::wait) {
+    player.pending_wait += player.steps[player.next].wait_ms;
+    ++player.next;
+  }
+}
+}  // namespace
+
+std::vector<display_event> key_events_for_char(uint8_t ch) {
+  int key = vk_none;
+  unsigned mods = 0;
+  if (ch >= 'a' && ch <= 'z') {
+    key = vk_a + ch - 'a';
+  } else if (ch >= 'A' && ch <= 'Z') {
+    key = vk_a + ch - 'A';
+    mods = mod_shift;
+  } else if (ch >= '0' && ch <= '9') {
+    key = vk_0 + ch - '0';
+  } else if (ch == ' ') {
+    key = vk_space;
+  } else if (ch == 13) {
+    key = vk_return;
+  } else if (ch == 8) {
+    key = vk_back;
+  } else if (ch == 9) {
+    key = vk_tab;
+  } else if (ch == 27) {
+    key = vk_escape;
+  }
+  return {make(display_event_type::key_down, key, 0, mods),
+          make(display_event_type::char_typed, vk_none, ch, mods),
+          make(display_event_type::key_up, key, 0, mods)};
+}
+
+std::vector<display_event> key_events_for_key(int key, unsigned mods) {
+  std::vector<display_event> ev;
+  ev.push_back(make(display_event_type::key_down, key, 0, mods));
+  uint8_t ch;
+  if (typed_char(key, mods, ch))
+    ev.push_back(make(display_event_type::char_typed, vk_none, ch, mods));
+  ev.push_back(make(display_event_type::key_up, key, 0, mods));
+  return ev;
+}
+
+bool parse_key_script(const std::string& text, std::vector<key_step>& steps, std::string& error) {
+  steps.clear();
+  const std::string s = utf8_to_w1252(text);
+  for (size_t i = 0; i < s.size(); ++i) {
+    const uint8_t c = static_cast<uint8_t>(s[i]);
+    if (c == '\n' || c == '\r') continue;
+    key_step step;
+    if (c != '<') {
+      step.events = key_events_for_char(c);
+      step.source = std::string(1, static_cast<char>(c));
+      steps.push_back(step);
+      continue;
+    }
+    if (i + 1 < s.size() && s[i + 1] == '<') {
+      step.events = key_events_for_char('<');
+      step.source = "<<";
+      steps.push_back(step);
+      ++i;
+      continue;
+    }
+    const size_t close = s.find('>', i + 1);
+    if (close == std::string::npos) {
+      error = "key script: \"<\" without \">\" (write << for a literal <)";
+      return false;
+    }
+    const std::string item = s.substr(i + 1, close - i - 1);
+    step.source = "<" + item + ">";
+    i = close;
+    const std::string u = upper(item);
+    if (u == "DUMP") {
+      step.what = key_step::kind::dump;
+    } else if (u.rfind("WAIT:", 0) == 0) {
+      const std::string n = item.substr(5);
+      if (n.empty() || n.size() > 9 || n.find_first_not_of("0123456789") != std::string::npos) {
+        error = "key script: bad wait " + w1252_to_utf8(step.source);
+        return false;
+      }
+      step.what = key_step::kind::wait;
+      step.wait_ms = std::stoi(n);
+    } else if (u.rfind("CHORD:", 0) == 0) {
+      const std::string keys = u.substr(6);
+      if (keys.empty()) {
+        error = "key script: empty chord " + w1252_to_utf8(step.source);
+        return false;
+      }
+      std::vector<int> vks;
+      for (char k : keys) {
+        if (k == '_') {
+          vks.push_back(vk_space);
+        } else if (k >= 'A' && k <= 'Z') {
+          vks.push_back(vk_a + k - 'A');
+        } else {
+          error = "key script: bad chord key in " + w1252_to_utf8(step.source);
+          return false;
+        }
+      }
+      for (int k : vks) step.events.push_back(make(display_event_type::key_down, k, 0, 0));
+      for (int k : vks) step.events.push_back(make(display_event_type::key_up, k, 0, 0));
+    } else {
+      unsigned mods = 0;
+      std::string rest = item;
+      for (;;) {
+        const size_t plus = rest.find('+');
+        if (plus == std::string::npos || plus + 1 == rest.size()) break;
+        const std::string m = upper(rest.substr(0, plus));
+        if (m == "CTRL" || m == "CONTROL") {
+          mods |= mod_ctrl;
+        } else if (m == "ALT") {
+          mods |= mod_alt;
+        } else if (m == "SHIFT") {
+          mods |= mod_shift;
+        } else {
+          error = "key script: unknown modifier in " + w1252_to_utf8(step.source);
+          return false;
+        }
+        rest = rest.substr(plus + 1);
+      }
+      int key;
+      if (!key_of_name(rest, key)) {
+        error = "key script: unknown key " + w1252_to_utf8(step.source);
+        return false;
+      }
+      if (key == vk_cancel) mods |= mod_ctrl;
+      step.events = key_events_for_key(key, mods);
+    }
+    steps.push_back(step);
+  }
+  return true;
+}
+
+bool load_key_script(const std::string& path, std::vector<key_step>& steps, std::string& error) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    error = "cannot read the key script " + path;
+    return false;
+  }
+  std::stringstream buffer;
+  buffer << in.rdbuf();
+  return parse_key_script(buffer.str(), steps, error);
+}
+
+void keyscript_start(std::vector<key_step> steps) {
+  player = player_state{};
+  player.active = true;
+  player.steps = std::move(steps);
+  absorb_waits();
+}
+
+bool keyscript_active() {
+  return player.active;
+}
+
+bool keyscript_exhausted() {
+  return player.next >= player.steps.size();
+}
+
+int64_t keyscript_due_ms() {
+  return player.due;
+}
+
+bool keyscript_next(int64_t now_ms, bool program_waiting, key_step& step) {
+  if (!player.active || keyscript_exhausted()) return false;
+  // A wait starts counting at the first look after it was met.
+  if (player.pending_wait > 0 && player.due < 0) player.due = now_ms + player.pending_wait;
+  player.pending_wait = 0;
+  const key_step& s = player.steps[player.next];
+  const bool timed = player.due >= 0;
+  if (timed && now_ms < player.due) return false;
+  if (!timed && !program_waiting) return false;
+  if (s.what == key_step::kind::dump && !program_waiting) return false;
+  step = s;
+  ++player.next;
+  player.due = -1;
+  absorb_waits();
+  if (player.pending_wait > 0) {
+    player.due = now_ms + player.pending_wait;
+    player.pending_wait = 0;
+  }
+  return true;
+}
+
+void keyscript_stop() {
+  player = player_state{};
+}
+
+std::string screen_dump_text(const uint8_t* chars) {
+  std::string out;
+  for (int row = 0; row < display_rows; ++row) {
+    std::string line(reinterpret_cast<const char*>(chars + row * display_columns), display_columns);
+    const size_t end = line.find_last_not_of(' ');
+    line.resize(end == std::string::npos ? 0 : end + 1);
+    out += w1252_to_utf8(line);
+    out += '\n';
+  }
+  out += "--\n";
+  return out;
+}
+
+bool screen_dump_open(const std::string& path, std::string& error) {
+  screen_dump_close();
+  dump.file = std::fopen(path.c_str(), "wb");
+  if (!dump.file) {
+    error = "cannot create the screen dump " + path;
+    return false;
+  }
+  return true;
+}
+
+bool screen_dump_active() {
+  return dump.file != nullptr;
+}
+
+void screen_dump_write(const uint8_t* chars) {
+  if (!dump.file) return;
+  const std::string text = screen_dump_text(chars);
+  std::fwrite(text.data(), 1, text.size(), dump.file);
+  std::fflush(dump.file);
+}
+
+void screen_dump_close() {
+  if (dump.file) std::fclose(dump.file);
+  dump.file = nullptr;
+}

@@ -1,0 +1,22 @@
+// Profile (INI) files read with the semantics of the Windows profile
+// functions: section and key names compare without regard to case, values
+// are trimmed, one pair of surrounding quotes is removed, the first of
+// duplicate sections or keys wins, a missing file reads as empty, and a value
+// is cut to 255 characters. A UTF-8 file is read as Windows-1252. The file is
+// opened and closed within each call.
+#pragma once
+
+#include <string>
+
+// Longest value returned, in characters.
+inline constexpr size_t profile_value_max = 255;
+
+// The value of key in section of the file at path: true and the value when
+// the key is present (possibly empty), false when the file, the section or
+// the key is missing.
+bool profile_find(const std::string& path, const std::string& section, const std::string& key,
+                  std::string& value);
+
+// GetPrivateProfileString: the value when the key is present, else fallback.
+std::string profile_read(const std::string& path, const std::string& section,
+                         const std::string& key, const std::string& fallback = "");

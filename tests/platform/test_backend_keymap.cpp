@@ -1,0 +1,371 @@
+// Tests of the key translation of the terminal and window backends. Each row
+// gives what the terminal sends or what SDL reports for one key, and the bytes
+// the console's key queue must then hold. The bytes are worked out from the
+// events by `queued`, which follows the console's key handlers (the special
+// key table, the Alt codes, the system-key rule and the typed characters), so
+// each row reads like the key table itself.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/display.h"
+#include "platform/keymap_common.h"
+#include "platform/keymap_sdl.h"
+#include "platform/keymap_term.h"
+
+namespace {
+
+using bytes = std::vector<int>;
+
+// Special keys: code without Ctrl, with Ctrl.
+struct special_row {
+  int key, plain, ctrl;
+};
+constexpr special_row special_table[] = {
+    {vk_f1, 59, 94},      {vk_f1 + 1, 60, 95}, {vk_f1 + 2, 61, 96},  {vk_f1 + 3, 62, 97},
+    {vk_f1 + 4, 63, 98},  {vk_f1 + 5, 64, 99}, {vk_f1 + 6, 65, 100}, {vk_f1 + 7, 66, 101},
+    {vk_f1 + 8, 67, 102}, {vk_f10, 68, 103},   {vk_f11, 69, 104},    {vk_f12, 70, 105},
+    {vk_insert, 82, 255}, {vk_delete, 83, 83}, {vk_home, 71, 119},   {vk_end, 79, 117},
+    {vk_prior, 73, 132},  {vk_next, 81, 118},  {vk_up, 72, 113},     {vk_down, 80, 114},
+    {vk_left, 75, 115},   {vk_right, 77, 116},
+};
+constexpr int letter_scan_codes[26] = {30, 48, 46, 32, 18, 33, 34, 35, 23, 36, 37, 38, 50,
+                                       49, 24, 25, 16, 19, 31, 20, 22, 47, 17, 45, 21, 44};
+
+// The bytes the console queues for these events (braille mode off).
+bytes queued(const std::vector<display_event>& events) {
+  bytes q;
+  for (const display_event& e : events) {
+    const bool ctrl = e.mods & mod_ctrl, alt = e.mods & mod_alt, shift = e.mods & mod_shift;
+    if (e.type == display_event_type::char_typed) {
+      if (e.ch == 8 && ctrl) {
+        q.push_back(127);
+      } else if (e.ch == 13 && ctrl) {
+        q.push_back(10);
+      } else {
+        q.push_back(e.ch);
+      }
+      continue;
+    }
+    if (e.type != display_event_type::key_down) continue;
+    // System keys: with Alt and no Ctrl only Left and Right get through; F10 never.
+    if (e.key == vk_f10) continue;
+    if (alt && !ctrl && e.key != vk_left && e.key != vk_right) continue;
+    if (alt) {
+      if (e.key >= vk_a && e.key < vk_a + 26) {
+        q.insert(q.end(), {0, letter_scan_codes[e.key - vk_a]});
+        continue;
+      }
+      if (e.key >= vk_0 && e.key <= vk_0 + 9) {
+        q.insert(q.end(), {0, e.key == vk_0 ? 129 : 119 + (e.key - vk_0)});
+        continue;
+      }
+    }
+    for (const special_row& r : special_table) {
+      if (r.key != e.key) continue;
+      q.push_back(0);
+      q.push_back(ctrl ? r.ctrl : (e.key == vk_insert && shift) ? 254 : r.plain);
+    }
+  }
+  return q;
+}
+
+// Decodes a whole terminal input (no more bytes to come) into events.
+std::vector<display_event> term_events(const std::string& input) {
+  std::vector<display_event> out;
+  const auto* p = reinterpret_cast<const std::uint8_t*>(input.data());
+  std::size_t at = 0;
+  while (at < input.size()) {
+    std::size_t used = keymap_term_decode(p + at, input.size() - at, false, out);
+    if (used == 0) ADD_FAILURE() << "no progress at " << at;
+    if (used == 0) break;
+    at += used;
+  }
+  return out;
+}
+
+std::string show(const std::string& s) {
+  std::string out;
+  for (unsigned char c : s) {
+    if (c == 0x1B) {
+      out += "\\e";
+    } else if (c < 32 || c >= 127) {
+      char buf[8];
+      std::snprintf(buf, sizeof buf, "\\x%02X", c);
+      out += buf;
+    } else {
+      out += static_cast<char>(c);
+    }
+  }
+  return out;
+}
+
+struct term_row {
+  std::string input;  // what the terminal sends
+  bytes expected;     // what the console queues
+};
+
+// clang-format off
+const term_row term_rows[] = {
+    // Function keys, plain (xterm and VT220 forms) and with Ctrl; F10 is a system key.
+    {"\x1bOP", {0, 59}}, {"\x1bOQ", {0, 60}}, {"\x1bOR", {0, 61}}, {"\x1bOS", {0, 62}},
+    {"\x1b[11~", {0, 59}}, {"\x1b[[A", {0, 59}}, {"\x1b[[E", {0, 63}},
+    {"\x1b[15~", {0, 63}}, {"\x1b[17~", {0, 64}}, {"\x1b[18~", {0, 65}}, {"\x1b[19~", {0, 66}},
+    {"\x1b[20~", {0, 67}}, {"\x1b[21~", {}}, {"\x1b[23~", {0, 69}}, {"\x1b[24~", {0, 70}},
+    {"\x1b[1;5P", {0, 94}}, {"\x1b[1;5Q", {0, 95}}, {"\x1b[1;5R", {0, 96}}, {"\x1b[1;5S", {0, 97}},
+    {"\x1bO5P", {0, 94}}, {"\x1b[15;5~", {0, 98}}, {"\x1b[17;5~", {0, 99}},
+    {"\x1b[18;5~", {0, 100}}, {"\x1b[19;5~", {0, 101}}, {"\x1b[20;5~", {0, 102}},
+    {"\x1b[21;5~", {}}, {"\x1b[23;5~", {0, 104}}, {"\x1b[24;5~", {0, 105}},
+    {"\x1b[20^", {0, 102}}, {"\x1b[15;2~", {0, 63}}, {"\x1b[1;2P", {0, 59}},
+    // Insert: Shift 254, Ctrl 255; Delete the same either way.
+    {"\x1b[2~", {0, 82}}, {"\x1b[2;2~", {0, 254}}, {"\x1b[2;5~", {0, 255}}, {"\x1b[2$", {0, 254}},
+    {"\x1b[2^", {0, 255}}, {"\x1b[3~", {0, 83}}, {"\x1b[3;5~", {0, 83}}, {"\x1b[3;2~", {0, 83}},
+    // Home, End, Page Up, Page Down.
+    {"\x1b[H", {0, 71}}, {"\x1bOH", {0, 71}}, {"\x1b[1~", {0, 71}}, {"\x1b[7~", {0, 71}},
+    {"\x1b[1;5H", {0, 119}}, {"\x1b[F", {0, 79}}, {"\x1bOF", {0, 79}}, {"\x1b[4~", {0, 79}},
+    {"\x1b[1;5F", {0, 117}}, {"\x1b[5~", {0, 73}}, {"\x1b[5;5~", {0, 132}}, {"\x1b[6~", {0, 81}},
+    {"\x1b[6;5~", {0, 118}}, {"\x1b[5;2~", {0, 73}},
+    // Arrows: plain, application mode, Ctrl, Shift, rxvt forms.
+    {"\x1b[A", {0, 72}}, {"\x1b[B", {0, 80}}, {"\x1b[D", {0, 75}}, {"\x1b[C", {0, 77}},
+    {"\x1bOA", {0, 72}}, {"\x1bOB", {0, 80}}, {"\x1bOD", {0, 75}}, {"\x1bOC", {0, 77}},
+    {"\x1b[1;5A", {0, 113}}, {"\x1b[1;5B", {0, 114}}, {"\x1b[1;5D", {0, 115}},
+    {"\x1b[1;5C", {0, 116}}, {"\x1b[1;2A", {0, 72}}, {"\x1bOa", {0, 113}}, {"\x1b[a", {0, 72}},
+    {"\x1b[1;6C", {0, 116}},
+    // Alt alone: only Left and Right reach the console.
+    {"\x1b[1;3D", {0, 75}}, {"\x1b[1;3C", {0, 77}}, {"\x1b[1;3A", {}}, {"\x1bq", {}},
+    {"\x1b[1;3P", {}},
+    // Ctrl+Alt letters and digits (ESC prefix, modifyOtherKeys, CSI u).
+    {"\x1b\x11", {0, 16}}, {"\x1b\x01", {0, 30}}, {"\x1b\x1a", {0, 44}}, {"\x1b\x08", {0, 35}},
+    {"\x1b\x09", {0, 23}}, {"\x1b\x0a", {0, 36}}, {"\x1b\x0d", {0, 50}},
+    {"\x1b" "0", {0, 129}}, {"\x1b" "1", {0, 120}}, {"\x1b" "9", {0, 128}},
+    {"\x1b[27;7;53~", {0, 124}}, {"\x1b[27;7;113~", {0, 16}}, {"\x1b[113;7u", {0, 16}},
+    {"\x1b[48;7u", {0, 129}},
+    // Ctrl+letters and the control keys.
+    {"\x01", {1}}, {"\x03", {3}}, {"\x1a", {26}}, {"\x08", {127}}, {"\r", {13}}, {"\n", {10}},
+    {"\x7f", {8}}, {"\t", {9}}, {"\x1b[Z", {9}}, {"\x1b", {27}}, {std::string(1, '\0'), {32}},
+    {"\x1c", {28}}, {"\x1d", {29}}, {"\x1b[13;5u", {10}}, {"\x1b[127;5u", {127}},
+    {"\x1b[27;5;13~", {10}}, {"\x1b[99;5u", {3}}, {"\x1bOM", {13}},
+    // Text: ASCII and UTF-8 to Windows-1252; characters outside it are dropped.
+    {"a", {'a'}}, {"Z", {'Z'}}, {"5", {'5'}}, {" ", {' '}}, {"<", {'<'}},
+    {"\xc3\xa9", {0xE9}}, {"\xc3\xa7\xc3\x83", {0xE7, 0xC3}}, {"\xe2\x82\xac", {0x80}},
+    {"\xc2\xba", {0xBA}}, {"\xce\xa9", {}}, {"\xf0\x9f\x98\x80", {}}, {"\xff", {}},
+    // Several keys in one read; Esc twice; unknown sequences are skipped.
+    {"ab\x1b[Ac", {'a', 'b', 0, 72, 'c'}}, {"\x1b\x1b", {27, 27}}, {"\x1b[99~x", {'x'}},
+    {"\x1b[>0;1;2cx", {'x'}},
+};
+// clang-format on
+
+TEST(TerminalKeys, EveryRowQueuesTheDesignedBytes) {
+  for (const term_row& row : term_rows) {
+    EXPECT_EQ(queued(term_events(row.input)), row.expected) << show(row.input);
+  }
+}
+
+TEST(TerminalKeys, SpecialKeysAreKeyDownsWithoutCharactersOrReleases) {
+  std::vector<display_event> ev = term_events("\x1b[2;2~");
+  ASSERT_EQ(ev.size(), 1u);
+  EXPECT_EQ(ev[0].type, display_event_type::key_down);
+  EXPECT_EQ(ev[0].key, vk_insert);
+  EXPECT_EQ(ev[0].mods, unsigned{mod_shift});
+
+  ev = term_events("\x1b[23;7~");  // Ctrl+Alt+F11: the braille mode key
+  ASSERT_EQ(ev.size(), 1u);
+  EXPECT_EQ(ev[0].key, vk_f11);
+  EXPECT_EQ(ev[0].mods, unsigned{mod_ctrl | mod_alt});
+
+  ev = term_events("\x03");  // Ctrl+C: the key, then the byte 3
+  ASSERT_EQ(ev.size(), 2u);
+  EXPECT_EQ(ev[0].type, display_event_type::key_down);
+  EXPECT_EQ(ev[0].key, vk_a + 2);
+  EXPECT_EQ(ev[0].mods, unsigned{mod_ctrl});
+  EXPECT_EQ(ev[1].type, display_event_type::char_typed);
+  EXPECT_EQ(ev[1].ch, 3);
+
+  ev = term_events("Qx\x1b[A\r\xc3\xa9");
+  for (const display_event& e : ev) EXPECT_NE(e.type, display_event_type::key_up);
+  ASSERT_GE(ev.size(), 2u);
+  EXPECT_EQ(ev[0].key, vk_a + 16);  // Q: its key with Shift
+  EXPECT_EQ(ev[0].mods, unsigned{mod_shift});
+}
+
+TEST(TerminalKeys, CutSequencesWaitForMoreBytes) {
+  std::vector<display_event> out;
+  for (std::string part :
+       {"\x1b", "\x1b[", "\x1b[1;5", "\x1bO", "\xc3", "\xe2\x82", "\x1b[[", "\x1b\xc3"}) {
+    const auto* p = reinterpret_cast<const std::uint8_t*>(part.data());
+    EXPECT_EQ(keymap_term_decode(p, part.size(), true, out), 0u) << show(part);
+  }
+  EXPECT_TRUE(out.empty());
+  // With nothing more to come: a lone ESC is Esc, a cut sequence is dropped.
+  std::string cut = "\x1b[1;5";
+  EXPECT_EQ(
+      keymap_term_decode(reinterpret_cast<const std::uint8_t*>(cut.data()), cut.size(), false, out),
+      cut.size());
+  EXPECT_TRUE(out.empty());
+  std::uint8_t lone = 0x1B;
+  EXPECT_EQ(keymap_term_decode(&lone, 1, false, out), 1u);
+  EXPECT_EQ(queued(out), bytes{27});
+  EXPECT_EQ(keymap_term_decode(&lone, 0, false, out), 0u);
+}
+
+TEST(TerminalKeys, FocusReports) {
+  std::vector<display_event> ev = term_events("\x1b[I\x1b[O");
+  ASSERT_EQ(ev.size(), 2u);
+  EXPECT_EQ(ev[0].type, display_event_type::focus_gained);
+  EXPECT_EQ(ev[1].type, display_event_type::focus_lost);
+}
+
+// --- Window (SDL) ---
+
+struct sdl_row {
+  SDL_Keycode sym;
+  SDL_Scancode scancode;
+  Uint16 kmod;
+  bytes expected;
+};
+
+constexpr Uint16 ctrl = KMOD_LCTRL, alt = KMOD_LALT, shift = KMOD_LSHIFT, altgr = KMOD_MODE,
+                 num = KMOD_NUM;
+constexpr SDL_Scancode none = SDL_SCANCODE_UNKNOWN;
+
+// clang-format off
+const sdl_row sdl_rows[] = {
+    {SDLK_F1, none, 0, {0, 59}}, {SDLK_F2, none, 0, {0, 60}}, {SDLK_F3, none, 0, {0, 61}},
+    {SDLK_F4, none, 0, {0, 62}}, {SDLK_F5, none, 0, {0, 63}}, {SDLK_F6, none, 0, {0, 64}},
+    {SDLK_F7, none, 0, {0, 65}}, {SDLK_F8, none, 0, {0, 66}}, {SDLK_F9, none, 0, {0, 67}},
+    {SDLK_F10, none, 0, {}}, {SDLK_F11, none, 0, {0, 69}}, {SDLK_F12, none, 0, {0, 70}},
+    {SDLK_F1, none, ctrl, {0, 94}}, {SDLK_F8, none, ctrl, {0, 101}},
+    {SDLK_F9, none, ctrl, {0, 102}}, {SDLK_F12, none, ctrl, {0, 105}},
+    {SDLK_F5, none, shift, {0, 63}}, {SDLK_F4, none, alt, {}},
+    {SDLK_INSERT, none, 0, {0, 82}}, {SDLK_INSERT, none, shift, {0, 254}},
+    {SDLK_INSERT, none, ctrl, {0, 255}}, {SDLK_INSERT, none, ctrl | shift, {0, 255}},
+    {SDLK_DELETE, none, 0, {0, 83}}, {SDLK_DELETE, none, ctrl, {0, 83}},
+    {SDLK_HOME, none, 0, {0, 71}}, {SDLK_HOME, none, ctrl, {0, 119}},
+    {SDLK_END, none, 0, {0, 79}}, {SDLK_END, none, ctrl, {0, 117}},
+    {SDLK_PAGEUP, none, 0, {0, 73}}, {SDLK_PAGEUP, none, ctrl, {0, 132}},
+    {SDLK_PAGEDOWN, none, 0, {0, 81}}, {SDLK_PAGEDOWN, none, ctrl, {0, 118}},
+    {SDLK_UP, none, 0, {0, 72}}, {SDLK_UP, none, ctrl, {0, 113}}, {SDLK_UP, none, shift, {0, 72}},
+    {SDLK_DOWN, none, 0, {0, 80}}, {SDLK_DOWN, none, ctrl, {0, 114}},
+    {SDLK_LEFT, none, 0, {0, 75}}, {SDLK_LEFT, none, ctrl, {0, 115}},
+    {SDLK_RIGHT, none, 0, {0, 77}}, {SDLK_RIGHT, none, ctrl, {0, 116}},
+    {SDLK_LEFT, none, alt, {0, 75}}, {SDLK_RIGHT, none, alt, {0, 77}}, {SDLK_UP, none, alt, {}},
+    // Keypad: navigation without Num Lock, digits (typed as text) with it.
+    {SDLK_KP_8, SDL_SCANCODE_KP_8, 0, {0, 72}}, {SDLK_KP_0, SDL_SCANCODE_KP_0, 0, {0, 82}},
+    {SDLK_KP_PERIOD, SDL_SCANCODE_KP_PERIOD, 0, {0, 83}}, {SDLK_KP_8, SDL_SCANCODE_KP_8, num, {}},
+    {SDLK_KP_ENTER, SDL_SCANCODE_KP_ENTER, 0, {13}},
+    // Ctrl+Alt letters and digits; AltGr counts as Ctrl+Alt; Alt alone nothing.
+    {SDLK_q, SDL_SCANCODE_Q, ctrl | alt, {0, 16}}, {SDLK_a, SDL_SCANCODE_A, ctrl | alt, {0, 30}},
+    {SDLK_z, SDL_SCANCODE_Z, ctrl | alt, {0, 44}}, {SDLK_0, SDL_SCANCODE_0, ctrl | alt, {0, 129}},
+    {SDLK_1, SDL_SCANCODE_1, ctrl | alt, {0, 120}}, {SDLK_9, SDL_SCANCODE_9, ctrl | alt, {0, 128}},
+    {SDLK_q, SDL_SCANCODE_Q, altgr, {0, 16}}, {SDLK_q, SDL_SCANCODE_Q, alt, {}},
+    {SDLK_5, SDL_SCANCODE_5, alt, {}},
+    // A letter by scan code when the layout's symbol is not Latin.
+    {0x0444, SDL_SCANCODE_A, ctrl | alt, {0, 30}},
+    // Ctrl+letters and the control keys.
+    {SDLK_a, SDL_SCANCODE_A, ctrl, {1}}, {SDLK_c, SDL_SCANCODE_C, ctrl, {3}},
+    {SDLK_z, SDL_SCANCODE_Z, ctrl, {26}}, {SDLK_c, SDL_SCANCODE_C, ctrl | shift, {3}},
+    {SDLK_RETURN, none, 0, {13}}, {SDLK_RETURN, none, ctrl, {10}}, {SDLK_RETURN, none, alt, {}},
+    {SDLK_BACKSPACE, none, 0, {8}}, {SDLK_BACKSPACE, none, ctrl, {127}},
+    {SDLK_TAB, none, 0, {9}}, {SDLK_TAB, none, shift, {9}}, {SDLK_TAB, none, ctrl, {}},
+    {SDLK_ESCAPE, none, 0, {27}}, {SDLK_SPACE, none, ctrl, {32}},
+    {SDLK_LEFTBRACKET, none, ctrl, {27}}, {SDLK_BACKSLASH, none, ctrl, {28}},
+    {SDLK_RIGHTBRACKET, none, ctrl, {29}},
+    // Keys that type printable characters send them as text, not from the press.
+    {SDLK_a, SDL_SCANCODE_A, 0, {}}, {SDLK_SPACE, none, 0, {}}, {SDLK_LSHIFT, none, shift, {}},
+};
+// clang-format on
+
+TEST(WindowKeys, EveryRowQueuesTheDesignedBytes) {
+  for (const sdl_row& row : sdl_rows) {
+    SDL_Keysym ks{};
+    ks.sym = row.sym;
+    ks.scancode = row.scancode;
+    ks.mod = row.kmod;
+    std::vector<display_event> ev;
+    keymap_sdl_key_down(ks, ev);
+    EXPECT_EQ(queued(ev), row.expected)
+        << SDL_GetKeyName(row.sym) << " sym " << row.sym << " mod " << row.kmod;
+  }
+}
+
+TEST(WindowKeys, KeysMapToVirtualKeysAndReleasesAreReported) {
+  EXPECT_EQ(keymap_sdl_key(SDLK_PAUSE, SDL_SCANCODE_PAUSE, ctrl), int{vk_cancel});
+  EXPECT_EQ(keymap_sdl_key(SDLK_PAUSE, SDL_SCANCODE_PAUSE, 0), int{vk_pause});
+  EXPECT_EQ(keymap_sdl_key(SDLK_KP_8, SDL_SCANCODE_KP_8, num), vk_numpad0 + 8);
+  EXPECT_EQ(keymap_sdl_key(SDLK_f, SDL_SCANCODE_F, 0), vk_a + 5);
+  EXPECT_EQ(keymap_sdl_key(SDLK_RALT, SDL_SCANCODE_RALT, 0), int{vk_menu});
+  EXPECT_EQ(keymap_sdl_key(SDLK_SEMICOLON, SDL_SCANCODE_SEMICOLON, 0), int{vk_oem_1});
+  EXPECT_EQ(keymap_sdl_key(SDLK_SLASH, SDL_SCANCODE_INTERNATIONAL1, 0), int{vk_oem_2});
+  EXPECT_EQ(keymap_sdl_key(0, SDL_SCANCODE_INTERNATIONAL1, 0), int{vk_abnt_c1});
+  EXPECT_EQ(keymap_sdl_key(SDLK_APPLICATION, SDL_SCANCODE_APPLICATION, 0), int{vk_none});
+
+  SDL_Keysym ks{};
+  ks.sym = SDLK_j;
+  ks.scancode = SDL_SCANCODE_J;
+  std::vector<display_event> ev;
+  keymap_sdl_key_up(ks, ev);
+  ASSERT_EQ(ev.size(), 1u);
+  EXPECT_EQ(ev[0].type, display_event_type::key_up);
+  EXPECT_EQ(ev[0].key, vk_a + 9);
+  ks.sym = SDLK_APPLICATION;
+  ks.scancode = SDL_SCANCODE_APPLICATION;
+  keymap_sdl_key_up(ks, ev);
+  EXPECT_EQ(ev.size(), 1u);
+
+  keymap_sdl_mods(KMOD_RCTRL | KMOD_RSHIFT);
+  EXPECT_EQ(keymap_sdl_mods(KMOD_RCTRL | KMOD_RSHIFT), unsigned{mod_ctrl | mod_shift});
+  EXPECT_EQ(keymap_sdl_mods(KMOD_MODE), unsigned{mod_ctrl | mod_alt});
+  EXPECT_EQ(keymap_sdl_mods(KMOD_NUM | KMOD_CAPS), 0u);
+}
+
+struct text_row {
+  const char* utf8;
+  Uint16 kmod;
+  bytes expected;
+};
+
+const text_row text_rows[] = {
+    {"a", 0, {'a'}},
+    {"A", shift, {'A'}},
+    {"\xc3\xa9", 0, {0xE9}},      // é
+    {"\xe2\x82\xac", 0, {0x80}},  // euro sign
+    {"\xc3\xa7\xc3\xa3o", 0, {0xE7, 0xE3, 'o'}},
+    {"\xe6\x97\xa5", 0, {}},  // outside Windows-1252
+    {"x\xce\xa9y", 0, {'x', 'y'}},
+    {"/", altgr, {'/'}},  // AltGr characters are typed
+    {"\xc2\xb0", ctrl | alt, {0xB0}},
+    {"q", alt, {}},   // Alt alone types nothing
+    {"c", ctrl, {}},  // Ctrl+C came from the key press
+    {" ", 0, {' '}},
+    {"8", num, {'8'}},
+};
+
+TEST(WindowKeys, TextBecomesWindows1252) {
+  for (const text_row& row : text_rows) {
+    std::vector<display_event> ev;
+    keymap_sdl_text(row.utf8, row.kmod, ev);
+    EXPECT_EQ(queued(ev), row.expected) << row.utf8 << " mod " << row.kmod;
+    for (const display_event& e : ev) EXPECT_EQ(e.type, display_event_type::char_typed);
+  }
+}
+
+TEST(SharedKeyRules, ControlCharacters) {
+  EXPECT_EQ(keymap_control_char(vk_return, 0), 13);
+  EXPECT_EQ(keymap_control_char(vk_return, mod_ctrl), 10);
+  EXPECT_EQ(keymap_control_char(vk_return, mod_ctrl | mod_alt), -1);
+  EXPECT_EQ(keymap_control_char(vk_back, mod_ctrl | mod_shift), 127);
+  EXPECT_EQ(keymap_control_char(vk_a + 7, mod_ctrl), 8);
+  EXPECT_EQ(keymap_control_char(vk_a, 0), -1);
+  EXPECT_EQ(keymap_control_char(vk_escape, mod_alt), -1);
+  EXPECT_TRUE(keymap_types_printable(mod_shift));
+  EXPECT_TRUE(keymap_types_printable(mod_ctrl | mod_alt));
+  EXPECT_FALSE(keymap_types_printable(mod_alt));
+  EXPECT_FALSE(keymap_types_printable(mod_ctrl | mod_shift));
+  bool shifted = false;
+  EXPECT_EQ(keymap_key_of_char('?', shifted), int{vk_oem_2});
+  EXPECT_TRUE(shifted);
+  EXPECT_EQ(keymap_key_of_char(0xE9, shifted), int{vk_none});
+}
+
+}  // namespace

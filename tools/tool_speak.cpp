@@ -1,0 +1,71 @@
+// torvelin-tool speak: says a text through the speech services, as the game
+// would (numbers, marks and pauses included). Without a display option it
+// runs headless and plays on the sound device in real time; --audio-capture
+// records instead, --speech-log lists what was said.
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "console/KmCrt.h"
+#include "platform/audio.h"
+#include "platform/clock.h"
+#include "platform/cmdline.h"
+#include "platform/text.h"
+#include "speech/kmwin.h"
+#include "tools/tool_registry.h"
+
+namespace {
+
+int run_speak(const std::vector<std::string>& args) {
+  std::vector<std::string> rest;
+  int speed = 0;
+  for (size_t i = 0; i < args.size(); ++i) {
+    if (args[i] == "--speed") {
+      char* end = nullptr;
+      const long v = i + 1 < args.size() ? std::strtol(args[i + 1].c_str(), &end, 10) : 0;
+      if (i + 1 >= args.size() || *end != '\0' || v < 1 || v > 5) {
+        std::fprintf(stderr, "speak: --speed takes a step from 1 to 5\n");
+        return 2;
+      }
+      speed = static_cast<int>(v);
+      ++i;
+    } else {
+      rest.push_back(args[i]);
+    }
+  }
+  console_options options;
+  std::string error;
+  if (parse_console_options(rest, true, false, options, error) != 0) {
+    std::fprintf(stderr, "speak: %s\n", error.c_str());
+    return 2;
+  }
+  std::string text;
+  for (const std::string& word : options.rest) text += (text.empty() ? "" : " ") + word;
+  if (text.empty()) {
+    std::fprintf(stderr, "speak: no text given\n");
+    return 2;
+  }
+  const bool headless_default =
+      options.display == display_choice::automatic && options.keys_file.empty();
+  if (headless_default) options.display = display_choice::headless;
+  if (console_start(options) != 0) return 2;
+  if (headless_default && !options.no_sound && options.audio_capture_file.empty()) {
+    // Nothing to see: play on the sound device in real time (the headless
+    // display turns the virtual clock on when it opens).
+    ensure_console();
+    clock_set_virtual(false);
+    audio_start(audio_backend::sdl);
+  }
+  speech_start(speed, "");
+  speak_text(utf8_to_w1252(text));
+  speech_end();
+  speech_log_close();
+  audio_end();
+  console_shutdown();
+  return 0;
+}
+
+TOOL_COMMAND("speak", "speak [--speed N] [console options] TEXT", run_speak);
+
+}  // namespace
