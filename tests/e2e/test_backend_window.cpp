@@ -16,63 +16,6 @@ constexpr std::uint32_t blue = 0x0000FF;       // palette 1: the background
 constexpr std::uint32_t light_red = 0xFF8080;  // palette 12: the text
 constexpr std::uint32_t caret = 0xFFFF00;      // the inverse of the blue background
 
-// A private X server, stopped by the destructor.
-class Xvfb {
- public:
-  Xvfb() {
-    std::string program = e2e::find_program("Xvfb");
-    if (program.empty()) {
-      why_ = "Xvfb is not installed";
-      return;
-    }
-    int fds[2];
-    if (pipe(fds) != 0) return;
-    pid_ = fork();
-    if (pid_ == 0) {
-      int null = open("/dev/null", O_RDWR);
-      dup2(null, STDIN_FILENO);
-      dup2(null, STDOUT_FILENO);
-      dup2(null, STDERR_FILENO);
-      close(fds[0]);
-      std::string fd = std::to_string(fds[1]);
-      execl(program.c_str(), "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "800x600x24",
-            "-nolisten", "tcp", static_cast<char*>(nullptr));
-      _exit(127);
-    }
-    close(fds[1]);
-    // Xvfb writes its display number when it is ready to take clients.
-    std::string number;
-    pollfd p{fds[0], POLLIN, 0};
-    while (number.find('\n') == std::string::npos && poll(&p, 1, 10000) > 0) {
-      char buf[16];
-      ssize_t n = read(fds[0], buf, sizeof buf);
-      if (n <= 0) break;
-      number.append(buf, static_cast<std::size_t>(n));
-    }
-    close(fds[0]);
-    if (number.empty() || number.find('\n') == std::string::npos) {
-      why_ = "Xvfb did not start within 10 seconds";
-      return;
-    }
-    display_ = ":" + number.substr(0, number.find('\n'));
-  }
-
-  ~Xvfb() {
-    if (pid_ > 0) {
-      kill(pid_, SIGTERM);
-      waitpid(pid_, nullptr, 0);
-    }
-  }
-
-  const std::string& display() const { return display_; }  // ":N", empty when not running
-  const std::string& why() const { return why_; }          // why it is not running
-
- private:
-  pid_t pid_ = -1;       // the server
-  std::string display_;  // its display name
-  std::string why_ = "Xvfb could not be started";
-};
-
 // Whether a picture shows the caret on cell (column, row): two full rows of
 // the cell in the caret colour, with the row above in the background colour.
 bool caret_on_cell(SDL_Surface* s, int column, int row) {
@@ -99,7 +42,7 @@ TEST(WindowBackend, PaletteCaretAndKeysOnAnXDisplay) {
 #ifndef TORVELIN_HAVE_DISPLAY_WINDOW
   GTEST_SKIP() << "the window display is not part of this build";
 #endif
-  Xvfb x;
+  e2e::Xvfb x;
   if (x.display().empty()) GTEST_SKIP() << x.why();
   e2e::temp_folder dir;
   ASSERT_FALSE(dir.path().empty());
