@@ -212,6 +212,9 @@ void reset() {
 }
 
 std::size_t poll(std::vector<std::uint32_t>& done) {
+  // A device that went away (unplugged) plays nothing more: what it held is
+  // dropped, so that no wait for it can hang.
+  if (SDL_GetAudioDeviceStatus(state.device) == SDL_AUDIO_STOPPED) reset();
   SDL_LockAudioDevice(state.device);
   std::size_t n = state.finished.size();
   done.insert(done.end(), state.finished.begin(), state.finished.end());

@@ -42,7 +42,7 @@ constexpr int ansi16_of_palette[16] = {0, 4, 2, 6, 1, 5, 3, 7, 8, 12, 10, 14, 9,
 
 // Signal handling state, shared with the handlers (async-signal-safe only).
 std::atomic<int> wake_write_fd{-1};       // write end of the wake pipe
-std::atomic<bool> quit_signalled{false};  // SIGTERM or SIGHUP arrived
+std::atomic<bool> quit_signalled{false};  // SIGTERM, SIGHUP or SIGINT arrived
 
 void on_quit_signal(int) {
   quit_signalled = true;
@@ -99,6 +99,7 @@ class terminal_display final : public display_backend {
     sigemptyset(&sa.sa_mask);
     sigaction(SIGTERM, &sa, &old_term_);
     sigaction(SIGHUP, &sa, &old_hup_);
+    sigaction(SIGINT, &sa, &old_int_);
     open_display = this;
     static bool hooked = false;
     if (!hooked) hooked = std::atexit(restore_at_exit) == 0;
@@ -119,6 +120,7 @@ class terminal_display final : public display_backend {
     screen_ = nullptr;
     sigaction(SIGTERM, &old_term_, nullptr);
     sigaction(SIGHUP, &old_hup_, nullptr);
+    sigaction(SIGINT, &old_int_, nullptr);
     int w = wake_write_fd.exchange(-1);
     if (w >= 0) ::close(w);
     if (wake_read_ >= 0) ::close(wake_read_);
@@ -358,6 +360,7 @@ class terminal_display final : public display_backend {
   int wake_read_ = -1;                                            // read end of the wake pipe
   struct sigaction old_term_ {};                                  // SIGTERM handling before open
   struct sigaction old_hup_ {};                                   // SIGHUP handling before open
+  struct sigaction old_int_ {};                                   // SIGINT handling before open
 };
 
 void restore_at_exit() {

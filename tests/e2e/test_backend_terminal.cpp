@@ -149,3 +149,35 @@ TEST(TerminalBackend, KeysUnderTmuxGiveTheSameCodesAsTheHeadlessRun) {
 }
 
 }  // namespace
+
+namespace {
+
+// A quit signal ends the program (exit code 255) with the terminal given back.
+TEST(TerminalBackend, QuitSignalEndsTheProgram) {
+  std::string tmux = e2e::find_program("tmux");
+  if (tmux.empty()) GTEST_SKIP() << "tmux is not installed";
+#ifndef TORVELIN_HAVE_DISPLAY_TERMINAL
+  GTEST_SKIP() << "the terminal display is not part of this build";
+#endif
+  e2e::temp_folder dir;
+  ASSERT_FALSE(dir.path().empty());
+  TmuxSession session(tmux,
+                      {"XDG_CONFIG_HOME=" + dir.path(), "ASAN_OPTIONS=detect_leaks=0", "TMUX="});
+  // The shell of the pane runs the tester and writes its exit code down.
+  std::string status = dir.path() + "/status";
+  std::string command = "'" + tool + "' keys --terminal --no-sound; echo $? > '" + status + "'";
+  ASSERT_EQ(session.run({"new-session", "-d", "-x", "100", "-y", "30", command}).exit_code, 0);
+  ASSERT_TRUE(session.wait_for(
+      [](const std::string& s) { return s.find("Terminal: sem aviso") != std::string::npos; }));
+  std::string shell = session.run({"display-message", "-p", "#{pane_pid}"}).output;
+  shell = shell.substr(0, shell.find('\n'));
+  int pid = std::atoi(e2e::read_file("/proc/" + shell + "/task/" + shell + "/children").c_str());
+  ASSERT_GT(pid, 1);
+  kill(pid, SIGTERM);
+  for (int i = 0; i < 200 && e2e::read_file(status).empty(); ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  EXPECT_EQ(e2e::read_file(status), "255\n");
+}
+
+}  // namespace
