@@ -7,7 +7,8 @@
 // says so when the terminal has room for it); there is no right-button
 // magnifier, no clipboard or message box of its own, and Ctrl+Break does not
 // exist (SIGTERM, SIGHUP and SIGINT are quit requests instead). The caret is the
-// terminal's cursor; the caption is the terminal's title where supported.
+// terminal's cursor; the caption is the terminal's title where supported. A
+// terminal of fewer than 25 rows shows the rows around the caret.
 #pragma once
 
 #include "platform/display.h"
