@@ -235,7 +235,8 @@ class terminal_display final : public display_backend {
   }
 
   static void ensure_utf8_locale() {
-    std::setlocale(LC_ALL, "");
+    // Only the character type: numbers keep being read and written the C way.
+    std::setlocale(LC_CTYPE, "");
     const char* codeset = nl_langinfo(CODESET);
     if (codeset == nullptr || std::strcmp(codeset, "UTF-8") != 0) {
       std::setlocale(LC_CTYPE, "C.UTF-8");

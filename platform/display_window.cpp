@@ -231,8 +231,10 @@ class window_display final : public display_backend {
   }
 
  private:
-  static bool fail(std::string* why, const char* what) {
+  // Undoes a partial open and says why it failed.
+  bool fail(std::string* why, const char* what) {
     if (why) *why = std::string(what) + " (" + SDL_GetError() + ")";
+    close();
     return false;
   }
 
