@@ -14,6 +14,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <sstream>
@@ -120,7 +121,8 @@ class temp_folder {
     if (mkdtemp(name.data()) != nullptr) path_ = name.data();
   }
   ~temp_folder() {
-    if (!path_.empty()) run({"rm", "-rf", path_}, {}, 10000);
+    std::error_code ignored;
+    if (!path_.empty()) std::filesystem::remove_all(path_, ignored);
   }
   const std::string& path() const { return path_; }
 
