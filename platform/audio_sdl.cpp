@@ -94,19 +94,32 @@ SDL_AudioFormat sdl_sample(const audio_format& f) {
 }
 
 // Converts whole frames of a block to the device format; empty on failure.
+// SDL's stream keeps back the last stretch of its output (its resampler's
+// length, 2048 frames in SDL 2.26) even when flushed, so the block goes in
+// followed by silence, and the output is cut to the block's own length.
 std::vector<std::uint8_t> to_device(const std::uint8_t* samples, std::size_t bytes,
                                     const audio_format& f) {
   std::vector<std::uint8_t> out;
   SDL_AudioStream* stream = SDL_NewAudioStream(sdl_sample(f), static_cast<Uint8>(f.channels),
                                                f.rate, device_sample, device_channels, device_rate);
   if (stream == nullptr) return out;
-  if (SDL_AudioStreamPut(stream, samples, static_cast<int>(bytes)) == 0 &&
+  const auto frame = static_cast<std::size_t>(f.channels * (f.bits / 8));
+  const std::size_t frames = bytes / frame;
+  const auto wanted = static_cast<std::size_t>(
+      (static_cast<std::int64_t>(frames) * device_rate + f.rate / 2) / f.rate);
+  const auto padding = static_cast<std::size_t>(4096LL * f.rate / device_rate + 16);
+  std::vector<std::uint8_t> input(samples, samples + frames * frame);
+  input.resize(input.size() + padding * frame, f.bits == 8 ? 128 : 0);
+  if (SDL_AudioStreamPut(stream, input.data(), static_cast<int>(input.size())) == 0 &&
       SDL_AudioStreamFlush(stream) == 0) {
-    out.resize(static_cast<std::size_t>(SDL_AudioStreamAvailable(stream)));
-    int got = SDL_AudioStreamGet(stream, out.data(), static_cast<int>(out.size()));
-    out.resize(got > 0 ? static_cast<std::size_t>(got) : 0);
+    std::uint8_t part[16384];
+    for (int got; (got = SDL_AudioStreamGet(stream, part, sizeof part)) > 0;) {
+      out.insert(out.end(), part, part + got);
+    }
   }
   SDL_FreeAudioStream(stream);
+  const std::size_t device_frame = device_channels * 2;
+  if (out.size() > wanted * device_frame) out.resize(wanted * device_frame);
   return out;
 }
 
@@ -212,6 +225,9 @@ void reset() {
 }
 
 std::size_t poll(std::vector<std::uint32_t>& done) {
+  // A device that went away (unplugged) plays nothing more: what it held is
+  // dropped, so that no wait for it can hang.
+  if (SDL_GetAudioDeviceStatus(state.device) == SDL_AUDIO_STOPPED) reset();
   SDL_LockAudioDevice(state.device);
   std::size_t n = state.finished.size();
   done.insert(done.end(), state.finished.begin(), state.finished.end());

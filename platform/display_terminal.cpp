@@ -14,6 +14,7 @@
 #include <poll.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <clocale>
 #include <csignal>
@@ -42,7 +43,7 @@ constexpr int ansi16_of_palette[16] = {0, 4, 2, 6, 1, 5, 3, 7, 8, 12, 10, 14, 9,
 
 // Signal handling state, shared with the handlers (async-signal-safe only).
 std::atomic<int> wake_write_fd{-1};       // write end of the wake pipe
-std::atomic<bool> quit_signalled{false};  // SIGTERM or SIGHUP arrived
+std::atomic<bool> quit_signalled{false};  // SIGTERM, SIGHUP or SIGINT arrived
 
 void on_quit_signal(int) {
   quit_signalled = true;
@@ -99,6 +100,7 @@ class terminal_display final : public display_backend {
     sigemptyset(&sa.sa_mask);
     sigaction(SIGTERM, &sa, &old_term_);
     sigaction(SIGHUP, &sa, &old_hup_);
+    sigaction(SIGINT, &sa, &old_int_);
     open_display = this;
     static bool hooked = false;
     if (!hooked) hooked = std::atexit(restore_at_exit) == 0;
@@ -119,6 +121,7 @@ class terminal_display final : public display_backend {
     screen_ = nullptr;
     sigaction(SIGTERM, &old_term_, nullptr);
     sigaction(SIGHUP, &old_hup_, nullptr);
+    sigaction(SIGINT, &old_int_, nullptr);
     int w = wake_write_fd.exchange(-1);
     if (w >= 0) ::close(w);
     if (wake_read_ >= 0) ::close(wake_read_);
@@ -142,9 +145,20 @@ class terminal_display final : public display_backend {
 
   void present() override {
     if (screen_ == nullptr) return;
-    if (caret_visible_ && caret_row_ < LINES && caret_column_ < COLS) {
+    // A terminal of fewer than 25 rows shows the part of the grid that holds
+    // the caret.
+    int shown = visible_rows();
+    int top = top_;
+    if (caret_visible_ && caret_row_ < top) top = caret_row_;
+    if (caret_visible_ && caret_row_ >= top + shown) top = caret_row_ - shown + 1;
+    top = std::clamp(top, 0, display_rows - shown);
+    if (top != top_) {
+      top_ = top;
+      draw_all();
+    }
+    if (caret_visible_ && caret_row_ - top_ < LINES && caret_column_ < COLS) {
       curs_set(1);
-      move(caret_row_, caret_column_);
+      move(caret_row_ - top_, caret_column_);
     } else {
       curs_set(0);
     }
@@ -221,7 +235,8 @@ class terminal_display final : public display_backend {
   }
 
   static void ensure_utf8_locale() {
-    std::setlocale(LC_ALL, "");
+    // Only the character type: numbers keep being read and written the C way.
+    std::setlocale(LC_CTYPE, "");
     const char* codeset = nl_langinfo(CODESET);
     if (codeset == nullptr || std::strcmp(codeset, "UTF-8") != 0) {
       std::setlocale(LC_CTYPE, "C.UTF-8");
@@ -310,8 +325,10 @@ class terminal_display final : public display_backend {
     return m <= 15 ? m : 0;
   }
 
+  int visible_rows() const { return std::clamp(LINES, 1, display_rows); }
+
   void draw_cell(int row, int column) {
-    if (row >= LINES || column >= COLS) return;
+    if (row < top_ || row - top_ >= LINES || column >= COLS) return;
     std::uint8_t ch = chars_[row][column];
     std::uint32_t cp = ch < 32 ? ' ' : w1252_to_codepoint(ch);
     if (cp >= 0x80 && cp < 0xA0) cp = ' ';
@@ -330,16 +347,21 @@ class terminal_display final : public display_backend {
     }
     cchar_t cell;
     setcchar(&cell, text, look, static_cast<short>(pair), nullptr);
-    mvadd_wch(row, column, &cell);
+    mvadd_wch(row - top_, column, &cell);
   }
 
-  void repaint_all() {
-    if (screen_ == nullptr) return;
+  void draw_all() {
     erase();
     for (int r = 0; r < display_rows; ++r) {
       for (int c = 0; c < display_columns; ++c) draw_cell(r, c);
     }
     if (LINES > display_rows) mvaddstr(display_rows, 0, key_up_note);
+  }
+
+  void repaint_all() {
+    if (screen_ == nullptr) return;
+    top_ = std::clamp(top_, 0, display_rows - visible_rows());
+    draw_all();
     present();
   }
 
@@ -350,14 +372,16 @@ class terminal_display final : public display_backend {
                                   8, 9, 10, 11, 12, 13, 14, 15};  // code -> palette index
   std::uint8_t chars_[display_rows][display_columns] = {};        // the grid's characters
   std::uint8_t attrs_[display_rows][display_columns] = {};        // ... and attributes
-  bool caret_visible_ = false;                                    // caret shown
-  int caret_column_ = 0, caret_row_ = 0;                          // caret cell
-  bool focus_ = true;                                             // the terminal has the focus
-  std::vector<std::uint8_t> input_;                               // bytes read, not yet decoded
-  std::deque<display_event> events_;                              // events decoded, not yet taken
-  int wake_read_ = -1;                                            // read end of the wake pipe
-  struct sigaction old_term_ {};                                  // SIGTERM handling before open
-  struct sigaction old_hup_ {};                                   // SIGHUP handling before open
+  int top_ = 0;                 // grid row on the terminal's first row (fewer than 25 rows)
+  bool caret_visible_ = false;  // caret shown
+  int caret_column_ = 0, caret_row_ = 0;  // caret cell
+  bool focus_ = true;                     // the terminal has the focus
+  std::vector<std::uint8_t> input_;       // bytes read, not yet decoded
+  std::deque<display_event> events_;      // events decoded, not yet taken
+  int wake_read_ = -1;                    // read end of the wake pipe
+  struct sigaction old_term_ {};          // SIGTERM handling before open
+  struct sigaction old_hup_ {};           // SIGHUP handling before open
+  struct sigaction old_int_ {};           // SIGINT handling before open
 };
 
 void restore_at_exit() {

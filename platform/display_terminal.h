@@ -6,8 +6,9 @@
 // input does not work (can_report_key_up is false, and a line below the grid
 // says so when the terminal has room for it); there is no right-button
 // magnifier, no clipboard or message box of its own, and Ctrl+Break does not
-// exist (SIGTERM and SIGHUP are quit requests instead). The caret is the
-// terminal's cursor; the caption is the terminal's title where supported.
+// exist (SIGTERM, SIGHUP and SIGINT are quit requests instead). The caret is the
+// terminal's cursor; the caption is the terminal's title where supported. A
+// terminal of fewer than 25 rows shows the rows around the caret.
 #pragma once
 
 #include "platform/display.h"

@@ -231,8 +231,10 @@ class window_display final : public display_backend {
   }
 
  private:
-  static bool fail(std::string* why, const char* what) {
+  // Undoes a partial open and says why it failed.
+  bool fail(std::string* why, const char* what) {
     if (why) *why = std::string(what) + " (" + SDL_GetError() + ")";
+    close();
     return false;
   }
 
@@ -249,7 +251,6 @@ class window_display final : public display_backend {
     if (height > 0) size = std::max(1, cell_h_ * cell_h_ / height);
     TTF_SetFontSize(font_, size);
     while (size > 1 && TTF_FontHeight(font_) > cell_h_) TTF_SetFontSize(font_, --size);
-    font_height_ = std::min(TTF_FontHeight(font_), cell_h_);
     ascent_ = std::clamp(TTF_FontAscent(font_), 0, cell_h_ - 2);
     int advance = 0;
     if (TTF_GlyphMetrics32(font_, 'M', nullptr, nullptr, nullptr, nullptr, &advance) != 0 ||
@@ -454,7 +455,6 @@ class window_display final : public display_backend {
   glyph glyphs_[256];                 // rendered characters by Windows-1252 byte
   int cell_w_ = 13, cell_h_ = 28;     // cell size in pixels
   int grid_w_ = 0, grid_h_ = 0;       // grid size in pixels
-  int font_height_ = 0;               // line height of the font (<= cell_h_)
   int ascent_ = 0;                    // baseline below the cell top
   int advance_ = 1;                   // the font's advance, stretched to cell_w_
   int magnifier_factor_ = 2;          // zoom of the magnifier

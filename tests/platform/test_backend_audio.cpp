@@ -407,4 +407,67 @@ TEST_F(SdlAudioTest, NoDeviceFallsBackToNullWithANote) {
   EXPECT_EQ(audio_active_backend(), audio_backend::sdl);
 }
 
+// SDL's disk driver writes what the device plays into a file (44100 Hz,
+// signed 16-bit, stereo here): the blocks must come out converted, in order,
+// with the looping sound mixed over them.
+TEST_F(SdlAudioTest, DiskDeviceReceivesConvertedBlocksAndTheLoop) {
+  std::string raw = ::testing::TempDir() + "torvelin_audio_disk.raw";
+  std::remove(raw.c_str());
+  setenv("SDL_AUDIODRIVER", "disk", 1);
+  setenv("SDL_DISKAUDIOFILE", raw.c_str(), 1);
+  setenv("SDL_DISKAUDIODELAY", "0", 1);
+  ASSERT_TRUE(audio_start(audio_backend::sdl));
+  ASSERT_EQ(audio_active_backend(), audio_backend::sdl);
+  // 50 ms at 11025 Hz, 8-bit: 192 is +0.5 of full scale.
+  ASSERT_EQ(audio_open(mono8), audio_ok);
+  std::vector<std::uint8_t> high(551, 192);
+  ASSERT_TRUE(audio_queue(high.data(), high.size(), 1));
+  // 50 ms at 22050 Hz, 16-bit: -0.25 of full scale.
+  ASSERT_EQ(audio_open({22050, 16, 1}), audio_ok);
+  std::vector<std::uint8_t> low;
+  for (int i = 0; i < 1102; ++i) low.insert(low.end(), {0x00, 0xE0});
+  ASSERT_TRUE(audio_queue(low.data(), low.size(), 2));
+  EXPECT_EQ(poll_until(2), (std::vector<std::uint32_t>{1, 2}));
+  // The loop: a constant +0.25 for a while.
+  std::vector<std::uint8_t> loop(100, 160);
+  ASSERT_TRUE(audio_loop_start(loop.data(), loop.size(), mono8));
+  SDL_Delay(100);
+  audio_loop_stop();
+  audio_end();
+  unsetenv("SDL_DISKAUDIOFILE");
+  unsetenv("SDL_DISKAUDIODELAY");
+
+  std::vector<std::uint8_t> bytes = read_file(raw);
+  std::remove(raw.c_str());
+  ASSERT_GT(bytes.size(), 4u * 44100 / 10);
+  // Frames near each level (the resampler rings a little at the edges of a
+  // block), with the right channel always equal to the left.
+  struct level {
+    int value;              // expected sample value
+    int frames = 0;         // frames near it
+    std::size_t run = 0;    // frames near it in a row, up to the current one
+    std::size_t first = 0;  // where its first run of 100 frames began
+  };
+  level levels[3] = {{16384}, {-8192}, {8192}};  // first block, second block, the loop
+  for (std::size_t i = 0; i + 3 < bytes.size(); i += 4) {
+    auto left = static_cast<std::int16_t>(bytes[i] | (bytes[i + 1] << 8));
+    auto right = static_cast<std::int16_t>(bytes[i + 2] | (bytes[i + 3] << 8));
+    ASSERT_EQ(left, right);
+    for (level& l : levels) {
+      if (std::abs(left - l.value) > 300) {
+        l.run = 0;
+        continue;
+      }
+      ++l.frames;
+      if (++l.run == 100 && l.first == 0) l.first = i / 4 - 99;
+    }
+  }
+  EXPECT_NEAR(levels[0].frames, 2204, 100);  // 50 ms at 44100 Hz
+  EXPECT_NEAR(levels[1].frames, 2205, 100);
+  EXPECT_GT(levels[2].frames, 2000);
+  // In order (with silence between them when the device ran ahead of the queue).
+  EXPECT_LT(levels[0].first, levels[1].first);
+  EXPECT_LT(levels[1].first, levels[2].first);
+}
+
 }  // namespace

@@ -368,4 +368,73 @@ TEST(SharedKeyRules, ControlCharacters) {
   EXPECT_EQ(keymap_key_of_char(0xE9, shifted), int{vk_none});
 }
 
+// Every special key with every modifier set, for both backends: the key,
+// how SDL names it, and how xterm sends it (final byte, or number before ~).
+struct special_key {
+  int key;
+  SDL_Keycode sym;
+  char final;  // CSI 1;m <final> (0: a CSI n;m ~ key)
+  int number;  // CSI <number>;m ~
+};
+
+const special_key special_keys[] = {
+    {vk_f1, SDLK_F1, 'P', 0},       {vk_f1 + 1, SDLK_F2, 'Q', 0},   {vk_f1 + 2, SDLK_F3, 'R', 0},
+    {vk_f1 + 3, SDLK_F4, 'S', 0},   {vk_f1 + 4, SDLK_F5, 0, 15},    {vk_f1 + 5, SDLK_F6, 0, 17},
+    {vk_f1 + 6, SDLK_F7, 0, 18},    {vk_f1 + 7, SDLK_F8, 0, 19},    {vk_f1 + 8, SDLK_F9, 0, 20},
+    {vk_f10, SDLK_F10, 0, 21},      {vk_f11, SDLK_F11, 0, 23},      {vk_f12, SDLK_F12, 0, 24},
+    {vk_insert, SDLK_INSERT, 0, 2}, {vk_delete, SDLK_DELETE, 0, 3}, {vk_home, SDLK_HOME, 'H', 0},
+    {vk_end, SDLK_END, 'F', 0},     {vk_prior, SDLK_PAGEUP, 0, 5},  {vk_next, SDLK_PAGEDOWN, 0, 6},
+    {vk_up, SDLK_UP, 'A', 0},       {vk_down, SDLK_DOWN, 'B', 0},   {vk_left, SDLK_LEFT, 'D', 0},
+    {vk_right, SDLK_RIGHT, 'C', 0},
+};
+
+// What the console queues for a special key with modifiers, straight from the
+// key table: F10 and Alt-alone keys (but Left and Right) are system keys.
+bytes designed(int key, unsigned mods) {
+  const bool ctrl = mods & mod_ctrl, alt = mods & mod_alt, shift = mods & mod_shift;
+  if (key == vk_f10) return {};
+  if (alt && !ctrl && key != vk_left && key != vk_right) return {};
+  for (const special_row& r : special_table) {
+    if (r.key != key) continue;
+    return {0, ctrl ? r.ctrl : (key == vk_insert && shift) ? 254 : r.plain};
+  }
+  return {};
+}
+
+const unsigned modifier_sets[] = {0,
+                                  mod_shift,
+                                  mod_ctrl,
+                                  mod_alt,
+                                  mod_ctrl | mod_shift,
+                                  mod_ctrl | mod_alt,
+                                  mod_shift | mod_alt,
+                                  mod_ctrl | mod_alt | mod_shift};
+
+TEST(BothBackends, EverySpecialKeyWithEveryModifierSet) {
+  for (const special_key& k : special_keys) {
+    for (unsigned mods : modifier_sets) {
+      bytes expected = designed(k.key, mods);
+      // Window.
+      SDL_Keysym ks{};
+      ks.sym = k.sym;
+      ks.mod = static_cast<Uint16>(((mods & mod_shift) ? KMOD_LSHIFT : 0) |
+                                   ((mods & mod_ctrl) ? KMOD_LCTRL : 0) |
+                                   ((mods & mod_alt) ? KMOD_LALT : 0));
+      std::vector<display_event> ev;
+      keymap_sdl_key_down(ks, ev);
+      EXPECT_EQ(queued(ev), expected) << SDL_GetKeyName(k.sym) << " mods " << mods;
+      // Terminal, xterm form with the modifier parameter.
+      int m = 1 + ((mods & mod_shift) ? 1 : 0) + ((mods & mod_alt) ? 2 : 0) +
+              ((mods & mod_ctrl) ? 4 : 0);
+      std::string seq = "\x1b[";
+      if (k.final != 0) {
+        seq += m > 1 ? "1;" + std::to_string(m) + k.final : std::string(1, k.final);
+      } else {
+        seq += std::to_string(k.number) + (m > 1 ? ";" + std::to_string(m) : "") + "~";
+      }
+      EXPECT_EQ(queued(term_events(seq)), expected) << show(seq);
+    }
+  }
+}
+
 }  // namespace

@@ -1,0 +1,183 @@
+// End to end: the keyboard tester (torvelin-tool keys) in the terminal
+// backend under tmux. Real key names go in with send-keys, the screen comes
+// back with capture-pane, and it must show the same key codes as a headless
+// run fed the same keys from a key script.
+#include <gtest/gtest.h>
+
+#include "tests/e2e/e2e_support.h"
+
+namespace {
+
+const std::string tool = std::string(TORVELIN_BINARY_DIR) + "/torvelin-tool";
+
+// One key: as the key script writes it, and as tmux names it.
+struct key_pair {
+  const char* script;
+  const char* tmux;
+};
+
+const key_pair keys[] = {
+    {"a", "a"},
+    {"<F9>", "F9"},
+    {"<Ctrl+Up>", "C-Up"},
+    {"<Shift+Insert>", "S-IC"},
+    {"<Ctrl+Insert>", "C-IC"},
+    {"<Ctrl+Alt+Q>", "C-M-q"},
+    {"<Ctrl+Alt+0>", "M-0"},  // a terminal sends no Ctrl with a digit: Alt+digit stands for it
+    {"<Ctrl+PgUp>", "C-PPage"},
+    {"<PgDn>", "NPage"},
+    {"<Home>", "Home"},
+    {"<Ctrl+End>", "C-End"},
+    {"<Delete>", "DC"},
+    {"<F12>", "F12"},
+    {"<Ctrl+F1>", "C-F1"},
+    {"<Alt+Left>", "M-Left"},
+    {"<Enter>", "Enter"},
+    {"<Ctrl+Enter>", "C-j"},
+    {"<Backspace>", "BSpace"},
+    {"<Ctrl+Backspace>", "C-h"},
+    {"<Tab>", "Tab"},
+    {"<Ctrl+C>", "C-c"},
+};
+
+std::vector<std::string> trimmed(std::vector<std::string> lines) {
+  for (std::string& l : lines) {
+    while (!l.empty() && l.back() == ' ') l.pop_back();
+  }
+  while (!lines.empty() && lines.back().empty()) lines.pop_back();
+  return lines;
+}
+
+std::vector<std::string> split_lines(const std::string& text, std::size_t most) {
+  std::vector<std::string> lines;
+  std::stringstream in(text);
+  std::string line;
+  while (lines.size() < most && std::getline(in, line)) lines.push_back(line);
+  return lines;
+}
+
+class TmuxSession {
+ public:
+  TmuxSession(std::string tmux, std::vector<std::string> env)
+      : tmux_(std::move(tmux)), env_(std::move(env)) {
+    socket_ = "torvelin-e2e-" + std::to_string(getpid());
+  }
+  ~TmuxSession() { run({"kill-server"}); }
+
+  e2e::run_result run(std::vector<std::string> args) {
+    args.insert(args.begin(), {tmux_, "-L", socket_, "-f", "/dev/null"});
+    return e2e::run(args, env_, 10000);
+  }
+
+  std::string screen() { return run({"capture-pane", "-p"}).output; }
+
+  // Polls the screen until test says yes, for at most about ten seconds.
+  template <typename Test>
+  bool wait_for(Test test) {
+    for (int i = 0; i < 200; ++i) {
+      if (test(screen())) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return false;
+  }
+
+ private:
+  std::string tmux_, socket_;     // the tmux program and the private server's socket
+  std::vector<std::string> env_;  // environment of the server and its programs
+};
+
+TEST(TerminalBackend, KeysUnderTmuxGiveTheSameCodesAsTheHeadlessRun) {
+  std::string tmux = e2e::find_program("tmux");
+  if (tmux.empty()) GTEST_SKIP() << "tmux is not installed";
+#ifndef TORVELIN_HAVE_DISPLAY_TERMINAL
+  GTEST_SKIP() << "the terminal display is not part of this build";
+#endif
+  e2e::temp_folder dir;
+  ASSERT_FALSE(dir.path().empty());
+  // A configuration of our own, so the user's (a braille mode, say) plays no part.
+  std::string config = dir.path() + "/config";
+  mkdir(config.c_str(), 0700);
+  mkdir((config + "/talvek").c_str(), 0700);
+  e2e::write_file(config + "/talvek/TALVEK.INI", "[BRAILLE]\r\nMODO=0\r\n");
+  std::vector<std::string> env = {"XDG_CONFIG_HOME=" + config, "ASAN_OPTIONS=detect_leaks=0",
+                                  "TMUX="};
+
+  std::string script;
+  for (const key_pair& k : keys) script += k.script;
+  script += "\xc3\xa9<Dump><Esc><Esc>";  // é
+  e2e::write_file(dir.path() + "/keys.txt", script);
+  e2e::run_result headless =
+      e2e::run({tool, "keys", "--headless", "--no-sound", "--keys", dir.path() + "/keys.txt",
+                "--screen-dump", dir.path() + "/dump.txt"},
+               env, 20000);
+  ASSERT_FALSE(headless.timed_out);
+  std::vector<std::string> expected =
+      trimmed(e2e::first_screen(e2e::read_file(dir.path() + "/dump.txt")));
+  ASSERT_EQ(expected.size(), std::size(keys) + 1) << headless.output;
+  EXPECT_EQ(expected[1], "0 67");  // F9
+  EXPECT_EQ(expected.back(), "233");
+
+  TmuxSession session(tmux, env);
+  std::string command = "exec '" + tool + "' keys --terminal --no-sound";
+  ASSERT_EQ(session.run({"new-session", "-d", "-x", "100", "-y", "30", command}).exit_code, 0);
+  // The line below the grid shows once the terminal is in raw mode.
+  ASSERT_TRUE(session.wait_for([](const std::string& s) {
+    return s.find("Terminal: sem aviso") != std::string::npos;
+  })) << session.screen();
+
+  std::vector<std::string> send = {"send-keys"};
+  for (const key_pair& k : keys) send.push_back(k.tmux);
+  ASSERT_EQ(session.run(send).exit_code, 0);
+  ASSERT_EQ(session.run({"send-keys", "-l", "\xc3\xa9"}).exit_code, 0);
+  std::vector<std::string> shown;
+  session.wait_for([&](const std::string& s) {
+    shown = trimmed(split_lines(s, 25));
+    return shown.size() >= expected.size();
+  });
+  EXPECT_EQ(shown, expected) << session.screen();
+
+  // Esc twice ends the tester, and the terminal is given back.
+  session.run({"send-keys", "Escape"});
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  session.run({"send-keys", "Escape"});
+  bool ended = false;
+  for (int i = 0; i < 200 && !ended; ++i) {
+    ended = session.run({"has-session"}).exit_code != 0;
+    if (!ended) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  EXPECT_TRUE(ended) << session.screen();
+}
+
+}  // namespace
+
+namespace {
+
+// A quit signal ends the program (exit code 255) with the terminal given back.
+TEST(TerminalBackend, QuitSignalEndsTheProgram) {
+  std::string tmux = e2e::find_program("tmux");
+  if (tmux.empty()) GTEST_SKIP() << "tmux is not installed";
+#ifndef TORVELIN_HAVE_DISPLAY_TERMINAL
+  GTEST_SKIP() << "the terminal display is not part of this build";
+#endif
+  e2e::temp_folder dir;
+  ASSERT_FALSE(dir.path().empty());
+  TmuxSession session(tmux,
+                      {"XDG_CONFIG_HOME=" + dir.path(), "ASAN_OPTIONS=detect_leaks=0", "TMUX="});
+  // The shell of the pane runs the tester and writes its exit code down.
+  std::string status = dir.path() + "/status";
+  std::string command = "'" + tool + "' keys --terminal --no-sound; echo $? > '" + status + "'";
+  ASSERT_EQ(session.run({"new-session", "-d", "-x", "100", "-y", "30", command}).exit_code, 0);
+  ASSERT_TRUE(session.wait_for(
+      [](const std::string& s) { return s.find("Terminal: sem aviso") != std::string::npos; }));
+  std::string shell = session.run({"display-message", "-p", "#{pane_pid}"}).output;
+  shell = shell.substr(0, shell.find('\n'));
+  int pid = std::atoi(e2e::read_file("/proc/" + shell + "/task/" + shell + "/children").c_str());
+  ASSERT_GT(pid, 1);
+  kill(pid, SIGTERM);
+  for (int i = 0; i < 200 && e2e::read_file(status).empty(); ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  EXPECT_EQ(e2e::read_file(status), "255\n");
+}
+
+}  // namespace
