@@ -13,7 +13,7 @@
 
 namespace {
 
-using e2e::in_order;
+using game_e2e::in_order;
 
 std::string moves(const std::vector<std::string>& list) {
   std::string s;
@@ -41,74 +41,74 @@ constexpr size_t kGamePlyOffset = 544;
 // three earlier occurrences end the game (two of them only counted when the
 // load brought back the game's moves).
 TEST(GameFiles, SaveQuitRestoreAndRepeat) {
-  e2e::game_folder folder;
+  game_e2e::game_folder folder;
   const std::string cycle = moves({"g1f3", "b8c6", "f3g1", "c6b8"});
-  e2e::run_result r =
+  game_e2e::run_result r =
       folder.run(moves({"e2e4", "e7e5"}) + cycle + cycle + moves({"g", "jogo1.svx"}) + kQuit);
   EXPECT_EQ(r.exit_code, 0) << r.error;
-  EXPECT_TRUE(in_order(e2e::dialogue(r.last_screen()),
+  EXPECT_TRUE(in_order(game_e2e::dialogue(r.last_screen()),
                        {"Brancas jogam> g\nQual o nome do arquivo .svx?\njogo1.svx\n"}))
       << r.last_screen();
-  const std::string image = e2e::read_file(folder.path("jogo1.svx"));
+  const std::string image = game_e2e::read_file(folder.path("jogo1.svx"));
   ASSERT_EQ(image.size(), kImageSize);
   EXPECT_EQ(int_at(image, kGamePlyOffset), 10);
 
   r = folder.run(moves({"r", "jogo1.svx"}) + "<Dump>" + cycle + "<Dump>" + moves({"g1f3"}) + "n");
   ASSERT_GE(r.screens.size(), 3u);
-  EXPECT_EQ(e2e::rank_cells(r.screens[0], 4), " .  .  .  .  P  .  .  .");
-  EXPECT_EQ(e2e::rank_cells(r.screens[0], 5), " .  .  .  .  p  .  .  .");
-  EXPECT_EQ(e2e::rank_cells(r.screens[0], 8), " t  c  b  d  r  b  c  t");
+  EXPECT_EQ(game_e2e::rank_cells(r.screens[0], 4), " .  .  .  .  P  .  .  .");
+  EXPECT_EQ(game_e2e::rank_cells(r.screens[0], 5), " .  .  .  .  p  .  .  .");
+  EXPECT_EQ(game_e2e::rank_cells(r.screens[0], 8), " t  c  b  d  r  b  c  t");
   EXPECT_EQ(r.screens[1].find("Empate provocado"), std::string::npos);
   EXPECT_TRUE(
-      in_order(e2e::dialogue(r.last_screen()),
+      in_order(game_e2e::dialogue(r.last_screen()),
                {"Brancas jogam> g1f3\nCavalo Empate provocado por repeti\xC3\xA7\xC3\xA3o\n"}))
       << r.last_screen();
   EXPECT_EQ(r.exit_code, 0);
 }
 
 TEST(GameFiles, BookAndUndoAcrossTheLoad) {
-  e2e::game_folder folder;
+  game_e2e::game_folder folder;
   folder.use_book("e2e4 e7e5 g1f3 h7h6\n");
-  e2e::run_result r = folder.run(moves({"e2e4", "e7e5", "g1f3", "g", "b.svx"}) + kQuit);
-  ASSERT_EQ(e2e::read_file(folder.path("b.svx")).size(), kImageSize);
+  game_e2e::run_result r = folder.run(moves({"e2e4", "e7e5", "g1f3", "g", "b.svx"}) + kQuit);
+  ASSERT_EQ(game_e2e::read_file(folder.path("b.svx")).size(), kImageSize);
   r = folder.run(moves({"r", "b.svx", "j", "u", "u"}));
-  EXPECT_TRUE(in_order(e2e::dialogue(r.last_screen()),
+  EXPECT_TRUE(in_order(game_e2e::dialogue(r.last_screen()),
                        {"Pretas jogam> j\n",
                         "Meu jogo: h7h6\nPe\xC3\xA3o\nBrancas jogam> u\nOk\n"
                         "Pretas jogam> u\nOk\nBrancas jogam>"}))
       << r.last_screen();
   // Both undos worked on moves made before the save.
-  EXPECT_EQ(e2e::rank_cells(r.last_screen(), 3), " .  .  .  .  .  .  .  .");
-  EXPECT_EQ(e2e::rank_cells(r.last_screen(), 1), " T  C  B  D  R  B  C  T");
+  EXPECT_EQ(game_e2e::rank_cells(r.last_screen(), 3), " .  .  .  .  .  .  .  .");
+  EXPECT_EQ(game_e2e::rank_cells(r.last_screen(), 1), " T  C  B  D  R  B  C  T");
 }
 
 TEST(GameFiles, RefusedFilesChangeNothing) {
-  e2e::game_folder folder;
-  e2e::run_result r = folder.run(moves({"e2e4", "g", "ok.svx"}));
-  std::string image = e2e::read_file(folder.path("ok.svx"));
+  game_e2e::game_folder folder;
+  game_e2e::run_result r = folder.run(moves({"e2e4", "g", "ok.svx"}));
+  std::string image = game_e2e::read_file(folder.path("ok.svx"));
   ASSERT_EQ(image.size(), kImageSize);
-  e2e::write_file(folder.path("short.svx"), image.substr(0, 100));
-  e2e::write_file(folder.path("foreign.svx"), std::string(kImageSize, 'x'));
+  game_e2e::write_file(folder.path("short.svx"), image.substr(0, 100));
+  game_e2e::write_file(folder.path("foreign.svx"), std::string(kImageSize, 'x'));
   image[260] = 9;  // the piece code of a8: no such piece
-  e2e::write_file(folder.path("corrupt.svx"), image);
+  game_e2e::write_file(folder.path("corrupt.svx"), image);
 
   r = folder.run(
       moves({"d2d4", "r", "short.svx", "r", "foreign.svx", "r", "corrupt.svx", "r", "none.svx"}));
-  EXPECT_EQ(e2e::occurrences(r.last_screen(), "Erro ao ler"), 4) << r.last_screen();
-  EXPECT_EQ(e2e::occurrences(r.speech, "phrase Erro ao ler\n"), 4);
+  EXPECT_EQ(game_e2e::occurrences(r.last_screen(), "Erro ao ler"), 4) << r.last_screen();
+  EXPECT_EQ(game_e2e::occurrences(r.speech, "phrase Erro ao ler\n"), 4);
   EXPECT_TRUE(
-      in_order(e2e::dialogue(r.last_screen()), {"corrupt.svx\nErro ao ler\nPretas jogam> r\n"}));
-  EXPECT_EQ(e2e::rank_cells(r.last_screen(), 4), " .  .  .  P  .  .  .  .");
-  EXPECT_EQ(e2e::rank_cells(r.last_screen(), 2), " P  P  P  .  P  P  P  P");
+      in_order(game_e2e::dialogue(r.last_screen()), {"corrupt.svx\nErro ao ler\nPretas jogam> r\n"}));
+  EXPECT_EQ(game_e2e::rank_cells(r.last_screen(), 4), " .  .  .  P  .  .  .  .");
+  EXPECT_EQ(game_e2e::rank_cells(r.last_screen(), 2), " P  P  P  .  P  P  P  P");
   EXPECT_TRUE(r.last_screen().rfind("Pretas jogam>") != std::string::npos);
 }
 
 TEST(GameFiles, SaveErrorsAndGivingUp) {
-  e2e::game_folder folder;
+  game_e2e::game_folder folder;
   std::filesystem::create_directory(folder.path("pasta"));
-  const e2e::run_result r =
+  const game_e2e::run_result r =
       folder.run(moves({"g", "pasta", "g"}) + "<Esc>" + moves({"r"}) + "<Enter>");
-  EXPECT_TRUE(in_order(e2e::dialogue(r.last_screen()),
+  EXPECT_TRUE(in_order(game_e2e::dialogue(r.last_screen()),
                        {"pasta\nErro ao gravar\n", "Desistiu...\n", "Desistiu...\nBrancas jogam>"}))
       << r.last_screen();
   EXPECT_TRUE(
@@ -116,11 +116,11 @@ TEST(GameFiles, SaveErrorsAndGivingUp) {
 }
 
 TEST(GameFiles, StudyFileOfFinishedGame) {
-  e2e::game_folder folder;
-  const e2e::run_result r =
+  game_e2e::game_folder folder;
+  const game_e2e::run_result r =
       folder.run(moves({"f2f3", "e7e5", "g2g4", "d8h4"}) + "s" + moves({"estudo.xad"}));
   EXPECT_EQ(r.exit_code, 0) << r.error;
-  EXPECT_TRUE(in_order(e2e::dialogue(r.last_screen()),
+  EXPECT_TRUE(in_order(game_e2e::dialogue(r.last_screen()),
                        {"Deseja gravar para futuro estudo? s\n",
                         "Qual o nome do arquivo .xad?\nestudo.xad\n", "Foi um prazer."}))
       << r.last_screen();
@@ -136,21 +136,21 @@ TEST(GameFiles, StudyFileOfFinishedGame) {
       "     a  b  c  d  e  f  g  h\r\n"
       "------------------------------------------\r\n"
       "d8h4\r\ng2g4\r\ne7e5\r\nf2f3\r\n";
-  EXPECT_EQ(e2e::read_file(folder.path("estudo.xad")), expected);
+  EXPECT_EQ(game_e2e::read_file(folder.path("estudo.xad")), expected);
 }
 
 TEST(GameFiles, DebugLogOnWrittenOff) {
-  e2e::game_folder folder;
+  game_e2e::game_folder folder;
   folder.use_book("e2e4 e7e5\n");
-  e2e::run_result r = folder.run(moves({"d", "e2e4", "j", "p", "d", "g1f3"}));
-  EXPECT_EQ(e2e::read_file(folder.path("torvelin.dbg")), "u: e2e4\r\nc: e7e5\r\n");
-  EXPECT_TRUE(in_order(e2e::dialogue(r.last_screen()),
+  game_e2e::run_result r = folder.run(moves({"d", "e2e4", "j", "p", "d", "g1f3"}));
+  EXPECT_EQ(game_e2e::read_file(folder.path("torvelin.dbg")), "u: e2e4\r\nc: e7e5\r\n");
+  EXPECT_TRUE(in_order(game_e2e::dialogue(r.last_screen()),
                        {"Criando arquivo para debug\n", "M\xC3\xA1quina de jogo pausada.\n",
                         "Debug finalizado\n", "Pretas jogam>"}))
       << r.last_screen();
   // On again: the log starts empty and records checks.
   r = folder.run(moves({"d", "f2f3", "e7e5", "g2g4", "d8h4"}) + "n");
-  EXPECT_EQ(e2e::read_file(folder.path("torvelin.dbg")),
+  EXPECT_EQ(game_e2e::read_file(folder.path("torvelin.dbg")),
             "u: f2f3\r\nu: e7e5\r\nu: g2g4\r\nu: d8h4\r\nu: check\r\n");
 }
 
@@ -169,16 +169,16 @@ TEST(GameFiles, SettingsRefuseBadNumbers) {
       {"35792", "33", 33554432, 4, 2},     {"x1", "", 33554432, 4, 0},
   };
   for (const setting_case& c : cases) {
-    e2e::game_folder folder;
-    const e2e::run_result r = folder.run(moves({"c", c.time_answer, c.depth_answer, "g", "s.svx"}));
-    const std::string image = e2e::read_file(folder.path("s.svx"));
+    game_e2e::game_folder folder;
+    const game_e2e::run_result r = folder.run(moves({"c", c.time_answer, c.depth_answer, "g", "s.svx"}));
+    const std::string image = game_e2e::read_file(folder.path("s.svx"));
     ASSERT_EQ(image.size(), kImageSize) << c.time_answer;
     EXPECT_EQ(int_at(image, kTimeLimitOffset), c.time_ms) << c.time_answer;
     EXPECT_EQ(int_at(image, kDepthOffset), c.depth) << c.depth_answer;
-    EXPECT_EQ(e2e::occurrences(r.last_screen(), "Valor fora dos limites; mantido."), c.refusals)
+    EXPECT_EQ(game_e2e::occurrences(r.last_screen(), "Valor fora dos limites; mantido."), c.refusals)
         << r.last_screen();
     EXPECT_TRUE(in_order(
-        e2e::dialogue(r.last_screen()),
+        game_e2e::dialogue(r.last_screen()),
         {"Tempo m\xC3\xA1ximo da partida (minutos):\n", "N\xC3\xADvel da pesquisa (entre 5 e 32)\n",
          "Vers\xC3\xA3o beta: temporiza\xC3\xA7\xC3\xA3o inativa\n"}))
         << r.last_screen();

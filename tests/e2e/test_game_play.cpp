@@ -11,7 +11,7 @@
 
 namespace {
 
-using e2e::in_order;
+using game_e2e::in_order;
 
 // One script: what the screen and the speech log must show, in order.
 struct script_case {
@@ -212,11 +212,11 @@ class GameScript : public ::testing::TestWithParam<script_case> {};
 
 TEST_P(GameScript, ShowsAndSays) {
   const script_case& c = GetParam();
-  e2e::game_folder folder;
+  game_e2e::game_folder folder;
   if (!c.book.empty()) folder.use_book(c.book);
-  const e2e::run_result r = folder.run(c.keys);
+  const game_e2e::run_result r = folder.run(c.keys);
   EXPECT_EQ(r.exit_code, c.exit_code) << r.error;
-  const std::string screen = e2e::dialogue(r.last_screen());
+  const std::string screen = game_e2e::dialogue(r.last_screen());
   std::string missing;
   EXPECT_TRUE(in_order(screen, c.shown, &missing)) << "missing: [" << missing << "]\n" << screen;
   EXPECT_TRUE(in_order(r.speech, c.said, &missing)) << "not said: [" << missing << "]";
@@ -231,32 +231,32 @@ INSTANTIATE_TEST_SUITE_P(Scripts, GameScript, ::testing::ValuesIn(cases()),
 
 // The board after a move chosen with the cursor and after a promotion.
 TEST(GameBoard, ShowsMovedPiecesAndPromotion) {
-  e2e::game_folder folder;
-  e2e::run_result r = folder.run("<Up><Right><Right><Right><Right><Up><Enter><Up><Up><Enter>");
-  EXPECT_EQ(e2e::rank_cells(r.last_screen(), 4), " .  .  .  .  P  .  .  .");
-  EXPECT_EQ(e2e::rank_cells(r.last_screen(), 2), " P  P  P  P  .  P  P  P");
+  game_e2e::game_folder folder;
+  game_e2e::run_result r = folder.run("<Up><Right><Right><Right><Right><Up><Enter><Up><Up><Enter>");
+  EXPECT_EQ(game_e2e::rank_cells(r.last_screen(), 4), " .  .  .  .  P  .  .  .");
+  EXPECT_EQ(game_e2e::rank_cells(r.last_screen(), 2), " P  P  P  P  .  P  P  P");
   r = folder.run(kPromotion);
   // The pawn became a knight (c), not a queen.
-  EXPECT_EQ(e2e::rank_cells(r.last_screen(), 8), " t  c  b  d  C  b  c  t");
+  EXPECT_EQ(game_e2e::rank_cells(r.last_screen(), 8), " t  c  b  d  C  b  c  t");
 }
 
 // Without a book the game says so on the console and goes on.
 TEST(GameStart, MissingBookIsReportedOnScreen) {
-  e2e::game_folder folder;
+  game_e2e::game_folder folder;
   folder.use_no_book();
-  const e2e::run_result r = folder.run(moves({"e2e4"}));
+  const game_e2e::run_result r = folder.run(moves({"e2e4"}));
   EXPECT_TRUE(in_order(
-      e2e::dialogue(r.last_screen()),
+      game_e2e::dialogue(r.last_screen()),
       {"Aperte F9 para acionar o menu.\nOpening book missing.\n", "Brancas jogam> e2e4\n"}))
       << r.last_screen();
-  EXPECT_EQ(e2e::read_file(folder.path("stdout.txt")), "");
+  EXPECT_EQ(game_e2e::read_file(folder.path("stdout.txt")), "");
 }
 
 // Repetition ends the game only at exactly three earlier occurrences.
 TEST(GameResult, RepetitionAtExactlyThreeEarlierOccurrences) {
-  e2e::game_folder folder;
+  game_e2e::game_folder folder;
   const std::string cycle = moves({"g1f3", "g8f6", "f3g1", "f6g8"});
-  const e2e::run_result r = folder.run(cycle + cycle + moves({"g1f3", "g8f6", "f3g1"}) + "<Dump>" +
+  const game_e2e::run_result r = folder.run(cycle + cycle + moves({"g1f3", "g8f6", "f3g1"}) + "<Dump>" +
                                        moves({"f6g8"}) + "n");
   ASSERT_GE(r.screens.size(), 2u);
   EXPECT_EQ(r.screens[0].find("Empate provocado"), std::string::npos) << r.screens[0];
@@ -270,8 +270,8 @@ TEST(GameResult, RepetitionAtExactlyThreeEarlierOccurrences) {
 // The move list shows the newest move first at column 50 from row 14, and
 // the screen under it comes back.
 TEST(GameMenu, MoveHistoryNewestFirst) {
-  e2e::game_folder folder;
-  const e2e::run_result r = folder.run(moves({"e2e4", "e7e5", "h"}) + "<Dump><Down><Esc>");
+  game_e2e::game_folder folder;
+  const game_e2e::run_result r = folder.run(moves({"e2e4", "e7e5", "h"}) + "<Dump><Down><Esc>");
   ASSERT_GE(r.screens.size(), 2u);
   std::vector<std::string> rows;
   std::istringstream in(r.screens[0]);
@@ -293,7 +293,7 @@ TEST(GameMenu, MoveHistoryNewestFirst) {
 // The command line: unknown options end the program with one line and code
 // 2; --version and --help answer without starting the console.
 TEST(GameProgram, CommandLine) {
-  e2e::game_folder folder;
+  game_e2e::game_folder folder;
   struct option_case {
     const char* args;
     int code;
@@ -311,12 +311,12 @@ TEST(GameProgram, CommandLine) {
                             "/torvelin' " + c.args + " >out.txt 2>err.txt";
     const int status = std::system(cmd.c_str());
     EXPECT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, c.code) << c.args;
-    const std::string out = e2e::read_file(folder.path("out.txt"));
-    const std::string err = e2e::read_file(folder.path("err.txt"));
+    const std::string out = game_e2e::read_file(folder.path("out.txt"));
+    const std::string err = game_e2e::read_file(folder.path("err.txt"));
     EXPECT_NE(out.find(c.out), std::string::npos) << c.args << ": " << out;
     EXPECT_NE(err.find(c.err), std::string::npos) << c.args << ": " << err;
     if (c.code == 2) {
-      EXPECT_EQ(e2e::occurrences(err, "\n"), 1) << err;
+      EXPECT_EQ(game_e2e::occurrences(err, "\n"), 1) << err;
     }
   }
 }

@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-namespace e2e {
+namespace game_e2e {
 
 namespace fs = std::filesystem;
 
@@ -175,4 +175,4 @@ inline std::string rank_cells(const std::string& screen, int rank) {
   return "";
 }
 
-}  // namespace e2e
+}  // namespace game_e2e
