@@ -74,6 +74,7 @@ struct console_state {
   // Key queue.
   uint8_t queue[key_queue_capacity];  // key_queue, first in first out
   int queue_count = 0;                // bytes queued
+  unsigned held_mods = 0;             // modifier bits of the latest keyboard event
   // Braille.
   int braille = 0;                 // braille_mode
   unsigned braille_chord = 0;      // bits pressed since the last character
@@ -955,6 +956,10 @@ void queue_key(uint8_t byte) {
   push_key(byte);
 }
 
+unsigned held_modifiers() {
+  return state.held_mods;
+}
+
 int key_queue_count() {
   return state.queue_count;
 }
@@ -1002,6 +1007,7 @@ int braille_mode() {
 }
 
 void on_char_typed(uint8_t ch, unsigned mods) {
+  state.held_mods = mods;
   if (state.braille != 0 && (ch == ' ' || (ch >= 'A' && ch <= 'Z') || (ch >= 'a' && ch <= 'z'))) {
     return;
   }
@@ -1015,6 +1021,7 @@ void on_char_typed(uint8_t ch, unsigned mods) {
 }
 
 bool on_key_down(int key, unsigned mods) {
+  state.held_mods = mods;
   const bool ctrl = ctrl_held(mods);
   if (state.break_handling && key == vk_cancel) terminate_program();
   if (mods & mod_alt) {
@@ -1056,6 +1063,7 @@ bool on_key_down(int key, unsigned mods) {
 }
 
 bool on_key_up(int key, unsigned mods) {
+  state.held_mods = mods;
   if (state.braille == 0) return false;
   if (ctrl_held(mods) || !(key == vk_space || is_letter_key(key))) {
     clear_signs();

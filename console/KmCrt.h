@@ -180,6 +180,10 @@ uint8_t wait_key();            // waits for and removes the first queued byte
 void queue_key(uint8_t byte);  // appended unless the queue is full
 int key_queue_count();
 
+// The modifier bits (mod_shift, mod_ctrl, mod_alt) held at the latest keyboard
+// event: what the key just read was typed with (Shift selection, Alt keys).
+unsigned held_modifiers();
+
 // Reads an echoed line; stores it followed by 13 10 and returns its length
 // including the 13 10 (never more than capacity bytes are stored).
 uint16_t console_read_line(char* buffer, uint16_t capacity);

@@ -210,6 +210,44 @@ int search_from(int p, uint8_t letter) {
   }
 }
 
+bool shift_held() {
+  return (held_modifiers() & mod_shift) != 0;
+}
+
+bool on_entry(int p) {
+  return p >= 0 && p < entry_count();
+}
+
+// One step down; with Shift held the entry left and the entry reached are
+// marked (a buzz when the entry left was not marked yet).
+int move_down(int p) {
+  const bool shift = shift_held();
+  if (shift && on_entry(p)) {
+    TMySearchRec& e = chooser().entries[static_cast<size_t>(p)];
+    if (!e.marked) buzz();
+    e.marked = true;
+    draw_entry(p);
+  }
+  ++p;
+  if (shift && on_entry(p)) {
+    chooser().entries[static_cast<size_t>(p)].marked = true;
+    draw_entry(p);
+  }
+  return p;
+}
+
+// One step up; with Shift held the entry left is unmarked (a click when it
+// was marked).
+int move_up(int p) {
+  if (shift_held() && on_entry(p)) {
+    TMySearchRec& e = chooser().entries[static_cast<size_t>(p)];
+    if (e.marked) click();
+    e.marked = false;
+    draw_entry(p);
+  }
+  return p - 1;
+}
+
 // Browses the list from a position: -2 for Tab, -1 for Esc (or Enter off
 // the list), else the position chosen.
 int browse(int position) {
@@ -242,23 +280,35 @@ int browse(int position) {
             break;
           case 71:
           case 132:
+            if (shift_held()) {
+              position = std::min(position, n - 1);
+              for (int i = 0; i <= position; ++i) c.entries[static_cast<size_t>(i)].marked = false;
+              buzz();
+              draw_page();
+            }
             position = 0;
             break;
           case 79:
           case 118:
+            if (shift_held()) {
+              for (int i = std::max(position, 0); i < n; ++i)
+                c.entries[static_cast<size_t>(i)].marked = true;
+              buzz();
+              draw_page();
+            }
             position = n - 1;
             break;
           case 72:
-            --position;
+            position = move_up(position);
             break;
           case 73:
-            position -= 10;
+            for (int i = 0; i < 10; ++i) position = move_up(position);
             break;
           case 80:
-            ++position;
+            position = move_down(position);
             break;
           case 81:
-            position += 10;
+            for (int i = 0; i < 10; ++i) position = move_down(position);
             break;
           case 75:
           case 77:

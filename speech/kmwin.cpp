@@ -610,11 +610,7 @@ bool engine_active() {
 
 namespace {
 
-unsigned no_modifiers() {
-  return 0;
-}
-
-key_modifiers_fn modifiers_query = no_modifiers;
+key_modifiers_fn modifiers_query = held_modifiers;
 
 // One editing call.
 struct editor {
@@ -1013,7 +1009,7 @@ void act_ordinary(editor& e, uint8_t key) {
 }  // namespace
 
 void set_key_modifiers_query(key_modifiers_fn query) {
-  modifiers_query = query ? query : no_modifiers;
+  modifiers_query = query ? query : held_modifiers;
 }
 
 int edit_field(std::string& text, int x, int y, int max_len, int width, bool field_editable) {

@@ -139,8 +139,8 @@ void speech_log(const std::string& line);
 // extended code; Alt+F1 104; Ctrl+F9 102).
 
 // What the editor asks of the keyboard: the modifier bits (mod_shift,
-// mod_ctrl, mod_alt of platform/display.h) held now. The console does not
-// tell them yet; none set means none held (no Shift selection, no Alt keys).
+// mod_ctrl, mod_alt of platform/display.h) held now. By default the console's
+// held_modifiers; tests may put another in (null restores the default).
 using key_modifiers_fn = unsigned (*)();
 void set_key_modifiers_query(key_modifiers_fn query);
 

@@ -5,6 +5,8 @@
 #include <fstream>
 #include <iterator>
 
+#include "platform/msgbox.h"
+
 namespace tts {
 
 namespace {
@@ -59,10 +61,7 @@ void append_utf8(std::string& out, unsigned cp) {
 }  // namespace
 
 void tts_show_error(std::string_view text) {
-  std::string line = cp1252_to_utf8(text);
-  line += '\n';
-  std::fwrite(line.data(), 1, line.size(), stderr);
-  std::fflush(stderr);
+  show_message_box(error_caption, std::string(text));
 }
 
 char upper_char(char c) {

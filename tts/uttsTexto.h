@@ -9,9 +9,11 @@
 
 namespace tts {
 
-// Shows an error text (Windows-1252) to the user. For now it writes the text,
-// converted to UTF-8, and a line end to standard error; it is the single point
-// to re-point to the platform's modal message box.
+// The caption of the front end's message boxes.
+inline constexpr const char* error_caption = "Torvelin";
+
+// Shows an error text (Windows-1252) to the user in a modal message box (the
+// platform's: a window dialog, or a console message confirmed with Enter).
 void tts_show_error(std::string_view text);
 
 // Windows-1252 letter case (accented letters included).

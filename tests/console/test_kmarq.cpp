@@ -87,6 +87,39 @@ TEST_F(FileChooser, ListOpenedByTabOrMask) {
   }
 }
 
+TEST_F(FileChooser, ShiftWithArrowsHomeAndEndMarks) {
+  touch("a.svx");
+  touch("b.svx");
+  touch("c.svx");
+  struct shift_case {
+    const char* keys;
+    std::string said;  // everything heard but the names' ".svx", exactly (marked: buzz first)
+  };
+  const std::vector<shift_case> cases = {
+      // Shift+Down marks the entry left (buzz: it was not marked) and the one reached.
+      {"<Tab><Shift+Down><Up><Enter>", "phrase a\nbuzz\nbuzz\nphrase b\nbuzz\nphrase a\n"},
+      // Shift+Up unmarks the entry left (click: it was marked); past the top: buzz.
+      {"<Tab><Space><Down><Shift+Up><Shift+Up><Down><Enter>",
+       "phrase a\nbuzz\nphrase a\nphrase b\nbuzz\nphrase a\nclick\nbuzz\nphrase a\n"},
+      // Shift+End marks from here to the last; Shift+Home unmarks up to here.
+      {"<Tab><Shift+End><Home><Down><Shift+Home><Down><Enter>",
+       "phrase a\nbuzz\nbuzz\nphrase c\nbuzz\nphrase a\nbuzz\nphrase b\nbuzz\nphrase a\n"
+       "phrase b\n"},
+  };
+  for (const shift_case& c : cases) {
+    const std::string before = speech();
+    script(c.keys);
+    set_cursor(1, 5);
+    choose_file_name(10, "*.svx");
+    std::string said = speech().substr(before.size());
+    for (const std::string extension : {"char 46 (missing)\n", "phrase svx\n"}) {
+      for (size_t at; (at = said.find(extension)) != std::string::npos;)
+        said.erase(at, extension.size());
+    }
+    EXPECT_EQ(said, c.said) << c.keys;
+  }
+}
+
 TEST_F(FileChooser, ScreenRestoredAfterList) {
   for (int row = 1; row <= 25; ++row) {
     set_cursor(1, row);

@@ -14,7 +14,7 @@ namespace {
 
 // Modifiers the editor sees held (the tests' keyboard state).
 unsigned held = 0;
-unsigned held_modifiers() {
+unsigned test_held_modifiers() {
   return held;
 }
 
@@ -31,7 +31,7 @@ class EditorTest : public SpeechTest {
   void SetUp() override {
     SpeechTest::SetUp();
     held = 0;
-    set_key_modifiers_query(held_modifiers);
+    set_key_modifiers_query(test_held_modifiers);
     set_echo_typed(true);
   }
   void TearDown() override {
@@ -305,6 +305,20 @@ TEST_F(EditorTest, CopyOfAShiftSelection) {
   edit_field(text, 1, 1, 10, 80, true);
   EXPECT_EQ(clipboard_text(), "ab");
   EXPECT_EQ(text, "abcdef");
+}
+
+TEST_F(EditorTest, ShiftFromTheKeyboardSelectsWithTheConsoleQuery) {
+  // The console's own record of the modifiers of each key, as a player types
+  // them: Shift+Right twice selects "ab", a plain Right drops the selection.
+  set_key_modifiers_query(nullptr);
+  script("<Shift+Right><Shift+Right><Ctrl+C><Enter>");
+  std::string text = "abcdef";
+  edit_field(text, 1, 1, 10, 80, true);
+  EXPECT_EQ(clipboard_text(), "ab");
+  script("<Shift+Right><Right><Ctrl+C><Enter>");
+  clipboard_put("");
+  edit_field(text, 1, 1, 10, 80, true);
+  EXPECT_EQ(clipboard_text(), "abcdef\r\n");
 }
 
 TEST_F(EditorTest, PasteTakesTheFirstLineAndWorksInAFixedField) {

@@ -5,9 +5,11 @@
 // person; regenerate it with TORVELIN_UPDATE_GOLDEN=1 and review the diff.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 
+#include "game/xadmsg.h"
 #include "tests/tts/tts_test_util.h"
 #include "tts/uttsExcessoes.h"
 #include "tts/uttsInic.h"
@@ -18,68 +20,6 @@
 using namespace tts_test;
 
 namespace {
-
-// The texts of the game's message catalogue, the pieces and colours.
-const char* const kMessages[] = {
-    "Quadrivel - QUERNAL - ",
-    "Aperte F9 para acionar o menu.",
-    "Foi um prazer.  Compartilhe e disfrute!",
-    "Toma ",
-    "0-1 {Pretas: checkmate}",
-    "1-0 {Brancas: checkmate}",
-    "Jogo terminado em empate",
-    "Empate provocado por repetição",
-    "Empate pela regra dos cinqüenta movimentos",
-    "Use as setas para opções",
-    "  T - Informar tempo de jogo",
-    "  U - desfazer última jogada",
-    "  H - histórico",
-    "  C - configurar",
-    "  N - novo jogo",
-    "  G - grava jogo",
-    "  R - recupera jogo",
-    "  P - pausa jogadas do computador",
-    "  J - inicia jogadas do computador",
-    "  D - cria arquivo para debug",
-    "  ESC - termina o jogo",
-    "Movimento ilegal.",
-    "Use a notação de coordenadas.",
-    "Exemplo: d2d4, ou numa promoção f7f8Q.",
-    " segundos.",
-    "Ok",
-    "Tempo máximo da partida (minutos): ",
-    "Nível da pesquisa (entre 5 e 32)",
-    "Versão beta: temporização inativa",
-    "Confirma fim? ",
-    "Máquina de jogo pausada.",
-    "Máquina de jogo ligada.",
-    "Opção inválida, aperte F9 para menu",
-    "Brancas",
-    "Pretas",
-    " jogam",
-    "não existem jogadas legais",
-    "Meu jogo: ",
-    "Cheque",
-    "Desistiu...",
-    "Qual o nome do arquivo .svx? ",
-    "Erro ao gravar",
-    "Erro ao ler",
-    "Deseja gravar para futuro estudo? ",
-    "Qual o nome do arquivo .xad? ",
-    "Criando arquivo para debug",
-    "Debug finalizado",
-    "Use as setas para ler",
-    "Peão",
-    "Cavalo",
-    "Bispo",
-    "Torre",
-    "Dama",
-    "Rei",
-    "Branca",
-    "Negra",
-    "Branco",
-    "Negro",
-};
 
 // The words of the front end's phoneme list, stress marks kept: phonemes of
 // a word joined by blanks, words by " | ".
@@ -100,8 +40,14 @@ std::string front_end(const std::string& text) {
   return out;
 }
 
+// Every distinct text of the game's message catalogue (pieces and colour
+// words included), then the squares, in UTF-8.
 std::vector<std::string> texts() {
-  std::vector<std::string> all(std::begin(kMessages), std::end(kMessages));
+  std::vector<std::string> all;
+  for (const game::message_entry& m : game::messages) {
+    const std::string t = u8(m.text);
+    if (std::find(all.begin(), all.end(), t) == all.end()) all.push_back(t);
+  }
   for (char file = 'a'; file <= 'h'; ++file) {
     for (char rank = '1'; rank <= '8'; ++rank) {
       all.push_back(u8(tts::symbol_name(file)) + " " + u8(tts::symbol_name(rank)));
@@ -125,8 +71,11 @@ TEST(Catalogue, MessagesPiecesAndSquaresSoundBrazilian) {
   }
   auto cases = read_golden("catalogue.txt");
   ASSERT_EQ(cases.size(), texts().size());
-  for (const golden_case& c : cases) {
-    EXPECT_EQ(front_end(cp(c.input)), c.expected) << "catalogue.txt line " << c.line;
+  for (const std::string& t : texts()) {
+    auto c = std::find_if(cases.begin(), cases.end(),
+                          [&](const golden_case& g) { return g.input == t; });
+    ASSERT_NE(c, cases.end()) << "no reviewed phonemes for \"" << t << "\"";
+    EXPECT_EQ(front_end(cp(c->input)), c->expected) << "catalogue.txt line " << c->line;
   }
 }
 

@@ -3,6 +3,7 @@
 // points and diphone bridges.
 #include <gtest/gtest.h>
 
+#include "platform/msgbox.h"
 #include "tests/tts/tts_test_util.h"
 #include "tts/uttsProsodia.h"
 
@@ -82,20 +83,26 @@ TEST(ProsodyLoad, ErrorsAreReportedWithTheirMessages) {
        "Configuração da prosódia: chave errada: TABHERTZ=1,2,3,4,5,6,7,8,9"},
       {"[PROSÓDIA]\n[DURAÇÃO]\n[CHAVES]\n", true, ""},  // sections in any order
   };
+  // Each message goes to a message box of its own (recorded here as
+  // "caption|text" lines, the text converted back to UTF-8).
+  static std::string boxes;
+  msgbox_set_handler([](const std::string& caption, const std::string& text) {
+    boxes += caption + "|" + tts::cp1252_to_utf8(text) + "\n";
+  });
   for (const auto& c : cases) {
-    testing::internal::CaptureStderr();
+    boxes.clear();
     bool loaded = tts::prosody_load(scratch_file("err.pro", c.content));
-    std::string err = testing::internal::GetCapturedStderr();
     EXPECT_EQ(loaded, c.loads) << c.content;
     if (*c.message) {
-      EXPECT_EQ(err, std::string(c.message) + "\n") << c.content;
+      EXPECT_EQ(boxes, "Torvelin|" + std::string(c.message) + "\n") << c.content;
     } else {
-      EXPECT_EQ(err, "") << c.content;
+      EXPECT_EQ(boxes, "") << c.content;
     }
   }
-  testing::internal::CaptureStderr();
+  boxes.clear();
   EXPECT_FALSE(tts::prosody_load("/nonexistent/portug.pro"));
-  EXPECT_EQ(testing::internal::GetCapturedStderr(), "Configuração da prosódia não foi achada\n");
+  EXPECT_EQ(boxes, "Torvelin|Configuração da prosódia não foi achada\n");
+  msgbox_set_handler(nullptr);
 }
 
 TEST(ProsodyLoad, PitchStepsSurviveAFileWithoutThem) {

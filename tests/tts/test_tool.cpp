@@ -61,7 +61,7 @@ TEST(Tool, PhoLinesAreInTheMbrolaFormat) {
 TEST(Tool, MissingDataIsReported) {
   run_result r = tool("pho --data /nonexistent/torvelin casa");
   EXPECT_EQ(r.status, 1);
-  EXPECT_EQ(r.out, "Erro na base de dados de português\n");
+  EXPECT_EQ(r.out, "Torvelin: Erro na base de dados de português\n");  // the message box, on stderr
   r = tool("pho --pitch abc casa");
   EXPECT_EQ(r.status, 2);
 }
