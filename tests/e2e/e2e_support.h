@@ -149,6 +149,17 @@ inline std::uint32_t pixel(SDL_Surface* s, int x, int y) {
   return (static_cast<std::uint32_t>(r) << 16) | (g << 8) | b;
 }
 
+// Whether two 0xRRGGBB colours are within tolerance on every channel. Glyph
+// ink is anti-aliased, and how many of its pixels reach the full colour
+// depends on the font the system's fontconfig picks.
+inline bool close_to(std::uint32_t a, std::uint32_t b, int tolerance = 64) {
+  for (int shift : {16, 8, 0}) {
+    int d = static_cast<int>((a >> shift) & 0xFF) - static_cast<int>((b >> shift) & 0xFF);
+    if (d > tolerance || d < -tolerance) return false;
+  }
+  return true;
+}
+
 // A private X server, stopped by the destructor.
 class Xvfb {
  public:

@@ -33,7 +33,7 @@ bool caret_on_cell(SDL_Surface* s, int column, int row) {
 int count_colour(SDL_Surface* s, int x0, int y0, int x1, int y1, std::uint32_t colour) {
   int n = 0;
   for (int y = y0; y < y1; ++y) {
-    for (int x = x0; x < x1; ++x) n += e2e::pixel(s, x, y) == colour;
+    for (int x = x0; x < x1; ++x) n += e2e::close_to(e2e::pixel(s, x, y), colour);
   }
   return n;
 }

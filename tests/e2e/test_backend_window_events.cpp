@@ -112,7 +112,7 @@ TEST_F(WindowEvents, SpansColourMapAndCaret) {
   backend_->present();
   int ink = 0;
   for (int y = 2 * cell_h; y < 3 * cell_h; ++y) {
-    for (int x = 4 * cell_w; x < 6 * cell_w; ++x) ink += shown(x, y) == 0xFFFF00u;
+    for (int x = 4 * cell_w; x < 6 * cell_w; ++x) ink += e2e::close_to(shown(x, y), 0xFFFF00u);
   }
   EXPECT_GT(ink, 8);
   EXPECT_EQ(shown(4 * cell_w, 2 * cell_h), 0x0000FFu);
