@@ -516,8 +516,10 @@ bool valid_move_code(int32_t m) {
     case flag_pawn:
     case flag_pawn | flag_capture:
     case flag_pawn | flag_double_step:
-    case flag_pawn | flag_capture | flag_en_passant:
       return promotion == 0;
+    case flag_pawn | flag_capture | flag_en_passant:
+      // Lands on rank 6 or 3, so the captured pawn's square is on the board.
+      return promotion == 0 && (row_of(to) == 2 || row_of(to) == 5);
     case flag_castle:
       return promotion == 0 &&
              ((from == 60 && (to == 62 || to == 58)) || (from == 4 && (to == 6 || to == 2)));

@@ -244,6 +244,8 @@ TEST(StateImage, BadImagesAreRefusedAndChangeNothing) {
       {"recorded move of another square",
        [&](auto& b) { put(b, 26048 + 24 * 2, engine::make_move(62, 46, 0, 0)); }},
       {"recorded captured piece", [&](auto& b) { put(b, 26048 + 24 * 2 + 4, 5); }},
+      {"recorded en passant capture off rank 3 and 6",
+       [&](auto& b) { put(b, 26048 + 24 * 5, engine::make_move(11, 2, 0, 21)); }},
       {"recorded key", [&](auto& b) { put(b, 26048 + 24 * 3 + 20, 1234); }},
       {"recorded castle rights", [&](auto& b) { put(b, 26048 + 24 * 3 + 8, 7); }},
       {"recorded quiet plies that would overflow",
