@@ -156,6 +156,8 @@ int run_search(const args_t& args) {
           "[--book FILE]");
     }
   }
+  // The book follows games from the initial position only.
+  if (!fen.empty() && !book.empty()) return error_exit("search: --book cannot follow a --fen");
   start_engine();
   std::string error;
   if (!fen.empty() && !set_fen(fen, &error)) return error_exit(error);

@@ -148,6 +148,8 @@ TEST(ToolEngine, ErrorsGiveOneLineAndExitCodeTwo) {
       "search --moves 'e2e5'",
       "search --book /nonexistent/book.txt",
       "search --fen 'not a fen'",
+      "search --fen '4k3/8/8/8/8/8/4P3/4K3 w - - 0 1' --book '" TORVELIN_SOURCE_DIR
+      "/tests/engine/fixtures/book.txt'",
       "book-check /nonexistent/book.txt",
       "book-check",
       "play --depth 99",
