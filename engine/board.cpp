@@ -14,6 +14,9 @@ struct random_state {
 random_state generator{0};
 
 constexpr int capture_base = 1000000;  // ordering score base of captures and promotions
+// Largest half-move clock a position may carry: far beyond any game, low
+// enough that counting on from it can never overflow.
+constexpr int max_quiet_plies = 1000000;
 
 // Appends one move at the end of the current ply's list, unless move_stack is full.
 inline void append_move(engine_state& e, int from, int to, int promotion, int flags, int score) {
@@ -496,7 +499,7 @@ const char* position_problem() {
     }
     if (!ok) return "the en passant square does not follow a pawn's double step";
   }
-  if (e.quiet_plies < 0) return "negative half-move clock";
+  if (e.quiet_plies < 0 || e.quiet_plies > max_quiet_plies) return "half-move clock out of range";
   if (king_in_check(e.other_side)) return "the side that is not to move is in check";
   return nullptr;
 }
@@ -513,8 +516,10 @@ bool valid_move_code(int32_t m) {
     case flag_pawn:
     case flag_pawn | flag_capture:
     case flag_pawn | flag_double_step:
-    case flag_pawn | flag_capture | flag_en_passant:
       return promotion == 0;
+    case flag_pawn | flag_capture | flag_en_passant:
+      // Lands on rank 6 or 3, so the captured pawn's square is on the board.
+      return promotion == 0 && (row_of(to) == 2 || row_of(to) == 5);
     case flag_castle:
       return promotion == 0 &&
              ((from == 60 && (to == 62 || to == 58)) || (from == 4 && (to == 6 || to == 2)));
@@ -806,7 +811,7 @@ const char* image_field_problem(const engine_state& d) {
       return "the game record holds an invalid captured piece";
     }
     if (r.castle_rights < 0 || r.castle_rights > 15 || r.ep_square < -1 || r.ep_square > 63 ||
-        r.quiet_plies < 0) {
+        r.quiet_plies < 0 || r.quiet_plies > max_quiet_plies) {
       return "the game record holds invalid rights or counts";
     }
   }

@@ -1,6 +1,7 @@
 // Search: iterative deepening, alpha-beta, capture search, move ordering.
 #include "engine/search.h"
 
+#include <chrono>
 #include <cmath>
 #include <cstring>
 
@@ -18,8 +19,13 @@ namespace {
 struct search_state {
   bool time_over;  // set by the time check, cleared at the start of a search
   FILE* out;       // stream of the iteration lines (nullptr: standard output)
+  // When the search started on a clock that never jumps: the time check
+  // measures with it, so that a change of the wall clock (summer time
+  // ending, a clock set back) cannot keep the computer thinking past its
+  // limit. search_started_at keeps the date-time of the start.
+  std::chrono::steady_clock::time_point started;
 };
-search_state search{false, nullptr};
+search_state search{false, nullptr, {}};
 
 constexpr int infinity_score = 10000;
 constexpr int mate_bound = 9000;
@@ -58,7 +64,10 @@ int32_t ms_between(double earlier, double later) {
 
 bool time_up() {
   const engine_state& e = state();
-  search.time_over = ms_between(e.search_started_at, now_days()) >= e.time_limit_ms;
+  const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(
+                           std::chrono::steady_clock::now() - search.started)
+                           .count();
+  search.time_over = elapsed >= e.time_limit_ms;
   return search.time_over;
 }
 
@@ -159,6 +168,7 @@ void find_move(int output) {
 
   search.time_over = false;
   e.search_started_at = now_days();
+  search.started = std::chrono::steady_clock::now();
   e.search_ply = 0;
   e.node_count = 0;
   std::memset(e.pv_table, 0, sizeof e.pv_table);

@@ -21,7 +21,9 @@ int capture_search(int alpha, int beta);
 void pick_best(int k);
 // Raises the previous principal variation's move of the current ply.
 void follow_pv_move();
-// The time check; sets the time-over flag.
+// The time check: true, and the time-over flag set, once the milliseconds
+// since the start of the search reach time_limit_ms (measured on a steady
+// clock, not on the wall clock).
 bool time_up();
 // True when the last search was stopped by the time check.
 bool search_time_over();

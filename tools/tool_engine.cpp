@@ -156,6 +156,8 @@ int run_search(const args_t& args) {
           "[--book FILE]");
     }
   }
+  // The book follows games from the initial position only.
+  if (!fen.empty() && !book.empty()) return error_exit("search: --book cannot follow a --fen");
   start_engine();
   std::string error;
   if (!fen.empty() && !set_fen(fen, &error)) return error_exit(error);
@@ -218,8 +220,12 @@ int run_bench(const args_t& args) {
 
 // Checks one book line; empty when it is sound, else the problem.
 std::string check_book_line(const std::string& raw) {
-  if (raw.size() > static_cast<size_t>(engine::book_line_size)) {
-    return "longer than " + std::to_string(engine::book_line_size) + " characters";
+  // The book reads the first book_line_size characters of a line; what
+  // follows matters only when it is more than blanks and a line end.
+  for (size_t k = engine::book_line_size; k < raw.size(); ++k) {
+    if (static_cast<unsigned char>(raw[k]) > 32) {
+      return "longer than " + std::to_string(engine::book_line_size) + " characters";
+    }
   }
   size_t begin = 0;
   size_t end = raw.size();

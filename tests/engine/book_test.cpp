@@ -111,6 +111,29 @@ TEST(BookFile, IllegalNextMovesAreIgnored) {
   std::remove(path);
 }
 
+TEST(BookFile, OnlyTheFirst255CharactersOfALineAreRead) {
+  // 130 leading blanks, then 26 moves: the 255th character ends the 25th
+  // move's blank, so the 26th move lies beyond what is read (the blanks are
+  // stripped only after the cut).
+  const char* dance[4] = {"g1f3", "g8f6", "f3g1", "f6g8"};
+  std::string line(130, ' ');
+  for (int i = 0; i < 26; ++i) line += std::string(dance[i % 4]) + (i < 25 ? " " : "");
+  line += "\r\n";
+  char path[] = "/tmp/torvelin-book-test-XXXXXX";
+  const int fd = mkstemp(path);
+  ASSERT_GE(fd, 0);
+  ASSERT_EQ(write(fd, line.data(), line.size()), static_cast<ssize_t>(line.size()));
+  close(fd);
+  start_engine();
+  ASSERT_TRUE(engine::open_book(path));
+  for (int i = 0; i < 24; ++i) ASSERT_TRUE(play(dance[i % 4]));
+  EXPECT_EQ(book_move_text(), dance[24 % 4]);
+  ASSERT_TRUE(play(dance[24 % 4]));
+  EXPECT_EQ(book_move_text(), "none");
+  engine::close_book();
+  std::remove(path);
+}
+
 TEST(BookFile, MissingOrClosedBookGivesNoMove) {
   start_engine();
   testing::internal::CaptureStdout();

@@ -143,6 +143,24 @@ TEST(Search, TimeCheckStopsTheDeepening) {
   EXPECT_FALSE(engine::search_time_over());
 }
 
+TEST(Search, TimeCheckIgnoresWallClockChanges) {
+  start_engine();
+  engine::engine_state& e = engine::state();
+  e.depth_limit = 1;
+  engine::find_move(0);
+  // The wall clock is set back a day (or summer time ends) mid-search: the
+  // limit still holds.
+  e.search_started_at = engine::now_days() + 1.0;
+  e.time_limit_ms = 0;
+  EXPECT_TRUE(engine::time_up());
+  EXPECT_TRUE(engine::search_time_over());
+  // Set forward a day: the search is not cut short.
+  e.search_started_at = engine::now_days() - 1.0;
+  e.time_limit_ms = engine::default_time_limit_ms;
+  EXPECT_FALSE(engine::time_up());
+  EXPECT_FALSE(engine::search_time_over());
+}
+
 TEST(Search, MsBetween) {
   EXPECT_EQ(engine::ms_between(45000.0, 45000.5), 43200000);
   EXPECT_EQ(engine::ms_between(45000.5, 45000.0), -43200000);

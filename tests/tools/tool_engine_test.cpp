@@ -98,6 +98,11 @@ TEST(ToolEngine, SearchUsesTheBookOnlyWhenGiven) {
   EXPECT_EQ(s.out.size(), 3u);
 }
 
+// 25 knight moves, 124 characters.
+const char* const kDance =
+    "g1f3 g8f6 f3g1 f6g8 g1f3 g8f6 f3g1 f6g8 g1f3 g8f6 f3g1 f6g8 g1f3 g8f6 f3g1 f6g8 g1f3 g8f6 "
+    "f3g1 f6g8 g1f3 g8f6 f3g1 f6g8 g1f3";
+
 TEST(ToolEngine, BookCheckReportsBadLinesByNumber) {
   const std::string book = std::string(TORVELIN_SOURCE_DIR) + "/tests/engine/fixtures/book.txt";
   const result r = run_tool("book-check '" + book + "'");
@@ -116,17 +121,20 @@ TEST(ToolEngine, BookCheckReportsBadLinesByNumber) {
       "e2e4 e7e5 e4e5\n"   // blocked pawn
       "d2d4 d7d5 g1f3x\n"  // stray fifth character
       "e2e4 d7d5 e4d5 c7c6 d5c6 b7b6 c6c7 b6b5 c7b8c\n"
-      "e2e4 e7e5 \n";
+      "e2e4 e7e5 \n" +
+      // 255 characters and a CR LF: read whole. One more move is not.
+      std::string(131, ' ') + kDance + "\r\n" + std::string(131, ' ') + kDance + " g1f3\r\n";
   ASSERT_EQ(write(fd, lines.data(), lines.size()), static_cast<ssize_t>(lines.size()));
   close(fd);
   const result c = run_tool(std::string("book-check ") + path);
   std::remove(path);
   EXPECT_EQ(c.code, 1);
-  ASSERT_EQ(c.out.size(), 4u);
+  ASSERT_EQ(c.out.size(), 5u);
   EXPECT_EQ(c.out[0].substr(0, 3), "2: ");
   EXPECT_EQ(c.out[1].substr(0, 3), "3: ");
   EXPECT_EQ(c.out[2].substr(0, 3), "4: ");
-  EXPECT_EQ(c.out[3], "book-check: 6 lines, 3 bad");
+  EXPECT_EQ(c.out[3], "8: longer than 255 characters");
+  EXPECT_EQ(c.out[4], "book-check: 8 lines, 4 bad");
 }
 
 TEST(ToolEngine, ErrorsGiveOneLineAndExitCodeTwo) {
@@ -140,6 +148,8 @@ TEST(ToolEngine, ErrorsGiveOneLineAndExitCodeTwo) {
       "search --moves 'e2e5'",
       "search --book /nonexistent/book.txt",
       "search --fen 'not a fen'",
+      "search --fen '4k3/8/8/8/8/8/4P3/4K3 w - - 0 1' --book '" TORVELIN_SOURCE_DIR
+      "/tests/engine/fixtures/book.txt'",
       "book-check /nonexistent/book.txt",
       "book-check",
       "play --depth 99",
