@@ -154,6 +154,23 @@ TEST_F(OptionChooser, DrawsThenRestoresTheScreen) {
   EXPECT_EQ(current_attribute(), attribute);
 }
 
+TEST_F(OptionChooser, LongEntriesStayInsideTheBox) {
+  // A narrow box (the move history's) with an entry longer than its width:
+  // neither drawing nor highlighting writes right of the box.
+  for (int row = 14; row <= 16; ++row) {
+    set_cursor(1, row);
+    console_output(std::string(70, '#'));
+  }
+  script("<Down><Up><Enter>");
+  open_option_box(50, 14, 4, 4, 3);
+  add_option("", "e7e8d");
+  add_option("", "a2a3");
+  EXPECT_EQ(run_option_box(), 1);
+  for (int row = 14; row <= 16; ++row) {
+    EXPECT_EQ(row_text(row), std::string(70, '#')) << row;
+  }
+}
+
 TEST_F(OptionChooser, EntriesScrollToStayVisible) {
   script("<End><Dump><Enter>");
   open_option_box(1, 20, 20, 5, 2);
