@@ -266,12 +266,10 @@ int browse(int position) {
       if (key == 0) {
         switch (extended) {
           case 63: {
-            uint8_t next = wait_key();
-            if (next == 0) {
-              wait_key();
-            } else {
-              letter = next;
-            }
+            // The next byte is the letter; a special key's code is dropped
+            // (its 0 is then searched for, and no name begins with it).
+            letter = wait_key();
+            if (letter == 0) wait_key();
             position = search_from(position, letter);
             break;
           }

@@ -64,6 +64,8 @@ TEST_F(FileChooser, ListOpenedByTabOrMask) {
       // F5 and a letter: the next name with it; none: past the end.
       {"<Tab><F5>b<Enter>", "b.svx", {"phrase b\n"}},
       {"<Tab><F5>x<Enter>", "", {"buzz\n"}},
+      // F5 and a special key: the letter is its 0; no name begins with it.
+      {"<Tab><F5>b<Up><F5><F2><Enter>", "", {"phrase b\n", "phrase a\n", "buzz\n"}},
       // Esc in the list: empty.
       {"<Tab><Esc>", "", {"phrase a\n"}},
       // Tab in the list: two ticks, back to the line editor.
