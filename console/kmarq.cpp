@@ -62,6 +62,7 @@ struct chooser_state {
   saved_rectangle saved;     // the screen under the list
   std::string chosen_shown;  // the last name browse_directory returned
   std::string chosen_raw;    // the same in the file system's bytes
+  bool listed_nothing = false;  // the last browse had no list to show
 };
 
 chooser_state& chooser() {
@@ -471,6 +472,7 @@ std::string browse_directory(int left, int top, int right, int bottom, const std
                              uint32_t attribute, int sort_key) {
   chooser_state& c = chooser();
   const std::string old_raw = current_folder_raw();
+  c.listed_nothing = true;
   const size_t slash = pattern.rfind('/');
   const std::string dir_part = slash == std::string::npos ? "" : pattern.substr(0, slash + 1);
   const std::string mask = slash == std::string::npos ? pattern : pattern.substr(slash + 1);
@@ -481,6 +483,7 @@ std::string browse_directory(int left, int top, int right, int bottom, const std
     if (::chdir(old_raw.c_str()) != 0) return "";
     return "";
   }
+  c.listed_nothing = false;
   std::sort(c.entries.begin(), c.entries.end(),
             [sort_key](const TMySearchRec& a, const TMySearchRec& b) {
               return compare_entries(a, b, sort_key) < 0;
@@ -557,6 +560,13 @@ std::string choose_file_name(int rows, const std::string& default_mask) {
     if (key != 13 || s.find('*') != std::string::npos) {
       s = browse_directory(cursor_column(), cursor_row(), 80, rows + cursor_row() - 1, s,
                            attribute_archive, 0);
+      // No list to show (nothing matches, or the folder cannot be entered):
+      // a buzz, and the name is asked again, so that looking for files in
+      // an empty folder does not give up the save.
+      if (s.empty() && chooser().listed_nothing) {
+        buzz();
+        continue;
+      }
     }
     if (s != "@TAB@") return s.find('/') != std::string::npos ? s : d + s;
     click();

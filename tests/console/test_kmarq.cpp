@@ -145,6 +145,27 @@ TEST_F(FileChooser, FolderThatCannotBeEnteredGivesEmpty) {
   EXPECT_EQ(browse_directory(1, 5, 80, 10, "*.svx", attribute_archive, 0), "");  // nothing listed
 }
 
+TEST_F(FileChooser, NothingToListAsksTheNameAgain) {
+  // No file matches (or the folder cannot be entered): a buzz, and the
+  // name is asked again instead of giving up.
+  struct again_case {
+    const char* keys;
+    std::string result;
+  };
+  const std::vector<again_case> cases = {
+      {"<Tab>estudo.xad<Enter>", "estudo.xad"},
+      {"*.xad<Enter>estudo.xad<Enter>", "estudo.xad"},
+      {"nada/<Tab><Esc>", ""},
+  };
+  for (const again_case& c : cases) {
+    const std::string before = speech();
+    script(c.keys);
+    set_cursor(1, 5);
+    EXPECT_EQ(choose_file_name(10, "*.xad"), c.result) << c.keys;
+    EXPECT_TRUE(said_in_order(speech().substr(before.size()), {"buzz\n"})) << c.keys;
+  }
+}
+
 TEST_F(FileChooser, AccentsFoldForSorting) {
   touch("abelha.svx");
   touch(
