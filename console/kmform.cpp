@@ -146,7 +146,10 @@ void open_option_box(int column, int row, int width, uint8_t colour, int height)
   option_box& b = box();
   b.saved_column = cursor_column();
   b.saved_row = cursor_row();
-  if (column + width > 80) column = 80 - width;
+  // The screen's 80 columns, or the text window's when it is narrower.
+  const text_window_rect& w = text_window();
+  const int right_edge = std::min(80, w.right - w.left + 1);
+  if (column + width > right_edge) column = right_edge - width;
   if (column < 1) column = 1;
   const int last = window_last_row();
   if (row + height > last) row = last - height + 1;

@@ -116,6 +116,17 @@ TEST_F(OptionChooser, BoxPlacement) {
     EXPECT_EQ(option_box_row(), c.drawn_row) << c.row;
     EXPECT_EQ(run_option_box(), 1);
   }
+  // In the game's dialogue window (40 columns) a box passing its right edge
+  // is moved left, and the menu's full-width box starts at its column 1.
+  set_text_window(1, 3, 40, 25);
+  for (const place_case& c : std::vector<place_case>{{30, 5, 20, 3, 20, 5}, {0, 5, 40, 3, 1, 5}}) {
+    script("<Enter>");
+    open_option_box(c.column, c.row, c.width, 5, c.height);
+    add_option("", "Xy");
+    EXPECT_EQ(option_box_column(), c.drawn_column) << c.column;
+    EXPECT_EQ(run_option_box(), 1);
+  }
+  set_text_window(1, 1, 80, 25);
 }
 
 TEST_F(OptionChooser, DrawsThenRestoresTheScreen) {
