@@ -59,9 +59,9 @@ struct chooser_state {
   uint8_t saved_attribute = 0;        // current_attribute before the list
   int saved_column = 1;               // cursor before the list
   int saved_row = 1;
-  saved_rectangle saved;     // the screen under the list
-  std::string chosen_shown;  // the last name browse_directory returned
-  std::string chosen_raw;    // the same in the file system's bytes
+  saved_rectangle saved;        // the screen under the list
+  std::string chosen_shown;     // the last name browse_directory returned
+  std::string chosen_raw;       // the same in the file system's bytes
   bool listed_nothing = false;  // the last browse had no list to show
 };
 

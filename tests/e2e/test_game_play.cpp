@@ -133,7 +133,8 @@ std::vector<script_case> cases() {
        "e2e4 e7e5\n",
        moves({"e2e4"}) + "x<Backspace>j<Enter>",
        255,
-       {"Pretas jogam> j\nM\xC3\xA1quina de jogo ligada.\nMeu jogo: e7e5\nPe\xC3\xA3o\nBrancas jogam>"},
+       {"Pretas jogam> j\nM\xC3\xA1quina de jogo ligada.\nMeu jogo: e7e5\nPe\xC3\xA3o\nBrancas "
+        "jogam>"},
        {"phrase Meu jogo\n"},
        {}},
       {"UndoAfterComputerMove",
@@ -265,8 +266,8 @@ TEST(GameStart, MissingBookIsReportedOnScreen) {
 TEST(GameResult, RepetitionAtExactlyThreeEarlierOccurrences) {
   game_e2e::game_folder folder;
   const std::string cycle = moves({"g1f3", "g8f6", "f3g1", "f6g8"});
-  const game_e2e::run_result r = folder.run(cycle + cycle + moves({"g1f3", "g8f6", "f3g1"}) + "<Dump>" +
-                                       moves({"f6g8"}) + "n");
+  const game_e2e::run_result r = folder.run(cycle + cycle + moves({"g1f3", "g8f6", "f3g1"}) +
+                                            "<Dump>" + moves({"f6g8"}) + "n");
   ASSERT_GE(r.screens.size(), 2u);
   EXPECT_EQ(r.screens[0].find("Empate provocado"), std::string::npos) << r.screens[0];
   EXPECT_TRUE(

@@ -259,10 +259,16 @@ TEST_F(GameRules, MenuItemsLettersAndLabels) {
   std::ostringstream said;
   said << in.rdbuf();
   std::remove(log.c_str());
-  const char* const labels[11] = {"Informar tempo de jogo", "desfazer \xC3\xBAltima jogada",
-                                  "hist\xC3\xB3rico", "configurar", "novo jogo", "grava jogo",
-                                  "recupera jogo", "pausa jogadas do computador",
-                                  "inicia jogadas do computador", "cria arquivo para debug",
+  const char* const labels[11] = {"Informar tempo de jogo",
+                                  "desfazer \xC3\xBAltima jogada",
+                                  "hist\xC3\xB3rico",
+                                  "configurar",
+                                  "novo jogo",
+                                  "grava jogo",
+                                  "recupera jogo",
+                                  "pausa jogadas do computador",
+                                  "inicia jogadas do computador",
+                                  "cria arquivo para debug",
                                   "termina o jogo"};
   size_t at = 0;
   for (int k = 0; k < 11; ++k) {
