@@ -59,9 +59,10 @@ struct chooser_state {
   uint8_t saved_attribute = 0;        // current_attribute before the list
   int saved_column = 1;               // cursor before the list
   int saved_row = 1;
-  saved_rectangle saved;     // the screen under the list
-  std::string chosen_shown;  // the last name browse_directory returned
-  std::string chosen_raw;    // the same in the file system's bytes
+  saved_rectangle saved;        // the screen under the list
+  std::string chosen_shown;     // the last name browse_directory returned
+  std::string chosen_raw;       // the same in the file system's bytes
+  bool listed_nothing = false;  // the last browse had no list to show
 };
 
 chooser_state& chooser() {
@@ -266,12 +267,10 @@ int browse(int position) {
       if (key == 0) {
         switch (extended) {
           case 63: {
-            uint8_t next = wait_key();
-            if (next == 0) {
-              wait_key();
-            } else {
-              letter = next;
-            }
+            // The next byte is the letter; a special key's code is dropped
+            // (its 0 is then searched for, and no name begins with it).
+            letter = wait_key();
+            if (letter == 0) wait_key();
             position = search_from(position, letter);
             break;
           }
@@ -473,6 +472,7 @@ std::string browse_directory(int left, int top, int right, int bottom, const std
                              uint32_t attribute, int sort_key) {
   chooser_state& c = chooser();
   const std::string old_raw = current_folder_raw();
+  c.listed_nothing = true;
   const size_t slash = pattern.rfind('/');
   const std::string dir_part = slash == std::string::npos ? "" : pattern.substr(0, slash + 1);
   const std::string mask = slash == std::string::npos ? pattern : pattern.substr(slash + 1);
@@ -483,6 +483,7 @@ std::string browse_directory(int left, int top, int right, int bottom, const std
     if (::chdir(old_raw.c_str()) != 0) return "";
     return "";
   }
+  c.listed_nothing = false;
   std::sort(c.entries.begin(), c.entries.end(),
             [sort_key](const TMySearchRec& a, const TMySearchRec& b) {
               return compare_entries(a, b, sort_key) < 0;
@@ -559,6 +560,13 @@ std::string choose_file_name(int rows, const std::string& default_mask) {
     if (key != 13 || s.find('*') != std::string::npos) {
       s = browse_directory(cursor_column(), cursor_row(), 80, rows + cursor_row() - 1, s,
                            attribute_archive, 0);
+      // No list to show (nothing matches, or the folder cannot be entered):
+      // a buzz, and the name is asked again, so that looking for files in
+      // an empty folder does not give up the save.
+      if (s.empty() && chooser().listed_nothing) {
+        buzz();
+        continue;
+      }
     }
     if (s != "@TAB@") return s.find('/') != std::string::npos ? s : d + s;
     click();

@@ -47,6 +47,12 @@ std::string padded(const std::string& text, int width) {
   return s.substr(0, static_cast<size_t>(std::max(0, width)));
 }
 
+// The entry's text cut to the box width (highlighting never writes beyond
+// the box, outside the rectangle that is restored).
+std::string in_box(const std::string& text) {
+  return text.substr(0, static_cast<size_t>(std::max(0, box().width)));
+}
+
 void draw_all() {
   option_box& b = box();
   const int last = window_last_row();
@@ -140,7 +146,10 @@ void open_option_box(int column, int row, int width, uint8_t colour, int height)
   option_box& b = box();
   b.saved_column = cursor_column();
   b.saved_row = cursor_row();
-  if (column + width > 80) column = 80 - width;
+  // The screen's 80 columns, or the text window's when it is narrower.
+  const text_window_rect& w = text_window();
+  const int right_edge = std::min(80, w.right - w.left + 1);
+  if (column + width > right_edge) column = right_edge - width;
   if (column < 1) column = 1;
   const int last = window_last_row();
   if (row + height > last) row = last - height + 1;
@@ -183,7 +192,7 @@ int run_option_box() {
     set_cursor(b.column, b.row + cur - b.first_visible);
     if (cur >= 1 && cur <= option_count()) {
       set_fore_colour(15);
-      write_text(b.entries[cur - 1].text);
+      write_text(in_box(b.entries[cur - 1].text));
     }
     if (k == 0) {
       switch (e) {
@@ -234,7 +243,7 @@ int run_option_box() {
       const TOpcoes& entry = b.entries[cur - 1];
       set_cursor(b.column, r);
       set_fore_colour(14);
-      write_text(entry.text);
+      write_text(in_box(entry.text));
       set_cursor(b.column, r);
       if (k == 0 && e == 77) {
         spell(entry.text);
@@ -254,7 +263,7 @@ int run_option_box() {
   if (cur >= 1 && cur <= option_count() && k != 27) {
     set_cursor(b.column, b.row + cur - b.first_visible);
     set_fore_colour(14);
-    write_text(b.entries[cur - 1].text);
+    write_text(in_box(b.entries[cur - 1].text));
     set_fore_colour(15);
     result = b.entries[cur - 1].number;
   }

@@ -25,8 +25,8 @@ struct TOpcoes {
 void reserve_lines(int n);
 
 // Starts a new box (one at a time) and saves the screen under it. A box that
-// would pass column 80 is moved left; one that would pass the last row is
-// moved up (never above row 1).
+// would pass column 80 (or the text window's right edge) is moved left; one
+// that would pass the last row is moved up (never above row 1).
 void open_option_box(int column, int row, int width, uint8_t colour, int height);
 
 // Appends an entry numbered by its position.

@@ -64,6 +64,8 @@ TEST_F(FileChooser, ListOpenedByTabOrMask) {
       // F5 and a letter: the next name with it; none: past the end.
       {"<Tab><F5>b<Enter>", "b.svx", {"phrase b\n"}},
       {"<Tab><F5>x<Enter>", "", {"buzz\n"}},
+      // F5 and a special key: the letter is its 0; no name begins with it.
+      {"<Tab><F5>b<Up><F5><F2><Enter>", "", {"phrase b\n", "phrase a\n", "buzz\n"}},
       // Esc in the list: empty.
       {"<Tab><Esc>", "", {"phrase a\n"}},
       // Tab in the list: two ticks, back to the line editor.
@@ -141,6 +143,27 @@ TEST_F(FileChooser, FolderThatCannotBeEnteredGivesEmpty) {
   script("");
   EXPECT_EQ(browse_directory(1, 5, 80, 10, "nada/*.svx", attribute_archive, 0), "");
   EXPECT_EQ(browse_directory(1, 5, 80, 10, "*.svx", attribute_archive, 0), "");  // nothing listed
+}
+
+TEST_F(FileChooser, NothingToListAsksTheNameAgain) {
+  // No file matches (or the folder cannot be entered): a buzz, and the
+  // name is asked again instead of giving up.
+  struct again_case {
+    const char* keys;
+    std::string result;
+  };
+  const std::vector<again_case> cases = {
+      {"<Tab>estudo.xad<Enter>", "estudo.xad"},
+      {"*.xad<Enter>estudo.xad<Enter>", "estudo.xad"},
+      {"nada/<Tab><Esc>", ""},
+  };
+  for (const again_case& c : cases) {
+    const std::string before = speech();
+    script(c.keys);
+    set_cursor(1, 5);
+    EXPECT_EQ(choose_file_name(10, "*.xad"), c.result) << c.keys;
+    EXPECT_TRUE(said_in_order(speech().substr(before.size()), {"buzz\n"})) << c.keys;
+  }
 }
 
 TEST_F(FileChooser, AccentsFoldForSorting) {

@@ -116,6 +116,17 @@ TEST_F(OptionChooser, BoxPlacement) {
     EXPECT_EQ(option_box_row(), c.drawn_row) << c.row;
     EXPECT_EQ(run_option_box(), 1);
   }
+  // In the game's dialogue window (40 columns) a box passing its right edge
+  // is moved left, and the menu's full-width box starts at its column 1.
+  set_text_window(1, 3, 40, 25);
+  for (const place_case& c : std::vector<place_case>{{30, 5, 20, 3, 20, 5}, {0, 5, 40, 3, 1, 5}}) {
+    script("<Enter>");
+    open_option_box(c.column, c.row, c.width, 5, c.height);
+    add_option("", "Xy");
+    EXPECT_EQ(option_box_column(), c.drawn_column) << c.column;
+    EXPECT_EQ(run_option_box(), 1);
+  }
+  set_text_window(1, 1, 80, 25);
 }
 
 TEST_F(OptionChooser, DrawsThenRestoresTheScreen) {
@@ -152,6 +163,23 @@ TEST_F(OptionChooser, DrawsThenRestoresTheScreen) {
   EXPECT_EQ(cursor_column(), 7);
   EXPECT_EQ(cursor_row(), 9);
   EXPECT_EQ(current_attribute(), attribute);
+}
+
+TEST_F(OptionChooser, LongEntriesStayInsideTheBox) {
+  // A narrow box (the move history's) with an entry longer than its width:
+  // neither drawing nor highlighting writes right of the box.
+  for (int row = 14; row <= 16; ++row) {
+    set_cursor(1, row);
+    console_output(std::string(70, '#'));
+  }
+  script("<Down><Up><Enter>");
+  open_option_box(50, 14, 4, 4, 3);
+  add_option("", "e7e8d");
+  add_option("", "a2a3");
+  EXPECT_EQ(run_option_box(), 1);
+  for (int row = 14; row <= 16; ++row) {
+    EXPECT_EQ(row_text(row), std::string(70, '#')) << row;
+  }
 }
 
 TEST_F(OptionChooser, EntriesScrollToStayVisible) {

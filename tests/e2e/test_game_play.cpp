@@ -127,6 +127,16 @@ std::vector<script_case> cases() {
        {"phrase Meu jogo\n", "char 100\nchar 55\nchar 100\nchar 53\n",
         "phrase Dama\nphrase Toma\nphrase Pe", "phrase Cheque\n"},
        {}},
+      // The line's own character decides: a J typed after an erased key
+      // hands the move to the computer at once.
+      {"JAfterErasedKey",
+       "e2e4 e7e5\n",
+       moves({"e2e4"}) + "x<Backspace>j<Enter>",
+       255,
+       {"Pretas jogam> j\nM\xC3\xA1quina de jogo ligada.\nMeu jogo: e7e5\nPe\xC3\xA3o\nBrancas "
+        "jogam>"},
+       {"phrase Meu jogo\n"},
+       {}},
       {"UndoAfterComputerMove",
        "e2e4 e7e5\n",
        moves({"e2e4", "j", "u", "e7e6"}),
@@ -256,8 +266,8 @@ TEST(GameStart, MissingBookIsReportedOnScreen) {
 TEST(GameResult, RepetitionAtExactlyThreeEarlierOccurrences) {
   game_e2e::game_folder folder;
   const std::string cycle = moves({"g1f3", "g8f6", "f3g1", "f6g8"});
-  const game_e2e::run_result r = folder.run(cycle + cycle + moves({"g1f3", "g8f6", "f3g1"}) + "<Dump>" +
-                                       moves({"f6g8"}) + "n");
+  const game_e2e::run_result r = folder.run(cycle + cycle + moves({"g1f3", "g8f6", "f3g1"}) +
+                                            "<Dump>" + moves({"f6g8"}) + "n");
   ASSERT_GE(r.screens.size(), 2u);
   EXPECT_EQ(r.screens[0].find("Empate provocado"), std::string::npos) << r.screens[0];
   EXPECT_TRUE(

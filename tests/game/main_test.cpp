@@ -8,6 +8,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -18,6 +21,8 @@
 #include "platform/audio.h"
 #include "platform/clock.h"
 #include "platform/cmdline.h"
+#include "platform/keyscript.h"
+#include "speech/kmwin.h"
 #include "tests/engine/test_util.h"
 #include "tests/game/speech_recorder.h"
 
@@ -218,6 +223,63 @@ TEST_F(GameRules, BoardGeometryColoursAndDialogueCursor) {
   EXPECT_EQ(attr(70, 3), 0x0F);  // f8: dark, empty
   EXPECT_EQ(cell(55, 3), '.');
   EXPECT_EQ(attr(55, 3), 0x6F);
+}
+
+// Runs the game menu with a key script; returns the command character.
+char run_menu(const std::string& keys) {
+  std::vector<key_step> steps;
+  std::string error;
+  EXPECT_TRUE(parse_key_script(keys, steps, error)) << error;
+  keyscript_start(std::move(steps));
+  set_text_window(1, 3, 40, 25);
+  set_cursor(1, 5);
+  const char ch = game::game_menu();
+  keyscript_stop();
+  return ch;
+}
+
+TEST_F(GameRules, MenuItemsLettersAndLabels) {
+  // Item k is reached with k - 1 Down keys; Enter gives its letter.
+  const std::string letters = "TUHCNGRPJD\x1B";
+  for (int k = 1; k <= 11; ++k) {
+    std::string keys;
+    for (int i = 1; i < k; ++i) keys += "<Down>";
+    EXPECT_EQ(run_menu(keys + "<Enter>"), letters[static_cast<size_t>(k - 1)]) << k;
+  }
+  // Left without a choice, or moved past the end: the character code 1.
+  EXPECT_EQ(run_menu("<Esc>"), '\x01');
+  EXPECT_EQ(run_menu("<Up><Enter>"), '\x01');
+
+  // Every item is said as it is reached, in the menu's order.
+  const std::string log = testing::TempDir() + "menu_speech.log";
+  ASSERT_TRUE(speech_log_open(log));
+  run_menu("<Down><Down><Down><Down><Down><Down><Down><Down><Down><Down><Esc>");
+  speech_log_close();
+  std::ifstream in(log, std::ios::binary);
+  std::ostringstream said;
+  said << in.rdbuf();
+  std::remove(log.c_str());
+  const char* const labels[11] = {"Informar tempo de jogo",
+                                  "desfazer \xC3\xBAltima jogada",
+                                  "hist\xC3\xB3rico",
+                                  "configurar",
+                                  "novo jogo",
+                                  "grava jogo",
+                                  "recupera jogo",
+                                  "pausa jogadas do computador",
+                                  "inicia jogadas do computador",
+                                  "cria arquivo para debug",
+                                  "termina o jogo"};
+  size_t at = 0;
+  for (int k = 0; k < 11; ++k) {
+    const std::string item =
+        "phrase " + std::string(k == 10 ? "ESC" : std::string(1, letters[static_cast<size_t>(k)])) +
+        "\n";
+    at = said.str().find(item, at);
+    ASSERT_NE(at, std::string::npos) << item << said.str();
+    at = said.str().find("phrase " + std::string(labels[k]) + "\n", at);
+    ASSERT_NE(at, std::string::npos) << labels[k] << "\n" << said.str();
+  }
 }
 
 TEST_F(GameRules, SquareWords) {
