@@ -306,14 +306,14 @@ void check_result() {
       announce(message_text(piece_message_keys[captured]), 1);
     }
   }
-  if (engine::record_full()) {
-    end_with("XDLIMITE");
-  } else if (!legal) {
+  if (!legal) {
     if (engine::king_in_check(st.side_to_move)) {
       end_with(st.side_to_move == engine::white ? "XDCHKPRE" : "XDCHKBRA");
     } else {
       end_with("XDEMPATE");
     }
+  } else if (engine::record_full()) {
+    end_with("XDLIMITE");
   } else if (engine::count_repeats() == 3) {
     end_with("XDEMPATR");
   } else if (st.quiet_plies >= 100) {

@@ -107,20 +107,36 @@ TEST_F(GameRules, ResultsAfterAMove) {
   }
 }
 
-TEST_F(GameRules, GameLengthLimitEndsAsDrawBeforeMate) {
-  // A mate on the board, and the record at its longest: the limit wins.
-  engine_test::setup("rnbqkbnr/pppp1ppp/8/4p3/6P1/5P2/PPPPP2P/RNBQKBNR b KQkq g3 0 2");
-  engine::engine_state& st = engine::state();
-  st.game_ply = engine::game_record_size - 2;  // 398: the move makes 399
-  for (int i = 0; i < st.game_ply; ++i) {
-    st.game_record[i] = engine::undo_record{0, engine::empty, 0, -1, 0, 0};
+TEST_F(GameRules, GameLengthLimitEndsAsDrawAfterMateIsTested) {
+  // The record at its longest: a mate is still a mate, any other move ends
+  // the game as the limit's draw.
+  struct limit_case {
+    const char* fen;
+    const char* move;
+    const char* heard;      // the result written
+    const char* not_heard;  // the other result, never written
+  };
+  const limit_case cases[] = {
+      {"rnbqkbnr/pppp1ppp/8/4p3/6P1/5P2/PPPPP2P/RNBQKBNR b KQkq g3 0 2", "d8h4",
+       "0-1 {Pretas: checkmate}", "Limite de lances atingido: empate."},
+      {"rnbqkbnr/pppp1ppp/8/4p3/6P1/5P2/PPPPP2P/RNBQKBNR b KQkq g3 0 2", "b8c6",
+       "Limite de lances atingido: empate.", "0-1 {Pretas: checkmate}"},
+  };
+  for (const limit_case& c : cases) {
+    engine_test::setup(c.fen);
+    engine::engine_state& st = engine::state();
+    st.game_ply = engine::game_record_size - 2;  // 398: the move makes 399
+    for (int i = 0; i < st.game_ply; ++i) {
+      st.game_record[i] = engine::undo_record{0, engine::empty, 0, -1, 0, 0};
+    }
+    game_test::record_speech();
+    game::set_game_running(true);
+    EXPECT_TRUE(game::try_user_move(c.move)) << c.move;
+    EXPECT_TRUE(engine::record_full()) << c.move;
+    EXPECT_FALSE(game::game_running()) << c.move;
+    EXPECT_TRUE(wrote(c.heard)) << c.move;
+    EXPECT_FALSE(wrote(c.not_heard)) << c.move;
   }
-  game_test::record_speech();
-  EXPECT_TRUE(game::try_user_move("d8h4"));
-  EXPECT_TRUE(engine::record_full());
-  EXPECT_FALSE(game::game_running());
-  EXPECT_TRUE(wrote("Limite de lances atingido: empate."));
-  EXPECT_FALSE(wrote("0-1 {Pretas: checkmate}"));
 }
 
 TEST_F(GameRules, CaptureWordsButNotEnPassant) {
