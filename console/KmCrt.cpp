@@ -614,6 +614,9 @@ void console_write(const char* bytes, size_t count) {
           (state.window.top + state.cursor_y) * screen_columns + state.window.left + state.cursor_x;
       state.chars[at] = b;
       state.attrs[at] = state.attribute;
+      // After a carriage return the cell may lie left of the span begun at
+      // the first cursor column: the span grows to take it in.
+      span_first = std::min(span_first, state.cursor_x);
       ++state.cursor_x;
       span_end = std::max(span_end, state.cursor_x);
     }

@@ -100,6 +100,14 @@ TEST_F(Grid, RepaintCoversOnlyTheTouchedSpan) {
   ASSERT_EQ(display->spans.size(), 1u);
   EXPECT_EQ(display->spans[0].first, 10);
   EXPECT_EQ(display->spans[0].end, 12);
+  // A carriage return then text: the cells written left of the first cursor
+  // column are repainted too (the line is rewritten in place).
+  display->spans.clear();
+  write("\rXY");
+  ASSERT_EQ(display->spans.size(), 1u);
+  EXPECT_EQ(display->spans[0].row, 3);
+  EXPECT_EQ(display->spans[0].first, 0);
+  EXPECT_GE(display->spans[0].end, 2);
 }
 
 TEST_F(Grid, SetCursorClamps) {
