@@ -82,6 +82,7 @@ struct console_state {
   bool capital_pending = false;    // one capital sign read
   bool capital_lock = false;       // two capital signs read
   bool number_mode = false;        // number sign read
+  bool no_chords_said = false;     // the note that chords cannot be typed here was written
   bool break_handling = true;      // Ctrl+Break ends the program; system keys filtered
 };
 
@@ -994,6 +995,23 @@ uint16_t console_read_line(char* buffer, uint16_t capacity) {
 void set_braille_mode(int mode) {
   if (mode > 2) mode = 1;
   if (mode < 0) mode = 0;
+  if (mode != 0 && state.backend && !state.backend->can_report_key_up()) {
+    // Without key releases a chord never ends: the braille keys and every
+    // letter would be lost. The mode stays off (its low tone), and the
+    // console says why once.
+    if (!state.no_chords_said && state.created) {
+      state.no_chords_said = true;
+      if (state.cursor_x > 0) console_write("\r\n", 2);
+      const char* note =
+          "Terminal sem aviso de tecla solta: o modo braille (acordes) fica desligado.\r\n";
+      console_write(note, std::strlen(note));
+    }
+    state.braille_chord = state.braille_keys_down = 0;
+    clear_signs();
+    tone_for(100, 200);
+    state.braille = 0;
+    return;
+  }
   if (mode == 0) {
     state.braille_chord = state.braille_keys_down = 0;
     clear_signs();

@@ -61,7 +61,7 @@ class recording_display : public display_backend {
   void set_caption(const std::string& c) override { caption = c; }
   bool has_focus() override { return focus; }
   bool is_active_window() override { return true; }
-  bool can_report_key_up() override { return true; }
+  bool can_report_key_up() override { return key_up; }
   void beep() override { beeps++; }
   bool clipboard_put(const std::string&) override { return false; }
   bool clipboard_get(std::string&, bool&) override { return false; }
@@ -96,6 +96,7 @@ class recording_display : public display_backend {
   int caret_col = -1, caret_row = -1;
   std::string caption;
   bool focus = true;                 // has_focus answer
+  bool key_up = true;                // can_report_key_up answer
   std::deque<display_event> events;  // events handed out
 };
 

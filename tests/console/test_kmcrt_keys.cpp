@@ -262,6 +262,36 @@ TEST_F(Keys, ConfiguredBrailleModeSoundsAtCreation) {
   EXPECT_EQ(tones(), (std::vector<std::pair<int, int64_t>>{{800, 200}, {1600, 200}}));
 }
 
+TEST_F(Keys, WithoutKeyReleasesBrailleStaysOffAndTheConsoleSaysWhyOnce) {
+  // A terminal: no key-up events, so a chord would never end and letters
+  // would be lost. A configured mode is refused at creation, with the note.
+  console_shutdown();
+  set_console_exit_hook(&throwing_exit);
+  config.write_ini("[BRAILLE]\nMODO=1\n");
+  auto d = std::make_unique<recording_display>();
+  d->key_up = false;
+  display = d.get();
+  console_use_backend(std::move(d));
+  tones().clear();
+  set_tone_observer(&record_tone);
+  create();
+  EXPECT_EQ(braille_mode(), 0);
+  EXPECT_EQ(tones(), (std::vector<std::pair<int, int64_t>>{{100, 200}}));
+  EXPECT_EQ(row_text(1), "Terminal sem aviso de tecla solta: o modo braille (acordes) fica desligado.");
+  EXPECT_EQ(cursor_row(), 2);
+  EXPECT_EQ(cursor_column(), 1);
+  // Letters keep typing; Ctrl+Alt+F11 is refused again without a second note.
+  type("e");
+  EXPECT_EQ(drain(), (std::vector<int>{'e'}));
+  write("x");
+  press(vk_f11, mod_ctrl | mod_alt);
+  EXPECT_EQ(braille_mode(), 0);
+  EXPECT_EQ(row_text(2), "x");
+  EXPECT_EQ(row_text(3), "");
+  type("f");
+  EXPECT_EQ(drain(), (std::vector<int>{'f'}));
+}
+
 TEST_F(Keys, ReadLineCapacityEditingAndSpecialKeys) {
   // The keys arrive one at a time, as the line is read.
   auto feed = [&](display_event e) {
