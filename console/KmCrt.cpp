@@ -540,12 +540,15 @@ void ensure_console() {
   ds.scroll_by_pixel_copy = state.settings.scroll_by_pixel_copy;
   ds.caption = state.caption;
   std::string why;
-  if (!state.backend->open(ds, &why)) {
-    std::fprintf(stderr, "torvelin: the %s display cannot start (%s); running headless\n",
-                 state.backend->name(), why.c_str());
-    state.backend = display_headless_create();
-    clock_set_virtual(true);
-    state.backend->open(ds, &why);
+  while (!state.backend->open(ds, &why)) {
+    // The next backend is tried: the terminal after the window, then headless
+    // (which always opens).
+    const std::string failed = state.backend->name();
+    std::fprintf(stderr, "torvelin: the %s display cannot start (%s)\n", failed.c_str(),
+                 why.c_str());
+    state.backend = create_display_after(failed);
+    if (is_headless()) clock_set_virtual(true);
+    why.clear();
   }
   uint8_t map[16];
   for (int i = 0; i < 16; ++i) map[i] = static_cast<uint8_t>(palette_index_of(i));

@@ -40,10 +40,11 @@ class recording_display : public display_backend {
     h = work_h;
     return true;
   }
-  bool open(const display_settings& s, std::string*) override {
+  bool open(const display_settings& s, std::string* why) override {
     opened = s;
     open_count++;
-    return true;
+    if (!open_ok && why) *why = "refused by the test";
+    return open_ok;
   }
   void close() override { close_count++; }
   void set_colour_map(const uint8_t* map) override {
@@ -97,6 +98,7 @@ class recording_display : public display_backend {
   std::string caption;
   bool focus = true;                 // has_focus answer
   bool key_up = true;                // can_report_key_up answer
+  bool open_ok = true;               // open answer
   std::deque<display_event> events;  // events handed out
 };
 

@@ -374,6 +374,19 @@ TEST_F(Grid, QuitRequestAndCtrlBreakEndWith255) {
   }
 }
 
+TEST_F(Grid, ADisplayThatCannotOpenGivesWayToTheNextOne) {
+  console_shutdown();
+  set_console_exit_hook(&throwing_exit);
+  auto d = std::make_unique<recording_display>();
+  d->open_ok = false;
+  console_use_backend(std::move(d));
+  ensure_console();
+  ASSERT_TRUE(console_created());
+  EXPECT_STREQ(console_backend()->name(), "headless");
+  write("ok");
+  EXPECT_EQ(row_text(1), "ok");
+}
+
 TEST_F(Grid, PauseLetsProgramTimePass) {
   create();
   const int64_t t = clock_ms();
