@@ -1091,6 +1091,11 @@ bool on_key_up(int key, unsigned mods) {
   if (state.braille == 0) return false;
   if (ctrl_held(mods) || !(key == vk_space || is_letter_key(key))) {
     clear_signs();
+    // A braille key let go with Ctrl held is up all the same: were it kept
+    // as held, no later chord could end. A chord left with no key held is
+    // dropped.
+    state.braille_keys_down &= ~braille_bit(key);
+    if (state.braille_keys_down == 0) state.braille_chord = 0;
     return false;
   }
   state.braille_keys_down &= ~braille_bit(key);

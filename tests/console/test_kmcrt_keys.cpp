@@ -184,6 +184,12 @@ TEST_F(Keys, ChordCompletesOnlyWhenAllKeysAreUp) {
   EXPECT_TRUE(on_key_up(vk_a + ('D' - 'A'), 0));
   EXPECT_TRUE(on_key_up(vk_a + ('J' - 'A'), 0));
   EXPECT_EQ(drain(), (std::vector<int>{'f'}));  // dots 1 2 4
+  // A braille key let go with Ctrl held: that chord is dropped, and the next
+  // chord still ends when its keys are up.
+  on_key_down(vk_a + ('F' - 'A'), 0);
+  EXPECT_FALSE(on_key_up(vk_a + ('F' - 'A'), mod_ctrl));
+  chord("d");
+  EXPECT_EQ(drain(), (std::vector<int>{','}));
 }
 
 TEST_F(Keys, BrailleModeTwoSigns) {
