@@ -181,3 +181,36 @@ TEST(TerminalBackend, QuitSignalEndsTheProgram) {
 }
 
 }  // namespace
+
+namespace {
+
+// Without a sound device the program says so in one line on stderr. That line
+// is written before the terminal display opens: it is never drawn over the
+// console, and it is there again once the terminal is given back.
+TEST(TerminalBackend, TheNoSoundNoteStaysOffTheConsole) {
+  std::string tmux = e2e::find_program("tmux");
+  if (tmux.empty()) GTEST_SKIP() << "tmux is not installed";
+#ifndef TORVELIN_HAVE_DISPLAY_TERMINAL
+  GTEST_SKIP() << "the terminal display is not part of this build";
+#endif
+  e2e::temp_folder dir;
+  ASSERT_FALSE(dir.path().empty());
+  TmuxSession session(tmux, {"XDG_CONFIG_HOME=" + dir.path(), "ASAN_OPTIONS=detect_leaks=0",
+                             "TMUX=", "SDL_AUDIODRIVER=torvelin-no-such-driver"});
+  std::string command = "'" + tool + "' keys --terminal; sleep 30";
+  ASSERT_EQ(session.run({"new-session", "-d", "-x", "100", "-y", "30", command}).exit_code, 0);
+  ASSERT_TRUE(session.wait_for(
+      [](const std::string& s) { return s.find("Terminal: sem aviso") != std::string::npos; }));
+  session.run({"send-keys", "a"});
+  ASSERT_TRUE(session.wait_for([](const std::string& s) { return s.rfind("97", 0) == 0; }))
+      << session.screen();
+  EXPECT_EQ(session.screen().find("sem som"), std::string::npos) << session.screen();
+  session.run({"send-keys", "Escape"});
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  session.run({"send-keys", "Escape"});
+  EXPECT_TRUE(session.wait_for(
+      [](const std::string& s) { return s.find("torvelin: sem som") != std::string::npos; }))
+      << session.screen();
+}
+
+}  // namespace
