@@ -283,7 +283,8 @@ TEST_F(Keys, WithoutKeyReleasesBrailleStaysOffAndTheConsoleSaysWhyOnce) {
   create();
   EXPECT_EQ(braille_mode(), 0);
   EXPECT_EQ(tones(), (std::vector<std::pair<int, int64_t>>{{100, 200}}));
-  EXPECT_EQ(row_text(1), "Terminal sem aviso de tecla solta: o modo braille (acordes) fica desligado.");
+  EXPECT_EQ(row_text(1),
+            "Terminal sem aviso de tecla solta: o modo braille (acordes) fica desligado.");
   EXPECT_EQ(cursor_row(), 2);
   EXPECT_EQ(cursor_column(), 1);
   // Letters keep typing; Ctrl+Alt+F11 is refused again without a second note.

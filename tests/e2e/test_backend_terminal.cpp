@@ -208,9 +208,9 @@ TEST(TerminalBackend, TheNoSoundNoteStaysOffTheConsole) {
   session.run({"send-keys", "Escape"});
   std::this_thread::sleep_for(std::chrono::milliseconds(100));
   session.run({"send-keys", "Escape"});
-  EXPECT_TRUE(session.wait_for(
-      [](const std::string& s) { return s.find("torvelin: sem som") != std::string::npos; }))
-      << session.screen();
+  EXPECT_TRUE(session.wait_for([](const std::string& s) {
+    return s.find("torvelin: sem som") != std::string::npos;
+  })) << session.screen();
 }
 
 }  // namespace
