@@ -251,8 +251,15 @@ TEST_F(Keys, BrailleModeTones) {
   press(vk_f12, mod_ctrl | mod_alt);
   EXPECT_EQ(braille_mode(), 0);
   press(vk_f12, mod_ctrl | mod_alt);  // already off: no tone
+  // With Shift as well (X11 and Wayland keep Ctrl+Alt+F1 ... F12 for
+  // switching consoles; Shift+Ctrl+Alt+F11 / F12 reach the program).
+  press(vk_f11, mod_ctrl | mod_alt | mod_shift);
+  EXPECT_EQ(braille_mode(), 1);
+  press(vk_f12, mod_ctrl | mod_alt | mod_shift);
+  EXPECT_EQ(braille_mode(), 0);
   const std::vector<std::pair<int, int64_t>> expected = {
-      {800, 200}, {1600, 200}, {800, 200}, {400, 200}, {800, 200}, {1600, 200}, {100, 200}};
+      {800, 200}, {1600, 200}, {800, 200}, {400, 200}, {800, 200}, {1600, 200}, {100, 200},
+      {800, 200}, {1600, 200}, {100, 200}};
   EXPECT_EQ(tones(), expected);
   EXPECT_EQ(key_queue_count(), 0);
 }
