@@ -258,8 +258,8 @@ TEST_F(Keys, BrailleModeTones) {
   press(vk_f12, mod_ctrl | mod_alt | mod_shift);
   EXPECT_EQ(braille_mode(), 0);
   const std::vector<std::pair<int, int64_t>> expected = {
-      {800, 200}, {1600, 200}, {800, 200}, {400, 200}, {800, 200}, {1600, 200}, {100, 200},
-      {800, 200}, {1600, 200}, {100, 200}};
+      {800, 200},  {1600, 200}, {800, 200}, {400, 200},  {800, 200},
+      {1600, 200}, {100, 200},  {800, 200}, {1600, 200}, {100, 200}};
   EXPECT_EQ(tones(), expected);
   EXPECT_EQ(key_queue_count(), 0);
 }
