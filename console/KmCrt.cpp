@@ -82,6 +82,7 @@ struct console_state {
   bool capital_pending = false;    // one capital sign read
   bool capital_lock = false;       // two capital signs read
   bool number_mode = false;        // number sign read
+  bool no_chords_said = false;     // the note that chords cannot be typed here was written
   bool break_handling = true;      // Ctrl+Break ends the program; system keys filtered
 };
 
@@ -539,12 +540,15 @@ void ensure_console() {
   ds.scroll_by_pixel_copy = state.settings.scroll_by_pixel_copy;
   ds.caption = state.caption;
   std::string why;
-  if (!state.backend->open(ds, &why)) {
-    std::fprintf(stderr, "torvelin: the %s display cannot start (%s); running headless\n",
-                 state.backend->name(), why.c_str());
-    state.backend = display_headless_create();
-    clock_set_virtual(true);
-    state.backend->open(ds, &why);
+  while (!state.backend->open(ds, &why)) {
+    // The next backend is tried: the terminal after the window, then headless
+    // (which always opens).
+    const std::string failed = state.backend->name();
+    std::fprintf(stderr, "torvelin: the %s display cannot start (%s)\n", failed.c_str(),
+                 why.c_str());
+    state.backend = create_display_after(failed);
+    if (is_headless()) clock_set_virtual(true);
+    why.clear();
   }
   uint8_t map[16];
   for (int i = 0; i < 16; ++i) map[i] = static_cast<uint8_t>(palette_index_of(i));
@@ -614,6 +618,9 @@ void console_write(const char* bytes, size_t count) {
           (state.window.top + state.cursor_y) * screen_columns + state.window.left + state.cursor_x;
       state.chars[at] = b;
       state.attrs[at] = state.attribute;
+      // After a carriage return the cell may lie left of the span begun at
+      // the first cursor column: the span grows to take it in.
+      span_first = std::min(span_first, state.cursor_x);
       ++state.cursor_x;
       span_end = std::max(span_end, state.cursor_x);
     }
@@ -991,6 +998,23 @@ uint16_t console_read_line(char* buffer, uint16_t capacity) {
 void set_braille_mode(int mode) {
   if (mode > 2) mode = 1;
   if (mode < 0) mode = 0;
+  if (mode != 0 && state.backend && !state.backend->can_report_key_up()) {
+    // Without key releases a chord never ends: the braille keys and every
+    // letter would be lost. The mode stays off (its low tone), and the
+    // console says why once.
+    if (!state.no_chords_said && state.created) {
+      state.no_chords_said = true;
+      if (state.cursor_x > 0) console_write("\r\n", 2);
+      const char* note =
+          "Terminal sem aviso de tecla solta: o modo braille (acordes) fica desligado.\r\n";
+      console_write(note, std::strlen(note));
+    }
+    state.braille_chord = state.braille_keys_down = 0;
+    clear_signs();
+    tone_for(100, 200);
+    state.braille = 0;
+    return;
+  }
   if (mode == 0) {
     state.braille_chord = state.braille_keys_down = 0;
     clear_signs();
@@ -1067,6 +1091,11 @@ bool on_key_up(int key, unsigned mods) {
   if (state.braille == 0) return false;
   if (ctrl_held(mods) || !(key == vk_space || is_letter_key(key))) {
     clear_signs();
+    // A braille key let go with Ctrl held is up all the same: were it kept
+    // as held, no later chord could end. A chord left with no key held is
+    // dropped.
+    state.braille_keys_down &= ~braille_bit(key);
+    if (state.braille_keys_down == 0) state.braille_chord = 0;
     return false;
   }
   state.braille_keys_down &= ~braille_bit(key);

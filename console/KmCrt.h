@@ -189,6 +189,8 @@ unsigned held_modifiers();
 uint16_t console_read_line(char* buffer, uint16_t capacity);
 
 // Braille input: 0 off, 1 plain chords, 2 with capital and number signs.
+// On a display that reports no key releases (a terminal) chords cannot end:
+// the mode stays off (the off tone sounds) and the console writes once why.
 void set_braille_mode(int mode);
 int braille_mode();
 

@@ -133,6 +133,20 @@ std::unique_ptr<display_backend> create_display(const console_options& o) {
   return display_headless_create();
 }
 
+std::unique_ptr<display_backend> create_display_after(const std::string& failed) {
+  if (failed == "window") {
+    std::string why;
+    if (auto d = try_terminal(&why)) {
+      std::fprintf(stderr, "torvelin: using the terminal\n");
+      return d;
+    }
+    std::fprintf(stderr, "torvelin: no terminal display (%s); running headless\n", why.c_str());
+    return display_headless_create();
+  }
+  std::fprintf(stderr, "torvelin: running headless\n");
+  return display_headless_create();
+}
+
 const char* console_options_usage() {
   return "  --window            show the console in a window\n"
          "  --terminal          show the console in this terminal\n"

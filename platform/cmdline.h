@@ -64,5 +64,10 @@ display_choice resolve_display_choice(const console_options& options);
 // (window -> terminal -> headless). Never null.
 std::unique_ptr<display_backend> create_display(const console_options& options);
 
+// The backend to try when the backend named failed could not open its screen:
+// the terminal after the window (saying so on stderr when it cannot run
+// either), else headless. Never null.
+std::unique_ptr<display_backend> create_display_after(const std::string& failed);
+
 // The usage lines of the console options.
 const char* console_options_usage();

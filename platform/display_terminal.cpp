@@ -268,6 +268,10 @@ class terminal_display final : public display_backend {
   bool wait_readable(int timeout_ms) {
     pollfd fds[2] = {{STDIN_FILENO, POLLIN, 0}, {wake_read_, POLLIN, 0}};
     int n = ::poll(fds, wake_read_ >= 0 ? 2 : 1, timeout_ms);
+    // A terminal that went away without a hang-up signal (it was not this
+    // program's controlling terminal) would answer every poll at once, and
+    // no key could ever come: a quit request.
+    if (n > 0 && (fds[0].revents & (POLLHUP | POLLERR | POLLNVAL)) != 0) quit_signalled = true;
     return n > 0;
   }
 

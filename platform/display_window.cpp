@@ -475,15 +475,28 @@ class window_display final : public display_backend {
 
 }  // namespace
 
-std::string window_font_file(const std::string& face) {
-  std::string want = face.empty() ? "monospace" : face;
+// The face used when the settings name none or one that is not installed:
+// DejaVu Sans Mono, whose hinted stems stay crisp in small cells, else
+// whatever fontconfig calls monospace (which may be a face that blurs there).
+std::string fallback_font_file() {
   std::string file, family;
   int spacing = FC_PROPORTIONAL;
-  if (!match_font(want, file, family, spacing)) return "";
-  if (face.empty() || equal_ignoring_case(face, family.c_str()) || spacing == FC_MONO) return file;
-  std::string mono_file;
-  if (match_font("monospace", mono_file, family, spacing)) return mono_file;
-  return file;
+  if (match_font("DejaVu Sans Mono", file, family, spacing) &&
+      equal_ignoring_case(family, "DejaVu Sans Mono")) {
+    return file;
+  }
+  if (match_font("monospace", file, family, spacing)) return file;
+  return "";
+}
+
+std::string window_font_file(const std::string& face) {
+  if (face.empty()) return fallback_font_file();
+  std::string file, family;
+  int spacing = FC_PROPORTIONAL;
+  const bool found = match_font(face, file, family, spacing);
+  if (found && (equal_ignoring_case(face, family.c_str()) || spacing == FC_MONO)) return file;
+  std::string fallback = fallback_font_file();
+  return fallback.empty() && found ? file : fallback;
 }
 
 std::unique_ptr<display_backend> display_window_create(std::string* why) {

@@ -1,10 +1,10 @@
 // The window display backend: the 80 x 25 grid in an SDL2 window, glyphs
 // drawn with SDL2_ttf in the face of the screen settings (resolved with
-// fontconfig, else the system's monospace face), one cell per character at the
-// cell size of the settings, the 16-colour palette, the caret (a bar on the
-// baseline, in the inverse of the cell's background), the right-button
-// magnifier, the SDL clipboard and SDL's message box. Keys are translated by
-// platform/keymap_sdl.
+// fontconfig, else DejaVu Sans Mono or the system's monospace face), one cell
+// per character at the cell size of the settings, the 16-colour palette, the
+// caret (a bar on the baseline, in the inverse of the cell's background), the
+// right-button magnifier, the SDL clipboard and SDL's message box. Keys are
+// translated by platform/keymap_sdl.
 //
 // For tests and bug reports, when TORVELIN_WINDOW_SNAPSHOT names a file, each
 // frame shown is also written there as a BMP picture of the grid area (so the
@@ -17,6 +17,7 @@
 #include "platform/display.h"
 
 // The font file for a face name (UTF-8) by fontconfig: the face itself when
-// installed, else the system's monospace face when the match is not a
-// fixed-pitch font of that family. Empty when fontconfig finds nothing.
+// installed (or a fixed-pitch face fontconfig offers for it), else DejaVu
+// Sans Mono, else the system's monospace face; an empty name gives the same
+// fallback. Empty when fontconfig finds nothing.
 std::string window_font_file(const std::string& face);

@@ -40,10 +40,11 @@ class recording_display : public display_backend {
     h = work_h;
     return true;
   }
-  bool open(const display_settings& s, std::string*) override {
+  bool open(const display_settings& s, std::string* why) override {
     opened = s;
     open_count++;
-    return true;
+    if (!open_ok && why) *why = "refused by the test";
+    return open_ok;
   }
   void close() override { close_count++; }
   void set_colour_map(const uint8_t* map) override {
@@ -61,7 +62,7 @@ class recording_display : public display_backend {
   void set_caption(const std::string& c) override { caption = c; }
   bool has_focus() override { return focus; }
   bool is_active_window() override { return true; }
-  bool can_report_key_up() override { return true; }
+  bool can_report_key_up() override { return key_up; }
   void beep() override { beeps++; }
   bool clipboard_put(const std::string&) override { return false; }
   bool clipboard_get(std::string&, bool&) override { return false; }
@@ -96,6 +97,8 @@ class recording_display : public display_backend {
   int caret_col = -1, caret_row = -1;
   std::string caption;
   bool focus = true;                 // has_focus answer
+  bool key_up = true;                // can_report_key_up answer
+  bool open_ok = true;               // open answer
   std::deque<display_event> events;  // events handed out
 };
 

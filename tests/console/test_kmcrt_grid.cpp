@@ -100,6 +100,14 @@ TEST_F(Grid, RepaintCoversOnlyTheTouchedSpan) {
   ASSERT_EQ(display->spans.size(), 1u);
   EXPECT_EQ(display->spans[0].first, 10);
   EXPECT_EQ(display->spans[0].end, 12);
+  // A carriage return then text: the cells written left of the first cursor
+  // column are repainted too (the line is rewritten in place).
+  display->spans.clear();
+  write("\rXY");
+  ASSERT_EQ(display->spans.size(), 1u);
+  EXPECT_EQ(display->spans[0].row, 3);
+  EXPECT_EQ(display->spans[0].first, 0);
+  EXPECT_GE(display->spans[0].end, 2);
 }
 
 TEST_F(Grid, SetCursorClamps) {
@@ -364,6 +372,19 @@ TEST_F(Grid, QuitRequestAndCtrlBreakEndWith255) {
       EXPECT_EQ(end.code, 255);
     }
   }
+}
+
+TEST_F(Grid, ADisplayThatCannotOpenGivesWayToTheNextOne) {
+  console_shutdown();
+  set_console_exit_hook(&throwing_exit);
+  auto d = std::make_unique<recording_display>();
+  d->open_ok = false;
+  console_use_backend(std::move(d));
+  ensure_console();
+  ASSERT_TRUE(console_created());
+  EXPECT_STREQ(console_backend()->name(), "headless");
+  write("ok");
+  EXPECT_EQ(row_text(1), "ok");
 }
 
 TEST_F(Grid, PauseLetsProgramTimePass) {

@@ -184,6 +184,12 @@ TEST_F(Keys, ChordCompletesOnlyWhenAllKeysAreUp) {
   EXPECT_TRUE(on_key_up(vk_a + ('D' - 'A'), 0));
   EXPECT_TRUE(on_key_up(vk_a + ('J' - 'A'), 0));
   EXPECT_EQ(drain(), (std::vector<int>{'f'}));  // dots 1 2 4
+  // A braille key let go with Ctrl held: that chord is dropped, and the next
+  // chord still ends when its keys are up.
+  on_key_down(vk_a + ('F' - 'A'), 0);
+  EXPECT_FALSE(on_key_up(vk_a + ('F' - 'A'), mod_ctrl));
+  chord("d");
+  EXPECT_EQ(drain(), (std::vector<int>{','}));
 }
 
 TEST_F(Keys, BrailleModeTwoSigns) {
@@ -245,8 +251,15 @@ TEST_F(Keys, BrailleModeTones) {
   press(vk_f12, mod_ctrl | mod_alt);
   EXPECT_EQ(braille_mode(), 0);
   press(vk_f12, mod_ctrl | mod_alt);  // already off: no tone
+  // With Shift as well (X11 and Wayland keep Ctrl+Alt+F1 ... F12 for
+  // switching consoles; Shift+Ctrl+Alt+F11 / F12 reach the program).
+  press(vk_f11, mod_ctrl | mod_alt | mod_shift);
+  EXPECT_EQ(braille_mode(), 1);
+  press(vk_f12, mod_ctrl | mod_alt | mod_shift);
+  EXPECT_EQ(braille_mode(), 0);
   const std::vector<std::pair<int, int64_t>> expected = {
-      {800, 200}, {1600, 200}, {800, 200}, {400, 200}, {800, 200}, {1600, 200}, {100, 200}};
+      {800, 200},  {1600, 200}, {800, 200}, {400, 200},  {800, 200},
+      {1600, 200}, {100, 200},  {800, 200}, {1600, 200}, {100, 200}};
   EXPECT_EQ(tones(), expected);
   EXPECT_EQ(key_queue_count(), 0);
 }
@@ -260,6 +273,37 @@ TEST_F(Keys, ConfiguredBrailleModeSoundsAtCreation) {
   create();
   EXPECT_EQ(braille_mode(), 1);
   EXPECT_EQ(tones(), (std::vector<std::pair<int, int64_t>>{{800, 200}, {1600, 200}}));
+}
+
+TEST_F(Keys, WithoutKeyReleasesBrailleStaysOffAndTheConsoleSaysWhyOnce) {
+  // A terminal: no key-up events, so a chord would never end and letters
+  // would be lost. A configured mode is refused at creation, with the note.
+  console_shutdown();
+  set_console_exit_hook(&throwing_exit);
+  config.write_ini("[BRAILLE]\nMODO=1\n");
+  auto d = std::make_unique<recording_display>();
+  d->key_up = false;
+  display = d.get();
+  console_use_backend(std::move(d));
+  tones().clear();
+  set_tone_observer(&record_tone);
+  create();
+  EXPECT_EQ(braille_mode(), 0);
+  EXPECT_EQ(tones(), (std::vector<std::pair<int, int64_t>>{{100, 200}}));
+  EXPECT_EQ(row_text(1),
+            "Terminal sem aviso de tecla solta: o modo braille (acordes) fica desligado.");
+  EXPECT_EQ(cursor_row(), 2);
+  EXPECT_EQ(cursor_column(), 1);
+  // Letters keep typing; Ctrl+Alt+F11 is refused again without a second note.
+  type("e");
+  EXPECT_EQ(drain(), (std::vector<int>{'e'}));
+  write("x");
+  press(vk_f11, mod_ctrl | mod_alt);
+  EXPECT_EQ(braille_mode(), 0);
+  EXPECT_EQ(row_text(2), "x");
+  EXPECT_EQ(row_text(3), "");
+  type("f");
+  EXPECT_EQ(drain(), (std::vector<int>{'f'}));
 }
 
 TEST_F(Keys, ReadLineCapacityEditingAndSpecialKeys) {

@@ -181,3 +181,99 @@ TEST(TerminalBackend, QuitSignalEndsTheProgram) {
 }
 
 }  // namespace
+
+namespace {
+
+// Without a sound device the program says so in one line on stderr. That line
+// is written before the terminal display opens: it is never drawn over the
+// console, and it is there again once the terminal is given back.
+TEST(TerminalBackend, TheNoSoundNoteStaysOffTheConsole) {
+  std::string tmux = e2e::find_program("tmux");
+  if (tmux.empty()) GTEST_SKIP() << "tmux is not installed";
+#ifndef TORVELIN_HAVE_DISPLAY_TERMINAL
+  GTEST_SKIP() << "the terminal display is not part of this build";
+#endif
+  e2e::temp_folder dir;
+  ASSERT_FALSE(dir.path().empty());
+  TmuxSession session(tmux, {"XDG_CONFIG_HOME=" + dir.path(), "ASAN_OPTIONS=detect_leaks=0",
+                             "TMUX=", "SDL_AUDIODRIVER=torvelin-no-such-driver"});
+  std::string command = "'" + tool + "' keys --terminal; sleep 30";
+  ASSERT_EQ(session.run({"new-session", "-d", "-x", "100", "-y", "30", command}).exit_code, 0);
+  ASSERT_TRUE(session.wait_for(
+      [](const std::string& s) { return s.find("Terminal: sem aviso") != std::string::npos; }));
+  session.run({"send-keys", "a"});
+  ASSERT_TRUE(session.wait_for([](const std::string& s) { return s.rfind("97", 0) == 0; }))
+      << session.screen();
+  EXPECT_EQ(session.screen().find("sem som"), std::string::npos) << session.screen();
+  session.run({"send-keys", "Escape"});
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  session.run({"send-keys", "Escape"});
+  EXPECT_TRUE(session.wait_for([](const std::string& s) {
+    return s.find("torvelin: sem som") != std::string::npos;
+  })) << session.screen();
+}
+
+}  // namespace
+
+namespace {
+
+// A terminal that goes away without a hang-up signal (it is not the
+// program's controlling terminal) ends the program as a quit request (255)
+// instead of leaving it polling a dead terminal for ever.
+TEST(TerminalBackend, ATerminalThatGoesAwayIsAQuitRequest) {
+#ifndef TORVELIN_HAVE_DISPLAY_TERMINAL
+  GTEST_SKIP() << "the terminal display is not part of this build";
+#endif
+  e2e::temp_folder dir;
+  ASSERT_FALSE(dir.path().empty());
+  int master = posix_openpt(O_RDWR | O_NOCTTY);
+  ASSERT_GE(master, 0);
+  ASSERT_EQ(grantpt(master), 0);
+  ASSERT_EQ(unlockpt(master), 0);
+  std::string slave_name = ptsname(master);
+  std::string config = "XDG_CONFIG_HOME=" + dir.path();
+  pid_t pid = fork();
+  if (pid == 0) {
+    close(master);
+    setsid();  // a session of its own, and the terminal is not its controlling one
+    int slave = open(slave_name.c_str(), O_RDWR | O_NOCTTY);
+    int null = open("/dev/null", O_WRONLY);
+    if (slave < 0 || null < 0) _exit(126);
+    dup2(slave, 0);
+    dup2(slave, 1);
+    dup2(null, 2);
+    putenv(const_cast<char*>("TERM=xterm"));
+    putenv(const_cast<char*>("ASAN_OPTIONS=detect_leaks=0"));
+    putenv(config.data());
+    execl(tool.c_str(), tool.c_str(), "keys", "--terminal", "--no-sound", nullptr);
+    _exit(127);
+  }
+  ASSERT_GT(pid, 0);
+  // Wait until the program has drawn on the terminal, then take it away.
+  std::string drawn;
+  for (int i = 0; i < 200 && drawn.find("\033[") == std::string::npos; ++i) {
+    pollfd p{master, POLLIN, 0};
+    if (poll(&p, 1, 50) > 0) {
+      char buf[4096];
+      ssize_t n = read(master, buf, sizeof buf);
+      if (n > 0) drawn.append(buf, static_cast<size_t>(n));
+    }
+  }
+  EXPECT_NE(drawn.find("\033["), std::string::npos);
+  close(master);
+  int status = 0;
+  bool ended = false;
+  for (int i = 0; i < 200 && !ended; ++i) {
+    ended = waitpid(pid, &status, WNOHANG) == pid;
+    if (!ended) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  if (!ended) {
+    kill(pid, SIGKILL);
+    waitpid(pid, &status, 0);
+  }
+  ASSERT_TRUE(ended) << "the program went on after its terminal went away";
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 255);
+}
+
+}  // namespace

@@ -236,13 +236,13 @@ TEST(WindowFont, FaceOrMonospaceFallback) {
 #ifndef TORVELIN_HAVE_DISPLAY_WINDOW
   GTEST_SKIP() << "the window display is not part of this build";
 #else
-  std::string mono = window_font_file("monospace");
-  ASSERT_FALSE(mono.empty());
-  EXPECT_EQ(window_font_file(""), mono);
-  // A face that is not installed falls back to the monospace face.
-  EXPECT_EQ(window_font_file("Lucida Console"), mono);
   std::string dejavu = window_font_file("DejaVu Sans Mono");
   EXPECT_NE(dejavu.find("DejaVuSansMono"), std::string::npos) << dejavu;
+  // No face, or one that is not installed, gives DejaVu Sans Mono whatever
+  // other face fontconfig calls monospace (it stays crisp in small cells).
+  EXPECT_EQ(window_font_file(""), dejavu);
+  EXPECT_EQ(window_font_file("Lucida Console"), dejavu);
+  EXPECT_FALSE(window_font_file("monospace").empty());
 #endif
 }
 
