@@ -6,6 +6,7 @@
 #include <cctype>
 
 #include "platform/clock.h"
+#include "speech/kmHora.h"
 #include "speech/kmTradut.h"
 #include "speech/kmwin.h"
 #include "test_kmwin_fixture.h"
@@ -75,6 +76,20 @@ TEST_F(SpeechTest, NumbersAreSaidWithTheWordSounds) {
   // "_sete" holds 300 samples of 140; the word is played as one image.
   EXPECT_EQ(blocks[0].bytes.size(), 300u);
   EXPECT_EQ(blocks[0].bytes[10], 140);
+}
+
+TEST_F(SpeechTest, TimeAndDateLogTheirNumbersAndSounds) {
+  speak_hours_minutes(12, 5);
+  EXPECT_EQ(log_lines(),
+            (lines{"number 12", "sound _horas.wav", "number 5", "sound _minutos.wav (missing)"}));
+  speak_day_month_year(1, 1, 2024);
+  EXPECT_EQ(log_lines(),
+            (lines{"sound _Segunda.wav (missing)", "sound _primeir.wav (missing)",
+                   "sound _de.wav (missing)", "sound _Janeiro.wav (missing)",
+                   "sound _de.wav (missing)", "number 2000", "sound _e.wav", "number 24"}));
+  queue_key('x');
+  speak_hours_minutes(1, 1);
+  EXPECT_EQ(log_lines(), lines{}) << "nothing is said with a key pending";
 }
 
 TEST_F(SpeechTest, KeyDuringSpeechStopsAtOnceAndStaysQueued) {
