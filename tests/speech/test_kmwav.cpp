@@ -53,6 +53,25 @@ TEST_F(WaveTest, FullBlocksKeepTheirLastSample) {
   EXPECT_EQ(blocks[2].bytes.size(), 300u);
 }
 
+TEST_F(WaveTest, BlocksOfAStereo16BitSoundHoldWholeFrames) {
+  const std::string data = ramp(70000);
+  write_file(files.str() + "st.wav", wave_bytes(data, 22050, 2, 16));
+  EXPECT_EQ(wave_play_file(files.str() + "st.wav"), 0);
+  auto blocks = captured_blocks();
+  ASSERT_EQ(blocks.size(), 2u);
+  EXPECT_EQ(blocks[0].bytes.size(), 65532u);
+  EXPECT_EQ(blocks[1].bytes.size(), 70000u - 65532u);
+  EXPECT_EQ(blocks[1].bytes[0], static_cast<uint8_t>(data[65532]))
+      << "the next frame's left channel";
+  audio_capture_clear();
+  ASSERT_EQ(wave_play_pcm(reinterpret_cast<const uint8_t*>(data.data()), 70000, 22050, 2, 16), 0);
+  while (wave_is_playing()) wave_wait();
+  blocks = captured_blocks();
+  ASSERT_EQ(blocks.size(), 2u);
+  EXPECT_EQ(blocks[0].bytes.size() + blocks[1].bytes.size(), 70000u);
+  EXPECT_EQ(blocks[1].bytes[0], static_cast<uint8_t>(data[65532]));
+}
+
 TEST_F(WaveTest, ShortMono8BitBlockIsPaddedTo256) {
   const std::string data = tone_samples(100, 200);
   ASSERT_EQ(wave_play_pcm(reinterpret_cast<const uint8_t*>(data.data()), 100, 11025, 1, 8), 0);
