@@ -173,7 +173,8 @@ bool append_unit(const std::string& name, int level, double factor) {
   if (level < 2 && key.size() > 2) {
     long shortened = length - g_synth.cut;
     if (shortened < g_synth.keep) shortened = length < g_synth.keep ? length : g_synth.keep;
-    length = shortened;
+    // A negative "CORTEFON" would read on into the next unit's samples.
+    length = std::min(shortened, length);
   }
   if (length < 0) length = 0;
   size_t n = static_cast<size_t>(std::floor(static_cast<double>(length) * factor));

@@ -149,6 +149,9 @@ TEST_F(Synth, CutAndKeepShortenUnstressedUnits) {
   EXPECT_EQ(speak("[kA]"), (std::vector<run>{unit("$KA", 3000)})) << "stressed: never cut";
   EXPECT_EQ(speak("[kA pa]"), (std::vector<run>{unit("$KA", 3000), unit("$PA", 1600)}))
       << "after the stressed vowel units are cut again";
+  synth_set_cut(-400, 0, 0);
+  EXPECT_EQ(speak("[ka]"), (std::vector<run>{unit("$KA", 3000)}))
+      << "a negative cut does not reach into the next unit";
 }
 
 // A unit cut short ends at its last crossing of the silence level, so it does
