@@ -214,7 +214,7 @@ void speak_phrase(const std::string& phrase) {
     return;
   }
   const size_t first = phrase.find_first_not_of(' ');
-  if (first != std::string::npos) {
+  if (first != std::string::npos && !key_available()) {
     const size_t last = phrase.find_last_not_of(' ');
     log_sound("phrase " + phrase.substr(first, last - first + 1));
   }
@@ -250,7 +250,7 @@ void speak_text_builtin(const std::string& text) {
         spell(run);
       } else {
         const int value = std::atoi(run.c_str());
-        log_sound("number " + std::to_string(value));
+        if (!key_available()) log_sound("number " + std::to_string(value));
         speak_number_words(number_words(value), false);
       }
       p = q;

@@ -106,6 +106,14 @@ TEST_F(SpeechTest, KeyDuringSpeechStopsAtOnceAndStaysQueued) {
   EXPECT_EQ(drain(), std::vector<int>{'k'});
 }
 
+TEST_F(SpeechTest, KeyDuringLeadingZerosLogsNothingMore) {
+  keys_after(10, "k");
+  speak_text("0007 e casa");
+  EXPECT_EQ(log_lines(), (lines{"sound _zero.wav", "stop"}))
+      << "neither the number nor the phrase after a cut zero is logged";
+  EXPECT_EQ(drain(), std::vector<int>{'k'});
+}
+
 TEST_F(SpeechTest, PendingKeyMeansNothingIsSaid) {
   queue_key('z');
   speak_text("a, b 123");
