@@ -10,8 +10,9 @@ namespace {
 
 // The module's state: the hooks that play message-key sounds and read the clock.
 struct hora_state {
-  sound_player sound;  // speak_sound of the speech services
-  clock_source clock;  // the console's clock
+  sound_player sound;           // speak_sound of the speech services
+  clock_source clock;           // the console's clock
+  number_observer number_told;  // told each number before it is said
 };
 
 hora_state g_hora;
@@ -23,15 +24,16 @@ const char* const kMonths[12] = {"Janeiro",  "Fevereiro", "Marco",    "Abril",
                                  "Setembro", "Outubro",   "Novembro", "Dezembro"};
 
 spoken_step number(int n, bool feminine) {
-  return {spoken_step::kind::number, number_words(n), feminine};
+  return {spoken_step::kind::number, number_words(n), feminine, n};
 }
 spoken_step sound(const std::string& key) {
-  return {spoken_step::kind::sound, key, false};
+  return {spoken_step::kind::sound, key, false, 0};
 }
 
 void say(const std::vector<spoken_step>& steps) {
   for (const auto& step : steps) {
     if (step.what == spoken_step::kind::number) {
+      if (g_hora.number_told) g_hora.number_told(step.value);
       speak_number_words(step.text, step.feminine);
     } else if (g_hora.sound) {
       g_hora.sound(step.text);
@@ -51,6 +53,10 @@ local_clock now() {
 
 void hora_set_clock(clock_source clock) {
   g_hora.clock = std::move(clock);
+}
+
+void hora_set_number_observer(number_observer observer) {
+  g_hora.number_told = std::move(observer);
 }
 
 void hora_set_sound_player(sound_player player) {

@@ -12,6 +12,7 @@ struct spoken_step {
   kind what;              // a words text said by kmlenum, or a recorded sound
   std::string text;       // the words (Windows-1252) or the sound's key ("_horas")
   bool feminine = false;  // for number steps: feminine endings
+  int value = 0;          // for number steps: the number said
   bool operator==(const spoken_step&) const = default;
 };
 
@@ -19,6 +20,11 @@ struct spoken_step {
 // their speak_sound; none set: nothing is heard).
 using sound_player = std::function<void(const std::string& key)>;
 void hora_set_sound_player(sound_player player);
+
+// Told each number of a time or a date just before it is said (the speech
+// services log it); none set: nothing is told.
+using number_observer = std::function<void(int value)>;
+void hora_set_number_observer(number_observer observer);
 
 // The local date and time (the console's clock will be set here; none set:
 // the system's local time).

@@ -120,6 +120,26 @@ size_t peak(const uint8_t* x, size_t n, size_t a, size_t b) {
   return best;
 }
 
+// Sets the samples after the last crossing of the silence level 128 in the
+// last `window` samples to 128 (nothing when there is no crossing there).
+void end_at_crossing(uint8_t* x, size_t n, size_t window) {
+  const size_t low = n > window ? n - window : 1;
+  for (size_t i = n; i-- > low;) {
+    if ((x[i - 1] >= 128) != (x[i] >= 128) || x[i] == 128) {
+      std::memset(x + i, 128, n - i);
+      return;
+    }
+  }
+}
+
+// The largest whole number of frames in at most n bytes (n itself when it
+// is not above one frame): a block must not split a frame, or every later
+// block of a 16-bit stereo sound would start on the wrong channel.
+size_t whole_frames(size_t n, int channels, int bits) {
+  const size_t frame = static_cast<size_t>(std::max(1, channels) * std::max(1, bits / 8));
+  return n > frame ? n - n % frame : n;
+}
+
 }  // namespace
 
 wave_playback_flags& wave_flags() {
@@ -203,6 +223,10 @@ size_t wave_compress(uint8_t* x, size_t n, int bits, int rate) {
     cur = p2;
   }
   while (out < n && cur < n && (x[out] > 148 || x[out] < 108)) x[out++] = x[cur++];
+  // The splices are made at peaks and the tail test above reads the sample
+  // that is about to be overwritten, so the block usually stops at a peak:
+  // it ends at its last crossing of the silence level instead (10 ms window).
+  end_at_crossing(x, out, static_cast<size_t>(rate / 100));
   return out;
 }
 
@@ -226,7 +250,7 @@ int wave_play_pcm(const uint8_t* samples, size_t length, int rate, int channels,
       wave_stop();
       break;
     }
-    const size_t n = std::min(length - pos, kWaveBlockBytes);
+    const size_t n = whole_frames(std::min(length - pos, kWaveBlockBytes), channels, bits);
     if (mono_compress) {
       s.scratch.assign(samples + pos, samples + pos + n);
       const size_t m = wave_compress(s.scratch.data(), n, bits, rate);
@@ -301,7 +325,9 @@ int wave_play_file(const std::string& path) {
     size_t r = le32(chunk + 4);
     result = 0;
     while (r > 0) {
-      const size_t b = (r > kWaveBlockBytes && r < 65790) ? 65278 : std::min(r, kWaveBlockBytes);
+      const size_t b =
+          whole_frames((r > kWaveBlockBytes && r < 65790) ? 65278 : std::min(r, kWaveBlockBytes),
+                       channels, bits);
       r -= b;
       const size_t got = std::fread(buf, 1, b, f);
       if (got == 0) {

@@ -149,6 +149,11 @@ void load_synth_settings(int n) {
   s.pause_colon = integer_or(key("PAUSADOISPONTOS"), 200);
 }
 
+// A number of a time or a date, logged as it is said.
+void log_number(int value) {
+  if (!key_available()) log_sound("number " + std::to_string(value));
+}
+
 void log_tone(int frequency, int64_t ms) {
   speech_log("tone " + std::to_string(frequency) + " " + std::to_string(ms));
 }
@@ -209,7 +214,7 @@ void speak_phrase(const std::string& phrase) {
     return;
   }
   const size_t first = phrase.find_first_not_of(' ');
-  if (first != std::string::npos) {
+  if (first != std::string::npos && !key_available()) {
     const size_t last = phrase.find_last_not_of(' ');
     log_sound("phrase " + phrase.substr(first, last - first + 1));
   }
@@ -245,7 +250,7 @@ void speak_text_builtin(const std::string& text) {
         spell(run);
       } else {
         const int value = std::atoi(run.c_str());
-        log_sound("number " + std::to_string(value));
+        if (!key_available()) log_sound("number " + std::to_string(value));
         speak_number_words(number_words(value), false);
       }
       p = q;
@@ -351,6 +356,7 @@ void speech_start(int speed, const std::string& sound_folder) {
   synth_set_key_pending(key_available);
   number_set_player(play_image_vector);
   hora_set_sound_player(speak_sound);
+  hora_set_number_observer(log_number);
   hora_set_clock(console_clock);
   set_tone_observer(log_tone);
 

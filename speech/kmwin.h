@@ -118,7 +118,7 @@ bool engine_active();
 // The speech log (--speech-log FILE): one UTF-8 line per speech event, when
 // it starts:
 //   phrase TEXT             a phrase for the synthesizer (outer spaces removed)
-//   number N                a number of speak_text said in words
+//   number N                a number said in words (speak_text, time, date)
 //   sound FILE.wav          a message key, "_" key or telephone tone sound
 //   char N                  a character's sound (decimal code)
 //   engine TEXT | click | buzz | tone HZ MS | pause MS

@@ -229,6 +229,32 @@ int duration_ms(const std::string& ph) {
   return it == table.end() ? 90 : it->second;
 }
 
+// Extra gain of a phoneme. The fricatives s, z, f and v have most of their
+// energy above the 5.5 kHz that the 11025 Hz output keeps, and an "s" at the
+// end of a word (plurals) would be barely heard: they are raised by 6 dB.
+double phone_gain(const std::string& ph) {
+  return ph == "s" || ph == "z" || ph == "f" || ph == "v" ? 2.0 : 1.0;
+}
+
+// Applies the phoneme gains to a carrier whose phoneme i spans
+// [bounds[i], bounds[i + 1]) samples, ramping over 4 ms inside the span.
+void apply_phone_gains(std::vector<float>& s, const std::vector<std::string>& phones,
+                       const std::vector<size_t>& bounds, int rate) {
+  const size_t ramp = static_cast<size_t>(rate / 250);
+  for (size_t i = 0; i < phones.size(); ++i) {
+    const double g = phone_gain(phones[i]);
+    const size_t a = std::min(bounds[i], s.size()), b = std::min(bounds[i + 1], s.size());
+    if (g == 1.0 || b <= a) continue;
+    const size_t r = std::min(ramp, (b - a) / 2);
+    for (size_t k = a; k < b; ++k) {
+      double w = 1.0;
+      if (r > 0 && k - a < r) w = static_cast<double>(k - a) / r;
+      if (r > 0 && b - 1 - k < r) w = std::min(w, static_cast<double>(b - 1 - k) / r);
+      s[k] = static_cast<float>(s[k] * (1.0 + (g - 1.0) * w));
+    }
+  }
+}
+
 bool is_vowel_phone(const std::string& ph) {
   static const char* vowels[] = {"a", "ee", "oo", "e",  "o",  "i", "u",
                                  "@", "an", "en", "in", "on", "un"};
@@ -334,6 +360,13 @@ bool make_unit(const unit_spec& u, voice_kind voice, const std::string& tmp, siz
     if (!run({"mbrola", "-e", kBr4, pho, wav}) || !read_wav(wav, p)) return false;
     // The synthesizer keeps durations to within a pitch period: scale the cut.
     const double scale = p.s.size() / (total_ms * p.rate / 1000.0);
+    std::vector<size_t> bounds{0};
+    double at_ms = 0;
+    for (const auto& ph : u.phones) {
+      at_ms += duration_ms(ph);
+      bounds.push_back(static_cast<size_t>(at_ms * p.rate / 1000.0 * scale));
+    }
+    apply_phone_gains(p.s, u.phones, bounds, p.rate);
     size_t a = static_cast<size_t>(start_ms * p.rate / 1000.0 * scale);
     size_t b = std::min(p.s.size(), static_cast<size_t>(end_ms * p.rate / 1000.0 * scale));
     if (b <= a) return false;

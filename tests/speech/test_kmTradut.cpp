@@ -149,6 +149,38 @@ TEST_F(Synth, CutAndKeepShortenUnstressedUnits) {
   EXPECT_EQ(speak("[kA]"), (std::vector<run>{unit("$KA", 3000)})) << "stressed: never cut";
   EXPECT_EQ(speak("[kA pa]"), (std::vector<run>{unit("$KA", 3000), unit("$PA", 1600)}))
       << "after the stressed vowel units are cut again";
+  synth_set_cut(-400, 0, 0);
+  EXPECT_EQ(speak("[ka]"), (std::vector<run>{unit("$KA", 3000)}))
+      << "a negative cut does not reach into the next unit";
+}
+
+// A unit cut short ends at its last crossing of the silence level, so it does
+// not stop mid-waveform (a click); a whole unit is played as recorded.
+TEST_F(Synth, ShortenedUnitEndsAtItsLastCrossing) {
+  // A square wave of period 50 around the silence level.
+  std::vector<uint8_t> wave(3000);
+  for (size_t i = 0; i < wave.size(); ++i) wave[i] = static_cast<uint8_t>(i % 50 < 25 ? 168 : 88);
+  speech_test::write_database(dir.str(), "onda", {{"$KA", wave}, {"$A", wave}});
+  write_file(dir.str() + "regras.rgr", "(A)=a\n");
+  write_file(dir.str() + "portug.exc", "");
+  ASSERT_EQ(synth_start({dir.str(), dir.str(), "onda"}), kSynthReady);
+  synth_set_sink([this](const std::vector<uint8_t>& image) { blocks.push_back(image); });
+  synth_set_cut(0, 0, 0);
+  speak("[kA]");
+  EXPECT_EQ(samples(), wave) << "stressed: the whole unit as recorded";
+  auto cut_at = [&wave](size_t length, size_t crossing) {
+    std::vector<uint8_t> out(wave.begin(), wave.begin() + static_cast<long>(length));
+    std::fill(out.begin() + static_cast<long>(crossing), out.end(), 128);
+    return out;
+  };
+  synth_set_cut(410, 0, 0);
+  speak("[ka]");
+  EXPECT_EQ(samples(), cut_at(2590, 2575)) << "cut by 410: silence after the crossing at 2575";
+  synth_set_cut(0, 0, 0);
+  speak("[as]");  // "a" at the factor 0.7, then a noise burst for the missing "$S"
+  const auto all = samples();
+  ASSERT_EQ(all.size(), 2100u + 300u);
+  EXPECT_EQ(std::vector<uint8_t>(all.begin(), all.begin() + 2100), cut_at(2100, 2075));
 }
 
 TEST_F(Synth, MissingNasalVowelBecomesClosedVowelAndN) {

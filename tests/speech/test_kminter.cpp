@@ -321,6 +321,8 @@ TEST_F(PortugueseRules, CommonWords) {
       {"pedra", "[p/E /d/r/a ]"},    // open e from the exceptions
       {"ainda", "[a/ I~ /d/a ]"},    // hiatus before a nasal i
       {"aquilo", "[a /k/I /l/u ]"},  // silent u after q
+      {"Cheque", "[x/E /k/i ]"},     // said at every check: open, stressed e
+      {"jogam", "[j/O /g/a~w ]"},    // "joga" of the exceptions, final m kept
   };
   for (const auto& c : cases) EXPECT_EQ(phrase_to_phonemes(c.word), c.phonemes) << c.word;
 }

@@ -203,22 +203,22 @@ TEST_F(WordSounds, SpeakNumberWordsPlaysTheJoinedImage) {
   EXPECT_EQ(data_of(played[1]), std::vector<uint8_t>(100, 40));
 }
 
-spoken_step num(const std::string& words, bool feminine = false) {
-  return {spoken_step::kind::number, words, feminine};
+spoken_step num(int value, const std::string& words, bool feminine = false) {
+  return {spoken_step::kind::number, words, feminine, value};
 }
 spoken_step snd(const std::string& key) {
-  return {spoken_step::kind::sound, key, false};
+  return {spoken_step::kind::sound, key, false, 0};
 }
 
 TEST(TimeInWords, HoursAndMinutes) {
   using v = std::vector<spoken_step>;
   EXPECT_EQ(hours_minutes_steps(1, 5),
-            (v{num("um", true), snd("_hora"), num("cinco"), snd("_minutos")}));
+            (v{num(1, "um", true), snd("_hora"), num(5, "cinco"), snd("_minutos")}));
   EXPECT_EQ(hours_minutes_steps(22, 1),
-            (v{num("vinte e dois", true), snd("_horas"), num("um"), snd("_minuto")}));
+            (v{num(22, "vinte e dois", true), snd("_horas"), num(1, "um"), snd("_minuto")}));
   EXPECT_EQ(hours_minutes_steps(0, 30),
-            (v{num("zero", true), snd("_hora"), num("trinta"), snd("_minutos")}));
-  EXPECT_EQ(hours_minutes_steps(14, 0), (v{num("quatorze", true), snd("_horas")}));
+            (v{num(0, "zero", true), snd("_hora"), num(30, "trinta"), snd("_minutos")}));
+  EXPECT_EQ(hours_minutes_steps(14, 0), (v{num(14, "quatorze", true), snd("_horas")}));
   // Feminine endings reach the sound names: uma hora, vinte e duas horas.
   EXPECT_EQ(number_sound_names(hours_minutes_steps(1, 5)[0].text, true),
             std::vector<std::string>{"_uma"});
@@ -238,15 +238,16 @@ TEST(TimeInWords, Dates) {
   using v = std::vector<spoken_step>;
   EXPECT_EQ(day_month_year_steps(1, 1, 2024),
             (v{snd("_Segunda"), snd("_primeir"), snd("_de"), snd("_Janeiro"), snd("_de"),
-               num("dois mil "), snd("_e"), num("vinte e quatro")}));
-  EXPECT_EQ(day_month_year_steps(29, 2, 2000), (v{snd("_Terca"), num("vinte e nove"), snd("_de"),
-                                                  snd("_Feverei"), snd("_de"), num("dois mil ")}));
+               num(2000, "dois mil "), snd("_e"), num(24, "vinte e quatro")}));
+  EXPECT_EQ(day_month_year_steps(29, 2, 2000),
+            (v{snd("_Terca"), num(29, "vinte e nove"), snd("_de"), snd("_Feverei"), snd("_de"),
+               num(2000, "dois mil ")}));
   EXPECT_EQ(day_month_year_steps(15, 9, 2010),
-            (v{snd("_Quarta"), num("quinze"), snd("_de"), snd("_Setembr"), snd("_de"),
-               num("dois mil "), snd("_e"), num("dez")}));
+            (v{snd("_Quarta"), num(15, "quinze"), snd("_de"), snd("_Setembr"), snd("_de"),
+               num(2000, "dois mil "), snd("_e"), num(10, "dez")}));
   EXPECT_EQ(day_month_year_steps(31, 12, 1999),
-            (v{snd("_Sexta"), num("trinta e um"), snd("_de"), snd("_Dezembr"), snd("_de"),
-               num("noventa e nove")}));
+            (v{snd("_Sexta"), num(31, "trinta e um"), snd("_de"), snd("_Dezembr"), snd("_de"),
+               num(99, "noventa e nove")}));
   EXPECT_EQ(day_month_year_steps(3, 3, 2026)[3], snd("_Marco"));
   EXPECT_EQ(day_month_year_steps(3, 11, 2026)[3], snd("_Novembr"));
 }

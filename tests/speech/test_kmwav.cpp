@@ -2,6 +2,8 @@
 // device-busy retries, stop at a key, and the block-done error texts.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "platform/clock.h"
 #include "speech/kmwav.h"
 #include "test_kmwin_fixture.h"
@@ -51,6 +53,25 @@ TEST_F(WaveTest, FullBlocksKeepTheirLastSample) {
   EXPECT_EQ(blocks[0].bytes.size(), 65534u);
   EXPECT_EQ(blocks[0].bytes[65533], static_cast<uint8_t>(data[65533]));
   EXPECT_EQ(blocks[2].bytes.size(), 300u);
+}
+
+TEST_F(WaveTest, BlocksOfAStereo16BitSoundHoldWholeFrames) {
+  const std::string data = ramp(70000);
+  write_file(files.str() + "st.wav", wave_bytes(data, 22050, 2, 16));
+  EXPECT_EQ(wave_play_file(files.str() + "st.wav"), 0);
+  auto blocks = captured_blocks();
+  ASSERT_EQ(blocks.size(), 2u);
+  EXPECT_EQ(blocks[0].bytes.size(), 65532u);
+  EXPECT_EQ(blocks[1].bytes.size(), 70000u - 65532u);
+  EXPECT_EQ(blocks[1].bytes[0], static_cast<uint8_t>(data[65532]))
+      << "the next frame's left channel";
+  audio_capture_clear();
+  ASSERT_EQ(wave_play_pcm(reinterpret_cast<const uint8_t*>(data.data()), 70000, 22050, 2, 16), 0);
+  while (wave_is_playing()) wave_wait();
+  blocks = captured_blocks();
+  ASSERT_EQ(blocks.size(), 2u);
+  EXPECT_EQ(blocks[0].bytes.size() + blocks[1].bytes.size(), 70000u);
+  EXPECT_EQ(blocks[1].bytes[0], static_cast<uint8_t>(data[65532]));
 }
 
 TEST_F(WaveTest, ShortMono8BitBlockIsPaddedTo256) {
@@ -149,6 +170,22 @@ TEST(WaveCompress, KeepsEveryOtherPitchPeriodWhole) {
       EXPECT_LE(i - last, 101u) << i;
       last = i;
     }
+}
+
+// The tail copy can stop mid-waveform; the block then ends at its last
+// crossing of the silence level instead of with a jump (a click).
+TEST(WaveCompress, TheBlockEndsAtItsLastCrossing) {
+  for (size_t length : {3000u, 3037u, 3071u}) {
+    std::vector<uint8_t> x(length);
+    for (size_t i = 0; i < x.size(); ++i)
+      x[i] = static_cast<uint8_t>(std::lround(128 + 60 * std::sin(2 * M_PI * i / 100.0)));
+    const size_t n = wave_compress(x.data(), x.size(), 8, 11025);
+    ASSERT_GT(n, 1000u);
+    EXPECT_EQ(x[n - 1], 128) << length;
+    size_t silent = 0;
+    while (silent < n && x[n - 1 - silent] == 128) ++silent;
+    EXPECT_LT(silent, 52u) << "at most the part period after the crossing, " << length;
+  }
 }
 
 TEST(WaveCompress, RatesOtherThan11025UseTheLongerParameters) {

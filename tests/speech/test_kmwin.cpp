@@ -6,6 +6,7 @@
 #include <cctype>
 
 #include "platform/clock.h"
+#include "speech/kmHora.h"
 #include "speech/kmTradut.h"
 #include "speech/kmwin.h"
 #include "test_kmwin_fixture.h"
@@ -77,6 +78,20 @@ TEST_F(SpeechTest, NumbersAreSaidWithTheWordSounds) {
   EXPECT_EQ(blocks[0].bytes[10], 140);
 }
 
+TEST_F(SpeechTest, TimeAndDateLogTheirNumbersAndSounds) {
+  speak_hours_minutes(12, 5);
+  EXPECT_EQ(log_lines(),
+            (lines{"number 12", "sound _horas.wav", "number 5", "sound _minutos.wav (missing)"}));
+  speak_day_month_year(1, 1, 2024);
+  EXPECT_EQ(log_lines(),
+            (lines{"sound _Segunda.wav (missing)", "sound _primeir.wav (missing)",
+                   "sound _de.wav (missing)", "sound _Janeiro.wav (missing)",
+                   "sound _de.wav (missing)", "number 2000", "sound _e.wav", "number 24"}));
+  queue_key('x');
+  speak_hours_minutes(1, 1);
+  EXPECT_EQ(log_lines(), lines{}) << "nothing is said with a key pending";
+}
+
 TEST_F(SpeechTest, KeyDuringSpeechStopsAtOnceAndStaysQueued) {
   const std::string digits(40, '8');
   keys_after(100, "k");
@@ -88,6 +103,14 @@ TEST_F(SpeechTest, KeyDuringSpeechStopsAtOnceAndStaysQueued) {
   EXPECT_EQ(heard.back(), "stop");
   EXPECT_LT(heard.size(), 20u);
   EXPECT_TRUE(captured_reset());
+  EXPECT_EQ(drain(), std::vector<int>{'k'});
+}
+
+TEST_F(SpeechTest, KeyDuringLeadingZerosLogsNothingMore) {
+  keys_after(10, "k");
+  speak_text("0007 e casa");
+  EXPECT_EQ(log_lines(), (lines{"sound _zero.wav", "stop"}))
+      << "neither the number nor the phrase after a cut zero is logged";
   EXPECT_EQ(drain(), std::vector<int>{'k'});
 }
 

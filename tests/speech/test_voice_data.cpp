@@ -3,10 +3,12 @@
 // in the designed format.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <set>
 
+#include "platform/profile.h"
 #include "speech/kmHora.h"
 #include "speech/kmTradut.h"
 #include "speech/kminter.h"
@@ -94,6 +96,23 @@ void expect_canonical_wave(const std::string& path) {
   EXPECT_EQ(b[34], 8) << path;
   EXPECT_EQ(b.substr(36, 4), "data") << path;
   EXPECT_EQ(le32(40), b.size() - 44) << path;
+}
+
+// Every speed step of the shipped configuration names the generated database
+// and holds settings that take effect as written: the gap between words is
+// laid in whole hundreds of samples and pauses in 50 ms steps.
+TEST(VoiceData, ShippedSpeedStepsTakeEffectAsWritten) {
+  const std::string ini = kSource + "/data/TALVEK.INI";
+  for (int n = 1; n <= 5; ++n) {
+    const std::string d = std::to_string(n);
+    EXPECT_EQ(profile_read(ini, "SINTETIZADOR", "DIFONES" + d), "difbr") << n;
+    const int gap = std::atoi(profile_read(ini, "SINTETIZADOR", "INTERPAL" + d).c_str());
+    EXPECT_TRUE(gap > 0 && gap % 100 == 0) << "INTERPAL" << n << "=" << gap;
+    for (const char* key : {"PAUSAPONTO", "PAUSAVIRG", "PAUSADOISPONTOS"}) {
+      const int ms = std::atoi(profile_read(ini, "SINTETIZADOR", key + d).c_str());
+      EXPECT_TRUE(ms > 0 && ms % 50 == 0) << key << n << "=" << ms;
+    }
+  }
 }
 
 TEST(GeneratedVoice, SoundsAreCompleteAndCanonical) {
