@@ -89,10 +89,26 @@ std::string family_config_path() {
   return p;
 }
 
-bool find_family_setting(const std::string& section, const std::string& key, std::string& value) {
+// The file a key is read from: the family file of the location rule, or,
+// when that file lacks the key, the data root's shipped file, so that a
+// user's file holding only a few sections leaves the others at the shipped
+// values (the program still speaks). Empty when there is no file at all.
+std::string file_with_key(const std::string& section, const std::string& key) {
   const std::string path = family_config_path();
+  std::string value;
+  if (path.empty() || profile_find(path, section, key, value)) return path;
+  const std::string shipped = ini_in(data_root());
+  if (!shipped.empty() && shipped != path && profile_find(shipped, section, key, value)) {
+    return shipped;
+  }
+  return path;
+}
+
+bool find_family_setting(const std::string& section, const std::string& key, std::string& value) {
+  const std::string name = section.empty() ? "TALVEK" : section;
+  const std::string path = file_with_key(name, key);
   if (path.empty()) return false;
-  return profile_find(path, section.empty() ? "TALVEK" : section, key, value);
+  return profile_find(path, name, key, value);
 }
 
 std::string expand_family_marker(const std::string& value, const std::string& folder) {
@@ -113,9 +129,10 @@ std::string expand_family_marker(const std::string& value, const std::string& fo
 }
 
 std::string read_family_setting(const std::string& section, const std::string& key) {
-  const std::string path = family_config_path();
+  const std::string name = section.empty() ? "TALVEK" : section;
+  const std::string path = file_with_key(name, key);
   if (path.empty()) return "";
-  const std::string value = profile_read(path, section.empty() ? "TALVEK" : section, key);
+  const std::string value = profile_read(path, name, key);
   if (value.find('@') == std::string::npos) return value;
   std::string folder = profile_read(path, "TALVEK", "PGMTALVEK");
   if (folder.empty() || folder[0] == '@') folder = program_start_folder();

@@ -37,7 +37,9 @@ std::string user_config_folder();
 std::string family_config_path();
 
 // The value of a key of the family file (empty section: "TALVEK"), at most
-// 255 characters, empty when missing, with the "@" marker expanded.
+// 255 characters, empty when missing, with the "@" marker expanded. A key
+// the family file lacks is taken from the data root's shipped TALVEK.INI
+// when that holds it (the marker then uses the shipped PGMTALVEK).
 std::string read_family_setting(const std::string& section, const std::string& key);
 
 // The raw value (no "@" expansion) of the family file: true when the key is

@@ -97,10 +97,30 @@ TEST_F(ConfigTest, LocationRuleTakesTheFirstExistingFile) {
   EXPECT_EQ(read_family_setting("VIDEO", "FONTE"), "shipped");
   write(start_ini(), "[VIDEO]\nFONTE=start\n");
   EXPECT_EQ(read_family_setting("VIDEO", "FONTE"), "start");
-  write(user_ini(), "[VIDEO]\nCORLETRA=3\n");
-  // The whole user file wins: its missing keys are not looked up elsewhere.
-  EXPECT_EQ(read_family_setting("VIDEO", "FONTE"), "");
+  write(user_ini(), "[VIDEO]\nCORLETRA=3\nCORFUNDO=\n");
+  EXPECT_EQ(family_config_path(), user_ini().string());
   EXPECT_EQ(read_family_setting("VIDEO", "CORLETRA"), "3");
+  // A key the user's file lacks comes from the shipped file (not from the
+  // start folder's); one it holds, even empty, is the user's.
+  EXPECT_EQ(read_family_setting("VIDEO", "FONTE"), "shipped");
+  write(data_ini(), "[VIDEO]\nFONTE=shipped\nCORFUNDO=1\n");
+  EXPECT_EQ(read_family_setting("VIDEO", "CORFUNDO"), "");
+  std::string v;
+  EXPECT_TRUE(find_family_setting("VIDEO", "FONTE", v));
+  EXPECT_EQ(v, "shipped");
+  EXPECT_FALSE(find_family_setting("VIDEO", "ALTURALETRA", v));
+  EXPECT_EQ(read_family_setting("VIDEO", "ALTURALETRA"), "");
+}
+
+TEST_F(ConfigTest, PartialUserFileStillSpeaksWithTheShippedVoice) {
+  // A user file holding only the screen: the voice keys and their folders
+  // (with the marker) come from the shipped file and its PGMTALVEK.
+  write(data_ini(),
+        "[TALVEK]\nPGMTALVEK=/opt/korlan\n[SINTETIZADOR]\nDIFONES3=difbr\n"
+        "[TRADUTOR]\nSONS=@/som\n");
+  write(user_ini(), "[TALVEK]\nPGMTALVEK=/home/x\n[VIDEO]\nCORLETRA=3\n");
+  EXPECT_EQ(read_family_setting("SINTETIZADOR", "DIFONES3"), "difbr");
+  EXPECT_EQ(read_family_setting("TRADUTOR", "SONS"), "/opt/korlan/som");
 }
 
 TEST_F(ConfigTest, LowerCaseFileNameIsFoundToo) {
