@@ -69,6 +69,7 @@ TEST(VoiceData, CharactersAndEditorSoundsExist) {
   for (int c = 32; c <= 126; ++c) EXPECT_TRUE(names.count("_" + std::to_string(c))) << c;
   for (int c = 160; c <= 255; ++c) EXPECT_TRUE(names.count("_" + std::to_string(c))) << c;
   EXPECT_TRUE(names.count("_1")) << "the unpronounceable-character word";
+  EXPECT_TRUE(names.count("_27")) << "Esc, the menu's last item";
   for (const char* key : {"_zero", "_MENOS", "_DEL", "_APFCPO", "_APICPO", "_CPOAPA", "_FALACI",
                           "_FALDLG", "_VELOC"}) {
     EXPECT_TRUE(names.count(key)) << key;
