@@ -15,6 +15,7 @@
 
 #include "console/KmCrt.h"
 #include "platform/clock.h"
+#include "platform/config.h"
 #include "platform/display.h"
 
 // Thrown by the test exit hook in place of ending the program.
@@ -110,9 +111,14 @@ class config_folder {
     dir_ = std::filesystem::temp_directory_path() /
            ("torvelin-test-" + std::to_string(::getpid()) + "-" + std::to_string(counter()++));
     std::filesystem::create_directories(dir_ / "talvek");
+    std::filesystem::create_directories(dir_ / "data");
     ::setenv("XDG_CONFIG_HOME", dir_.c_str(), 1);
+    // A data root of its own without a shipped TALVEK.INI: keys the test's
+    // file lacks take their defaults, not the shipped values.
+    config_set_data_root((dir_ / "data").string());
   }
   ~config_folder() {
+    config_set_data_root("");
     std::error_code ec;
     std::filesystem::remove_all(dir_, ec);
   }
