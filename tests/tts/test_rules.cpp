@@ -63,11 +63,15 @@ TEST(Rules, EveryContextSymbol) {
 
 TEST(Rules, FileFormatDetails) {
   // Comments, lines without a match, an empty match and the "|" tail are ignored;
-  // fields are cut to their widths; the first rule in file order wins.
+  // fields are cut to their widths; the first rule in file order wins. A field
+  // whose closing delimiter is missing runs to the end of the line: "(AA)" is
+  // a rule with an empty output, and "(E" matches E, ahead of "(E)=e".
   std::string rules =
-      "; (A)=comment\nno rule here\n()=x\n(A)=a1|note\n(A)=a2\n(BBBBBBB)=b\n"
-      "(C)=abcdefghijklmnopqrstuvwxyz\n";
+      "; (A)=comment\nno rule here\n()=x\n(AA)\n(A)=a1|note\n(A)=a2\n(BBBBBBB)=b\n"
+      "(C)=abcdefghijklmnopqrstuvwxyz\n(E\n(E)=e\n";
   EXPECT_EQ(phonemes(rules, "A"), "a1 /");
+  EXPECT_EQ(phonemes(rules, "AAA"), "a1 /");
+  EXPECT_EQ(phonemes(rules, "E"), "/");
   EXPECT_EQ(phonemes(rules, "BBBBB"), "b /");        // the match was cut to five letters
   EXPECT_EQ(phonemes(rules, "C"), "abcdefghijk /");  // only 11 output characters are used
   EXPECT_EQ(phonemes(rules, "D"), "/");              // a letter without rules is silent
