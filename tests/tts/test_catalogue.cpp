@@ -79,4 +79,30 @@ TEST(Catalogue, MessagesPiecesAndSquaresSoundBrazilian) {
   }
 }
 
+// Words that pin down choices of the shipped rules: nasal a before m/n, the
+// br4 codas r2 and s2 before a consonant and their joining before a vowel.
+TEST(Catalogue, ShippedRulesOnChosenWords) {
+  ASSERT_TRUE(tts::rules_load(data_path("portug.nrl")));
+  ASSERT_TRUE(tts::exceptions_load(data_path("portug.exc")));
+  ASSERT_TRUE(tts::abbreviations_load(data_path("portug.abr")));
+  ASSERT_TRUE(tts::prosody_load(data_path("portug.pro")));
+  struct {
+    const char* text;
+    const char* phonemes;
+  } cases[] = {
+      {"chamam", "x >an m @"},
+      {"programem", "p r o g r >an m en"},
+      {"aplanam", "a p l >an n @"},
+      {"ânimo", ">an n i m w"},
+      {"espontâneo", "e s2 p on t >an n e w"},
+      {"amém", "a m >en"},
+      {"cama", "k >an m a"},
+      {"porta", "p >oo r2 t a"},
+      {"mesmo", "m >e s2 m w"},
+      {"mar azul", "m >a r | a z >u w"},
+      {"mais amigo", "m >a y z | a m >i g w"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(front_end(cp(c.text)), c.phonemes) << c.text;
+}
+
 }  // namespace
