@@ -106,4 +106,20 @@ TEST(Catalogue, ShippedRulesOnChosenWords) {
   for (const auto& c : cases) EXPECT_EQ(front_end(cp(c.text)), c.phonemes) << c.text;
 }
 
+// No catalogue text needs a silent bridge ("_ 50") over a diphone that the
+// br4 voice lacks: such a bridge is an audible gap inside the sentence.
+TEST(Catalogue, NoSilentBridgeInsideMessages) {
+  ASSERT_TRUE(tts::rules_load(data_path("portug.nrl")));
+  ASSERT_TRUE(tts::exceptions_load(data_path("portug.exc")));
+  ASSERT_TRUE(tts::abbreviations_load(data_path("portug.abr")));
+  ASSERT_TRUE(tts::prosody_load(data_path("portug.pro")));
+  ASSERT_TRUE(tts::diphones_load(data_path("portug.dfn")));
+  for (const std::string& t : texts()) {
+    auto lines = tts::apply_prosody(tts::words_to_phonemes(tts::assign_patterns(
+                                        tts::tokenize(tts::normalise_text(cp(t))), true)),
+                                    1.0, 1.0);
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), "_ 50"), 0) << t;
+  }
+}
+
 }  // namespace

@@ -183,14 +183,19 @@ TEST(WordLoop, WordsToPhonemes) {
 }
 
 TEST(WordLoop, JoinWords) {
-  // The first phoneme of the list is never rewritten; "¨" before a vowel counts.
-  std::vector<std::string> list = {"r2", "", ";555|a", "a",      "", ";555|ir2", "i",
-                                   "s2", "", ";555|e", cp("¨e"), "", ";555|b",   "b",
-                                   "s2", "", ";555|e", ">e",     ""};
+  // The first phoneme of the list is never rewritten; a vowel behind "¨", ">"
+  // or both counts; a consonant does not.
+  std::vector<std::string> list = {"r2", "", ";555|a", "a",       "", ";555|ir2", "i",
+                                   "s2", "", ";555|e", cp("¨e"),  "", ";555|bs2", "b",
+                                   "s2", "", ";555|e", ">e",      "", ";555|ar2", "a",
+                                   "r2", "", ";555|u", cp(">¨u"), "", ";555|as2", "a",
+                                   "s2", "", ";555|t", ">t",      ""};
   tts::join_words(list);
   EXPECT_EQ(list[0], "r2");
   EXPECT_EQ(list[7], "z");
-  EXPECT_EQ(list[14], "s2");  // the next word begins with ">", not with a vowel
+  EXPECT_EQ(list[14], "z");
+  EXPECT_EQ(list[21], "r");
+  EXPECT_EQ(list[28], "s2");
 }
 
 }  // namespace
