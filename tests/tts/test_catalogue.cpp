@@ -96,7 +96,8 @@ TEST(Catalogue, ShippedRulesOnChosenWords) {
       {"ânimo", ">an n i m w"},
       {"espontâneo", "e s2 p on t >an n e w"},
       {"amém", "a m >en"},
-      {"manhã", "m a nh >an"},  // br4 has no an-nh diphone
+      {"manhã", "m a nh >an"},        // br4 has no an-nh diphone
+      {"svx", "ee s e v >e x i s2"},  // letter names run together
       {"cama", "k >an m a"},
       {"porta", "p >oo r2 t a"},
       {"mesmo", "m >e s2 m w"},
