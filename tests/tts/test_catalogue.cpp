@@ -96,7 +96,9 @@ TEST(Catalogue, ShippedRulesOnChosenWords) {
       {"ânimo", ">an n i m w"},
       {"espontâneo", "e s2 p on t >an n e w"},
       {"amém", "a m >en"},
-      {"manhã", "m a nh >an"},        // br4 has no an-nh diphone
+      {"manhã", "m a nh >an"},         // br4 has no an-nh diphone
+      {"amiudar", "a m y u d >a r2"},  // an unstressed iu before a consonant
+      {"partiu", "p a r2 t >i w"},
       {"svx", "ee s e v >e x i s2"},  // letter names run together
       {"cama", "k >an m a"},
       {"porta", "p >oo r2 t a"},
