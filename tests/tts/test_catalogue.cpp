@@ -99,6 +99,8 @@ TEST(Catalogue, ShippedRulesOnChosenWords) {
       {"manhã", "m a nh >an"},         // br4 has no an-nh diphone
       {"amiudar", "a m y u d >a r2"},  // an unstressed iu before a consonant
       {"partiu", "p a r2 t >i w"},
+      {"opcional", "o p y s i o n >a w"},  // the short i between consonants
+      {"ficção", "f i k y s >@"},
       {"svx", "ee s e v >e x i s2"},  // letter names run together
       {"cama", "k >an m a"},
       {"porta", "p >oo r2 t a"},
