@@ -102,6 +102,8 @@ TEST(Catalogue, ShippedRulesOnChosenWords) {
       {"opcional", "o p y s i o n >a w"},  // the short i between consonants
       {"ficção", "f i k y s >@"},
       {"vexar", "v e x >a r2"},
+      {"relaxar", "rr e l a x >a r2"},
+      {"reunir", "rr e u n >i r2"},
       {"svx", "ee s e v >e x i s2"},  // letter names run together
       {"cama", "k >an m a"},
       {"porta", "p >oo r2 t a"},
