@@ -104,6 +104,8 @@ TEST(Catalogue, ShippedRulesOnChosenWords) {
       {"vexar", "v e x >a r2"},
       {"relaxar", "rr e l a x >a r2"},
       {"reunir", "rr e u n >i r2"},
+      {"sinuoso", "s i n w >o z w"},
+      {"rua", "rr >u a"},
       {"svx", "ee s e v >e x i s2"},  // letter names run together
       {"cama", "k >an m a"},
       {"porta", "p >oo r2 t a"},
