@@ -94,7 +94,10 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "gen_dfn: %s did not run; keeping %s\n", mbrola.c_str(), output.c_str());
     return 0;
   }
-  std::ofstream out(output, std::ios::trunc);
+  // Written beside the list and renamed over it, so that an interrupted
+  // build never leaves a cut list behind.
+  std::string fresh = output + ".new";
+  std::ofstream out(fresh, std::ios::trunc);
   out << "; Diphones of the MBROLA voice " << voice << ", probed by gen_dfn.\n";
   int count = 0;
   for (const char* a : kPhonemes) {
@@ -106,7 +109,8 @@ int main(int argc, char** argv) {
     }
   }
   out.close();
-  if (!out) {
+  if (!out || std::rename(fresh.c_str(), output.c_str()) != 0) {
+    std::remove(fresh.c_str());
     std::fprintf(stderr, "gen_dfn: cannot write %s\n", output.c_str());
     return 1;
   }

@@ -95,16 +95,19 @@ print(f"references that br4 can speak (no missing diphone): {m} ({100.0 * m / n:
 print(f"  of these, exact agreement:   {exact_ok} ({100.0 * exact_ok / max(m, 1):.1f} %)")
 print(f"  of these, lenient agreement: {soft_ok} ({100.0 * soft_ok / max(m, 1):.1f} %)")
 # The same, reading a reference "r" or "z" before a consonant as the coda
-# r2 and s2 that br4 has diphones for.
+# r2 and s2 that br4 has diphones for, and "an" before "nh" as the "a" that
+# br4 can join to it.
 vowels = {'a', 'e', 'ee', 'i', 'o', 'oo', 'u', 'an', 'en', 'in', 'on', 'un', '@', 'w', 'y'}
 def coda(seq):
     out = list(seq)
     for i in range(len(out) - 1):
         if out[i] in ('r', 'z') and out[i + 1] not in vowels and out[i + 1] != '_':
             out[i] = 'r2' if out[i] == 'r' else 's2'
+        elif out[i] == 'an' and out[i + 1] == 'nh':
+            out[i] = 'a'
     return out
 adj = sum(lenient(a) == lenient(coda(b)) for a, b in zip(ours, refs))
-print(f"all words, reference codas read as br4 codas, lenient: {adj} ({100.0 * adj / n:.1f} %)")
+print(f"all words, reference codas (and an-nh) read as br4 can say them, lenient: {adj} ({100.0 * adj / n:.1f} %)")
 print("all words:")
 print(f"exact agreement:   {exact} ({100.0 * exact / n:.1f} %)")
 print(f"lenient agreement: {soft} ({100.0 * soft / n:.1f} %)  (e/ee and o/oo not told apart)")

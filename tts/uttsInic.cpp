@@ -1,6 +1,7 @@
 // Loading of the letter-to-sound rules (see uttsInic.h).
 #include "tts/uttsInic.h"
 
+#include <algorithm>
 #include <array>
 
 #include "tts/uttsTexto.h"
@@ -19,28 +20,28 @@ struct rules_state {
 };
 rules_state state;
 
-// Takes the characters from pos up to the delimiter (not included) and moves
-// pos past the delimiter; false if the delimiter is missing.
-bool field_until(const std::string& line, size_t& pos, char delimiter, size_t width,
+// Takes the characters from pos up to the delimiter (not included), or up to
+// the end of the line when it is missing, cut to width; pos moves past them.
+void field_until(const std::string& line, size_t& pos, char delimiter, size_t width,
                  std::string& out) {
-  size_t end = line.find(delimiter, pos);
-  if (end == std::string::npos) return false;
+  size_t end = std::min(line.find(delimiter, pos), line.size());
   out = line.substr(pos, end - pos).substr(0, width);
-  pos = end + 1;
-  return true;
+  pos = std::min(end + 1, line.size());
 }
 
 }  // namespace
 
 bool parse_rule(const std::string& line, rule& out) {
   if (line.empty() || line[0] == ';') return false;
-  size_t pos = 0;
+  size_t pos = line.find('(');
+  if (pos == std::string::npos) return false;
   rule r;
-  if (!field_until(line, pos, '(', kContextWidth, r.left)) return false;
-  if (!field_until(line, pos, ')', kMatchWidth, r.match)) return false;
-  if (!field_until(line, pos, '=', kContextWidth, r.right)) return false;
-  size_t bar = line.find('|', pos);
-  std::string output = line.substr(pos, bar == std::string::npos ? std::string::npos : bar - pos);
+  r.left = line.substr(0, pos).substr(0, kContextWidth);
+  ++pos;
+  field_until(line, pos, ')', kMatchWidth, r.match);
+  field_until(line, pos, '=', kContextWidth, r.right);
+  std::string output;
+  field_until(line, pos, '|', std::string::npos, output);
   r.output = trim_text(output).substr(0, kOutputWidth);
   if (r.match.empty() || static_cast<unsigned char>(r.match[0]) < 32) return false;
   out = std::move(r);

@@ -215,7 +215,11 @@ void join_words(std::vector<std::string>& list) {
   size_t i = 3;
   while (i + 1 < list.size()) {
     if (!list[i].empty() && list[i][0] == ';') {
+      // The first phoneme of the next word, without its marks: a stressed
+      // first vowel (">") is a vowel too; br4 has no r2-u diphone, so
+      // "por uma" would otherwise be cut by a pause.
       std::string next = list[i + 1];
+      if (!next.empty() && next[0] == '>') next.erase(0, 1);
       if (!next.empty() && next[0] == diaeresis) next.erase(0, 1);
       if (!next.empty() && std::strchr("aeiouwy", next[0]) != nullptr) {
         std::string& last = list[i - 2];

@@ -13,7 +13,8 @@ namespace tts {
 void apply_rules(const std::string& word, int stressed, std::vector<std::string>& list);
 // Patterned token lines ("555|casa") to the phoneme list.
 std::vector<std::string> words_to_phonemes(const std::vector<std::string>& tokens);
-// Rewrites a word-final "r2" into "r" and "s2" into "z" before a vowel.
+// Rewrites a word-final "r2" into "r" and "s2" into "z" before a vowel
+// (the next word's first phoneme, its stress mark and "¨" mark ignored).
 void join_words(std::vector<std::string>& list);
 
 }  // namespace tts

@@ -79,4 +79,57 @@ TEST(Catalogue, MessagesPiecesAndSquaresSoundBrazilian) {
   }
 }
 
+// Words that pin down choices of the shipped rules: nasal a before m/n, the
+// br4 codas r2 and s2 before a consonant and their joining before a vowel.
+TEST(Catalogue, ShippedRulesOnChosenWords) {
+  ASSERT_TRUE(tts::rules_load(data_path("portug.nrl")));
+  ASSERT_TRUE(tts::exceptions_load(data_path("portug.exc")));
+  ASSERT_TRUE(tts::abbreviations_load(data_path("portug.abr")));
+  ASSERT_TRUE(tts::prosody_load(data_path("portug.pro")));
+  struct {
+    const char* text;
+    const char* phonemes;
+  } cases[] = {
+      {"chamam", "x >an m @"},
+      {"programem", "p r o g r >an m en"},
+      {"aplanam", "a p l >an n @"},
+      {"ânimo", ">an n i m w"},
+      {"espontâneo", "e s2 p on t >an n e w"},
+      {"amém", "a m >en"},
+      {"manhã", "m a nh >an"},         // br4 has no an-nh diphone
+      {"amiudar", "a m y u d >a r2"},  // an unstressed iu before a consonant
+      {"partiu", "p a r2 t >i w"},
+      {"opcional", "o p y s i o n >a w"},  // the short i between consonants
+      {"ficção", "f i k y s >@"},
+      {"vexar", "v e x >a r2"},
+      {"relaxar", "rr e l a x >a r2"},
+      {"reunir", "rr e u n >i r2"},
+      {"sinuoso", "s i n w >o z w"},
+      {"rua", "rr >u a"},
+      {"svx", "ee s e v >e x i s2"},  // letter names run together
+      {"cama", "k >an m a"},
+      {"porta", "p >oo r2 t a"},
+      {"mesmo", "m >e s2 m w"},
+      {"mar azul", "m >a r | a z >u w"},
+      {"mais amigo", "m >a y z | a m >i g w"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(front_end(cp(c.text)), c.phonemes) << c.text;
+}
+
+// No catalogue text needs a silent bridge ("_ 50") over a diphone that the
+// br4 voice lacks: such a bridge is an audible gap inside the sentence.
+TEST(Catalogue, NoSilentBridgeInsideMessages) {
+  ASSERT_TRUE(tts::rules_load(data_path("portug.nrl")));
+  ASSERT_TRUE(tts::exceptions_load(data_path("portug.exc")));
+  ASSERT_TRUE(tts::abbreviations_load(data_path("portug.abr")));
+  ASSERT_TRUE(tts::prosody_load(data_path("portug.pro")));
+  ASSERT_TRUE(tts::diphones_load(data_path("portug.dfn")));
+  for (const std::string& t : texts()) {
+    auto lines = tts::apply_prosody(tts::words_to_phonemes(tts::assign_patterns(
+                                        tts::tokenize(tts::normalise_text(cp(t))), true)),
+                                    1.0, 1.0);
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), "_ 50"), 0) << t;
+  }
+}
+
 }  // namespace

@@ -63,11 +63,15 @@ TEST(Rules, EveryContextSymbol) {
 
 TEST(Rules, FileFormatDetails) {
   // Comments, lines without a match, an empty match and the "|" tail are ignored;
-  // fields are cut to their widths; the first rule in file order wins.
+  // fields are cut to their widths; the first rule in file order wins. A field
+  // whose closing delimiter is missing runs to the end of the line: "(AA)" is
+  // a rule with an empty output, and "(E" matches E, ahead of "(E)=e".
   std::string rules =
-      "; (A)=comment\nno rule here\n()=x\n(A)=a1|note\n(A)=a2\n(BBBBBBB)=b\n"
-      "(C)=abcdefghijklmnopqrstuvwxyz\n";
+      "; (A)=comment\nno rule here\n()=x\n(AA)\n(A)=a1|note\n(A)=a2\n(BBBBBBB)=b\n"
+      "(C)=abcdefghijklmnopqrstuvwxyz\n(E\n(E)=e\n";
   EXPECT_EQ(phonemes(rules, "A"), "a1 /");
+  EXPECT_EQ(phonemes(rules, "AAA"), "a1 /");
+  EXPECT_EQ(phonemes(rules, "E"), "/");
   EXPECT_EQ(phonemes(rules, "BBBBB"), "b /");        // the match was cut to five letters
   EXPECT_EQ(phonemes(rules, "C"), "abcdefghijk /");  // only 11 output characters are used
   EXPECT_EQ(phonemes(rules, "D"), "/");              // a letter without rules is silent
@@ -179,14 +183,19 @@ TEST(WordLoop, WordsToPhonemes) {
 }
 
 TEST(WordLoop, JoinWords) {
-  // The first phoneme of the list is never rewritten; "¨" before a vowel counts.
-  std::vector<std::string> list = {"r2", "", ";555|a", "a",      "", ";555|ir2", "i",
-                                   "s2", "", ";555|e", cp("¨e"), "", ";555|b",   "b",
-                                   "s2", "", ";555|e", ">e",     ""};
+  // The first phoneme of the list is never rewritten; a vowel behind "¨", ">"
+  // or both counts; a consonant does not.
+  std::vector<std::string> list = {"r2", "", ";555|a", "a",       "", ";555|ir2", "i",
+                                   "s2", "", ";555|e", cp("¨e"),  "", ";555|bs2", "b",
+                                   "s2", "", ";555|e", ">e",      "", ";555|ar2", "a",
+                                   "r2", "", ";555|u", cp(">¨u"), "", ";555|as2", "a",
+                                   "s2", "", ";555|t", ">t",      ""};
   tts::join_words(list);
   EXPECT_EQ(list[0], "r2");
   EXPECT_EQ(list[7], "z");
-  EXPECT_EQ(list[14], "s2");  // the next word begins with ">", not with a vowel
+  EXPECT_EQ(list[14], "z");
+  EXPECT_EQ(list[21], "r");
+  EXPECT_EQ(list[28], "s2");
 }
 
 }  // namespace
