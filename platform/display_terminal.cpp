@@ -35,7 +35,7 @@ constexpr int esc_wait_ms = 30;
 
 // The note shown below the grid (UTF-8), when the terminal has a 26th row.
 constexpr const char* key_up_note =
-    "Terminal: sem aviso de tecla solta, os acordes do modo braille n\xc3\xa3o funcionam aqui.";
+    "Terminal: sem aviso de tecla solta; acordes braille n\xc3\xa3o funcionam aqui.";
 
 // ANSI colours of the palette on 16- and 8-colour terminals: the palette is in
 // the PC order (blue before red), ANSI has red first; dark and light stay apart.
