@@ -781,8 +781,10 @@ void wait_for_message(int max_ms) {
   }
   const int64_t now = clock_ms();
   int64_t until = now + std::max(max_ms, 0);
+  // A script step falling due ends the wait early; one already due but not
+  // taken yet (a dump waits for a key wait) must not stop time from passing.
   const int64_t due = keyscript_due_ms();
-  if (due >= 0) until = std::min(until, std::max(due, now));
+  if (due > now) until = std::min(until, due);
   const int64_t finish = audio_next_finish_ms();
   if (finish >= 0) until = std::min(until, std::max(finish, now));
   display_event e;

@@ -288,7 +288,7 @@ bool keyscript_exhausted() {
 }
 
 int64_t keyscript_due_ms() {
-  return player.due;
+  return keyscript_exhausted() ? -1 : player.due;
 }
 
 bool keyscript_next(int64_t now_ms, bool program_waiting, key_step& step) {

@@ -71,6 +71,20 @@ TEST_F(Script, AKeyWaitJumpsVirtualTimeToTheNextKey) {
   EXPECT_EQ(clock_ms() - t0, 5000);
 }
 
+TEST_F(Script, TimeGoesOnPastAStepThatIsDueButNotTaken) {
+  // While the program waits for something else than a key (its speech
+  // playing out on the virtual clock), neither a wait at the end of the
+  // script nor a dump that is due (taken only at a key wait) may stop time.
+  for (const char* text : {"a<Wait:300>", "a<Wait:100><Dump>b"}) {
+    start(text);
+    EXPECT_EQ(wait_key(), 'a') << text;
+    const int64_t t0 = clock_ms();
+    for (int i = 0; i < 1000 && clock_ms() - t0 < 500; ++i) wait_for_message(10);
+    EXPECT_GE(clock_ms() - t0, 500) << text;
+    keyscript_stop();
+  }
+}
+
 TEST_F(Script, ExhaustedScriptEndsWith255AndDumpsTheLastScreen) {
   const std::string dump_path = (config.path() / "dump.txt").string();
   std::string error;
