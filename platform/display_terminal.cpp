@@ -105,6 +105,7 @@ class terminal_display final : public display_backend {
     static bool hooked = false;
     if (!hooked) hooked = std::atexit(restore_at_exit) == 0;
     std::fputs("\033[?1004h", stdout);  // focus reports, where the terminal has them
+    if (has_title()) std::fputs("\033[22;0t", stdout);  // keep the user's title
     std::fflush(stdout);
     set_caption(settings.caption);
     repaint_all();
@@ -114,6 +115,7 @@ class terminal_display final : public display_backend {
   void close() override {
     if (screen_ == nullptr) return;
     std::fputs("\033[?1004l", stdout);
+    if (has_title()) std::fputs("\033[23;0t", stdout);  // and give it back
     std::fflush(stdout);
     curs_set(1);
     endwin();
