@@ -6,59 +6,9 @@
 #include <iterator>
 
 #include "platform/msgbox.h"
+#include "platform/text.h"
 
 namespace tts {
-
-namespace {
-// Unicode code points of the Windows-1252 codes 128..159 (0 = unassigned).
-constexpr unsigned short kHigh[32] = {
-    0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-    0x2039, 0x0152, 0,      0x017D, 0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
-
-// Length of the UTF-8 sequence at s[i] and its code point; 0 if invalid.
-size_t decode_utf8(std::string_view s, size_t i, unsigned& cp) {
-  unsigned char c = s[i];
-  size_t n;
-  if (c < 0x80) {
-    cp = c;
-    return 1;
-  } else if ((c & 0xE0) == 0xC0) {
-    n = 2;
-    cp = c & 0x1F;
-  } else if ((c & 0xF0) == 0xE0) {
-    n = 3;
-    cp = c & 0x0F;
-  } else if ((c & 0xF8) == 0xF0) {
-    n = 4;
-    cp = c & 0x07;
-  } else {
-    return 0;
-  }
-  if (i + n > s.size()) return 0;
-  for (size_t k = 1; k < n; ++k) {
-    unsigned char d = s[i + k];
-    if ((d & 0xC0) != 0x80) return 0;
-    cp = (cp << 6) | (d & 0x3F);
-  }
-  static constexpr unsigned kMin[5] = {0, 0, 0x80, 0x800, 0x10000};
-  if (cp < kMin[n] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return 0;
-  return n;
-}
-
-void append_utf8(std::string& out, unsigned cp) {
-  if (cp < 0x80) {
-    out += static_cast<char>(cp);
-  } else if (cp < 0x800) {
-    out += static_cast<char>(0xC0 | (cp >> 6));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else {
-    out += static_cast<char>(0xE0 | (cp >> 12));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  }
-}
-}  // namespace
 
 void tts_show_error(std::string_view text) {
   show_message_box(error_caption, std::string(text));
@@ -102,56 +52,41 @@ std::string trim_text(std::string_view s) {
 }
 
 bool is_utf8_with_non_ascii(std::string_view s) {
-  bool high = false;
-  for (size_t i = 0; i < s.size();) {
-    unsigned cp;
-    size_t n = decode_utf8(s, i, cp);
-    if (n == 0) return false;
-    if (n > 1) high = true;
-    i += n;
-  }
-  return high;
+  return is_utf8_text(std::string(s));
 }
 
 std::string utf8_to_cp1252(std::string_view s) {
+  const std::string text(s);
   std::string out;
-  out.reserve(s.size());
-  for (size_t i = 0; i < s.size();) {
-    unsigned cp;
-    size_t n = decode_utf8(s, i, cp);
-    if (n == 0) {
-      out += s[i];
-      ++i;
-      continue;
-    }
-    i += n;
-    if (cp < 0x80 || (cp >= 0xA0 && cp <= 0xFF)) {
-      out += static_cast<char>(cp);
-      continue;
-    }
-    for (int k = 0; k < 32; ++k) {
-      if (kHigh[k] == cp) {
-        out += static_cast<char>(128 + k);
-        break;
-      }
+  out.reserve(text.size());
+  size_t pos = 0;
+  while (pos < text.size()) {
+    const size_t start = pos;
+    uint32_t cp;
+    uint8_t b;
+    if (!next_utf8(text, pos, cp)) {
+      out += text[start];  // not UTF-8: taken as Windows-1252 already
+    } else if (codepoint_to_w1252(cp, b) && !(cp >= 0x80 && cp < 0xA0)) {
+      out += static_cast<char>(b);
     }
   }
   return out;
 }
 
 std::string cp1252_to_utf8(std::string_view s) {
+  // Runs of assigned codes go through the platform's conversion; each of the
+  // five unassigned codes (its C1 code point) becomes U+FFFD.
   std::string out;
   out.reserve(s.size() + s.size() / 4);
-  for (char c : s) {
-    unsigned char u = c;
-    if (u < 0x80) {
-      out += c;
-    } else if (u < 0xA0) {
-      append_utf8(out, kHigh[u - 128] ? kHigh[u - 128] : 0xFFFD);
-    } else {
-      append_utf8(out, u);
-    }
+  size_t run = 0;
+  for (size_t i = 0; i < s.size(); ++i) {
+    const uint32_t cp = w1252_to_codepoint(static_cast<uint8_t>(s[i]));
+    if (cp < 0x80 || cp >= 0xA0) continue;
+    out += w1252_to_utf8(std::string(s.substr(run, i - run)));
+    out += "\xEF\xBF\xBD";
+    run = i + 1;
   }
+  out += w1252_to_utf8(std::string(s.substr(run)));
   return out;
 }
 
