@@ -7,6 +7,7 @@
 #include <cstring>
 #include <filesystem>
 
+#include "platform/audio.h"
 #include "speech/kminter.h"
 
 namespace {
@@ -84,13 +85,6 @@ uint32_t next_random() {
   return (g_synth.noise_seed >> 16) & 0x7fff;
 }
 
-void put16(uint8_t* p, uint16_t v) {
-  p[0] = static_cast<uint8_t>(v);
-  p[1] = static_cast<uint8_t>(v >> 8);
-}
-void put32(uint8_t* p, uint32_t v) {
-  for (int i = 0; i < 4; ++i) p[i] = static_cast<uint8_t>(v >> (8 * i));
-}
 uint32_t get32(const uint8_t* p) {
   return p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<uint32_t>(p[3]) << 24);
 }
@@ -228,19 +222,13 @@ bool append_sound_data(const std::string& name) {
 
 void make_wave_header(uint8_t* image, uint32_t data_length, uint32_t sample_rate, uint16_t channels,
                       uint16_t bits) {
-  std::memcpy(image, "RIFF", 4);
-  put32(image + 4, data_length + 36);
-  std::memcpy(image + 8, "WAVE", 4);
-  std::memcpy(image + 12, "fmt ", 4);
-  put32(image + 16, 16);
-  put16(image + 20, 1);
-  put16(image + 22, channels);
-  put32(image + 24, sample_rate);
-  put32(image + 28, sample_rate * channels * (bits / 8));
-  put16(image + 32, 1);
-  put16(image + 34, bits);
-  std::memcpy(image + 36, "data", 4);
-  put32(image + 40, data_length);
+  audio_format format;
+  format.rate = static_cast<int>(sample_rate);
+  format.channels = channels;
+  format.bits = bits;
+  audio_wave_header(format, data_length, image);
+  image[32] = 1;  // block alignment left at 1 whatever the format, as designed
+  image[33] = 0;
 }
 
 int synth_start(const synth_settings& settings) {
