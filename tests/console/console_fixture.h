@@ -136,6 +136,21 @@ class config_folder {
   std::filesystem::path dir_;
 };
 
+// Row (1-based, absolute) of the grid as text, trailing blanks removed.
+inline std::string grid_row_text(int row) {
+  std::string s(reinterpret_cast<const char*>(console_chars() + (row - 1) * screen_columns),
+                screen_columns);
+  s.erase(s.find_last_not_of(' ') + 1);
+  return s;
+}
+
+// Everything queued, drained.
+inline std::vector<int> drain_keys() {
+  std::vector<int> out;
+  while (key_queue_count() > 0) out.push_back(wait_key());
+  return out;
+}
+
 // A created console on a recording display, with an empty user TALVEK.INI
 // (so every screen setting takes its default) unless the test writes one.
 class ConsoleTest : public ::testing::Test {
@@ -153,21 +168,6 @@ class ConsoleTest : public ::testing::Test {
 
   // Creates the console (reads the settings of the user file).
   void create() { ensure_console(); }
-
-  // Everything queued, drained.
-  std::vector<int> drain() {
-    std::vector<int> out;
-    while (key_queue_count() > 0) out.push_back(wait_key());
-    return out;
-  }
-
-  // Row (1-based, absolute) of the grid as text, trailing blanks removed.
-  std::string row_text(int row) const {
-    std::string s(reinterpret_cast<const char*>(console_chars() + (row - 1) * screen_columns),
-                  screen_columns);
-    s.erase(s.find_last_not_of(' ') + 1);
-    return s;
-  }
 
   void write(const std::string& s) { console_write(s.data(), s.size()); }
 

@@ -82,8 +82,8 @@ TEST_F(FileChooser, ListOpenedByTabOrMask) {
     EXPECT_EQ(choose_file_name(10, "*.svx"), c.result) << c.keys;
     const std::string said = speech().substr(before.size());
     std::string missing;
-    EXPECT_TRUE(said_in_order(said, c.said, &missing)) << c.keys << " missing " << missing << "\n"
-                                                       << said;
+    EXPECT_TRUE(in_order(said, c.said, &missing)) << c.keys << " missing " << missing << "\n"
+                                                  << said;
     char buffer[PATH_MAX];
     EXPECT_EQ(std::string(::getcwd(buffer, sizeof buffer)), folder()) << c.keys;
   }
@@ -162,7 +162,7 @@ TEST_F(FileChooser, NothingToListAsksTheNameAgain) {
     script(c.keys);
     set_cursor(1, 5);
     EXPECT_EQ(choose_file_name(10, "*.xad"), c.result) << c.keys;
-    EXPECT_TRUE(said_in_order(speech().substr(before.size()), {"buzz\n"})) << c.keys;
+    EXPECT_TRUE(in_order(speech().substr(before.size()), {"buzz\n"})) << c.keys;
   }
 }
 

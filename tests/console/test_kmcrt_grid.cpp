@@ -19,9 +19,9 @@ TEST_F(Grid, EightyCharactersLeaveAPendingWrapWithoutScrolling) {
   EXPECT_EQ(cursor_row(), 2);
   EXPECT_EQ(cursor_column(), 1);
   write("y");
-  EXPECT_EQ(row_text(1), std::string(80, 'x'));
-  EXPECT_EQ(row_text(2), "y");
-  EXPECT_EQ(row_text(3), "");
+  EXPECT_EQ(grid_row_text(1), std::string(80, 'x'));
+  EXPECT_EQ(grid_row_text(2), "y");
+  EXPECT_EQ(grid_row_text(3), "");
 }
 
 TEST_F(Grid, PrintableAfterPendingWrapOnLastRowScrollsFirst) {
@@ -29,11 +29,11 @@ TEST_F(Grid, PrintableAfterPendingWrapOnLastRowScrollsFirst) {
   write("top line");
   set_cursor(1, 25);
   write(std::string(80, 'b'));
-  EXPECT_EQ(row_text(1), "top line");
+  EXPECT_EQ(grid_row_text(1), "top line");
   write("z");
-  EXPECT_EQ(row_text(1), "");
-  EXPECT_EQ(row_text(24), std::string(80, 'b'));
-  EXPECT_EQ(row_text(25), "z");
+  EXPECT_EQ(grid_row_text(1), "");
+  EXPECT_EQ(grid_row_text(24), std::string(80, 'b'));
+  EXPECT_EQ(grid_row_text(25), "z");
   EXPECT_EQ(cursor_row(), 25);
   EXPECT_EQ(cursor_column(), 2);
 }
@@ -75,15 +75,15 @@ TEST_F(Grid, BackspaceAndControlBytes) {
   write(
       "ab\t\x0b\x0c\x01\x1f"
       "c");
-  EXPECT_EQ(row_text(1), "abc");
+  EXPECT_EQ(grid_row_text(1), "abc");
   write("\x08\x08");
-  EXPECT_EQ(row_text(1), "a");
+  EXPECT_EQ(grid_row_text(1), "a");
   EXPECT_EQ(cursor_column(), 2);
   write("\x07");
   EXPECT_EQ(display->beeps, 1);
-  EXPECT_EQ(row_text(1), "a");
+  EXPECT_EQ(grid_row_text(1), "a");
   write("\rZ");
-  EXPECT_EQ(row_text(1), "Z");
+  EXPECT_EQ(grid_row_text(1), "Z");
 }
 
 TEST_F(Grid, RepaintCoversOnlyTheTouchedSpan) {
@@ -136,11 +136,11 @@ TEST_F(Grid, TextWindowOutsideTheGridIsClamped) {
   EXPECT_EQ(text_window().bottom, 24);
   write(std::string(200, 'k') + "\r\n\r\n");  // scrolls inside the grid only
   // 200 = 18 rows of 11 and 2; two line ends move that last row up two rows.
-  EXPECT_EQ(row_text(25), "");
-  EXPECT_EQ(row_text(24), "");
-  EXPECT_EQ(row_text(23), std::string(69, ' ') + std::string(2, 'k'));
-  EXPECT_EQ(row_text(20), std::string(69, ' ') + std::string(11, 'k'));
-  EXPECT_EQ(row_text(19), "");
+  EXPECT_EQ(grid_row_text(25), "");
+  EXPECT_EQ(grid_row_text(24), "");
+  EXPECT_EQ(grid_row_text(23), std::string(69, ' ') + std::string(2, 'k'));
+  EXPECT_EQ(grid_row_text(20), std::string(69, ' ') + std::string(11, 'k'));
+  EXPECT_EQ(grid_row_text(19), "");
   set_text_window(10, 10, 5, 3);
   EXPECT_EQ(text_window().left, 9);
   EXPECT_EQ(text_window().right, 9);
@@ -173,7 +173,7 @@ TEST_F(Grid, ClearToEndOfLineAndClearWindow) {
   set_cursor(5, 1);
   current_attribute() = 0x20;
   clear_to_end_of_line();
-  EXPECT_EQ(row_text(1), "xxxx");
+  EXPECT_EQ(grid_row_text(1), "xxxx");
   EXPECT_EQ(attr_at(5, 1), 0x20);
   EXPECT_EQ(attr_at(4, 1), 0x0F);
   EXPECT_EQ(cursor_column(), 5);
@@ -181,8 +181,8 @@ TEST_F(Grid, ClearToEndOfLineAndClearWindow) {
   write(std::string(80, 'y'));
   set_text_window(1, 2, 40, 25);
   clear_text_window();
-  EXPECT_EQ(row_text(1), "xxxx");
-  EXPECT_EQ(row_text(2), std::string(40, ' ') + std::string(40, 'y'));
+  EXPECT_EQ(grid_row_text(1), "xxxx");
+  EXPECT_EQ(grid_row_text(2), std::string(40, ' ') + std::string(40, 'y'));
   EXPECT_EQ(cursor_column(), 1);
   EXPECT_EQ(cursor_row(), 1);
 }
@@ -384,7 +384,7 @@ TEST_F(Grid, ADisplayThatCannotOpenGivesWayToTheNextOne) {
   ASSERT_TRUE(console_created());
   EXPECT_STREQ(console_backend()->name(), "headless");
   write("ok");
-  EXPECT_EQ(row_text(1), "ok");
+  EXPECT_EQ(grid_row_text(1), "ok");
 }
 
 TEST_F(Grid, PauseLetsProgramTimePass) {
@@ -399,10 +399,10 @@ TEST_F(Grid, PauseLetsProgramTimePass) {
 TEST_F(Grid, OutputStreamShowsEachWriteAtOnce) {
   create();
   console_output_stream() << "n=" << 42;
-  EXPECT_EQ(row_text(1), "n=42");
+  EXPECT_EQ(grid_row_text(1), "n=42");
   console_output_stream() << "\r\n" << std::string(200, 'w');
-  EXPECT_EQ(row_text(2), std::string(80, 'w'));
-  EXPECT_EQ(row_text(4), std::string(40, 'w'));
+  EXPECT_EQ(grid_row_text(2), std::string(80, 'w'));
+  EXPECT_EQ(grid_row_text(4), std::string(40, 'w'));
 }
 
 TEST_F(Grid, InputStreamReadsAnEchoedLine) {
@@ -411,7 +411,7 @@ TEST_F(Grid, InputStreamReadsAnEchoedLine) {
   std::string line;
   std::getline(console_input_stream(), line);
   EXPECT_EQ(line, "e2e4");
-  EXPECT_EQ(row_text(1), "e2e4");
+  EXPECT_EQ(grid_row_text(1), "e2e4");
   EXPECT_EQ(cursor_row(), 2);
 }
 

@@ -76,7 +76,7 @@ TEST_F(Keys, SpecialKeyTable) {
   // The handler itself (the system-key rule for F10 is tested below).
   for (const key_case& c : special_key_cases()) {
     EXPECT_TRUE(on_key_down(c.key, c.mods));
-    EXPECT_EQ(drain(), c.expected) << "key " << c.key << " mods " << c.mods;
+    EXPECT_EQ(drain_keys(), c.expected) << "key " << c.key << " mods " << c.mods;
   }
 }
 
@@ -85,14 +85,14 @@ TEST_F(Keys, CtrlAltLettersAndDigits) {
                            49, 24, 25, 16, 19, 31, 20, 22, 47, 17, 45, 21, 44};
   for (int i = 0; i < 26; ++i) {
     press(vk_a + i, mod_ctrl | mod_alt);
-    EXPECT_EQ(drain(), (std::vector<int>{0, letters[i]})) << char('A' + i);
+    EXPECT_EQ(drain_keys(), (std::vector<int>{0, letters[i]})) << char('A' + i);
   }
   for (int d = 0; d <= 9; ++d) {
     press(vk_0 + d, mod_ctrl | mod_alt);
-    EXPECT_EQ(drain(), (std::vector<int>{0, d == 0 ? 129 : 119 + d})) << d;
+    EXPECT_EQ(drain_keys(), (std::vector<int>{0, d == 0 ? 129 : 119 + d})) << d;
   }
   press(vk_a + ('Q' - 'A'), mod_ctrl | mod_alt | mod_shift);
-  EXPECT_EQ(drain(), (std::vector<int>{0, 16}));
+  EXPECT_EQ(drain_keys(), (std::vector<int>{0, 16}));
 }
 
 TEST_F(Keys, SystemKeysWithAltAloneAndF10) {
@@ -104,7 +104,7 @@ TEST_F(Keys, SystemKeysWithAltAloneAndF10) {
   };
   for (const key_case& c : cases) {
     press(c.key, c.mods);
-    EXPECT_EQ(drain(), c.expected) << "key " << c.key << " mods " << c.mods;
+    EXPECT_EQ(drain_keys(), c.expected) << "key " << c.key << " mods " << c.mods;
   }
 }
 
@@ -118,13 +118,13 @@ TEST_F(Keys, TypedCharactersWithCtrl) {
   };
   for (const key_case& c : cases) {
     press(c.key, c.mods);
-    EXPECT_EQ(drain(), c.expected) << "key " << c.key << " mods " << c.mods;
+    EXPECT_EQ(drain_keys(), c.expected) << "key " << c.key << " mods " << c.mods;
   }
   // The handler itself turns 8 and 13 typed with Ctrl into 127 and 10.
   on_char_typed(8, mod_ctrl);
   on_char_typed(13, mod_ctrl);
   on_char_typed(0xE7, 0);
-  EXPECT_EQ(drain(), (std::vector<int>{127, 10, 0xE7}));
+  EXPECT_EQ(drain_keys(), (std::vector<int>{127, 10, 0xE7}));
 }
 
 TEST_F(Keys, FullQueueDropsInput) {
@@ -133,14 +133,14 @@ TEST_F(Keys, FullQueueDropsInput) {
   EXPECT_EQ(key_queue_count(), 64);
   queue_key('c');
   EXPECT_EQ(key_queue_count(), 64);
-  drain();
+  drain_keys();
   // A special key needs two free places: with 63 queued it is dropped.
   for (int i = 0; i < 63; ++i) queue_key('a');
   press(vk_up, 0);
   press(vk_a, mod_ctrl | mod_alt);
   EXPECT_EQ(key_queue_count(), 63);
   on_char_typed('z', 0);
-  const std::vector<int> all = drain();
+  const std::vector<int> all = drain_keys();
   ASSERT_EQ(all.size(), 64u);
   EXPECT_EQ(all.back(), 'z');
   // With 62 queued it goes in.
@@ -152,26 +152,26 @@ TEST_F(Keys, FullQueueDropsInput) {
 TEST_F(Keys, BrailleModeOneChords) {
   set_braille_mode(1);
   chord("fd");
-  EXPECT_EQ(drain(), (std::vector<int>{'b'}));
+  EXPECT_EQ(drain_keys(), (std::vector<int>{'b'}));
   chord("_fdjk");  // space with dots 1 2 4 5: 'g' AND 0x1F
-  EXPECT_EQ(drain(), (std::vector<int>{7}));
+  EXPECT_EQ(drain_keys(), (std::vector<int>{7}));
   chord("_fsj");  // space with dots 1 3 4: Enter
-  EXPECT_EQ(drain(), (std::vector<int>{13}));
+  EXPECT_EQ(drain_keys(), (std::vector<int>{13}));
   chord("_fdk");  // space with dots 1 2 5: Backspace
-  EXPECT_EQ(drain(), (std::vector<int>{8}));
+  EXPECT_EQ(drain_keys(), (std::vector<int>{8}));
   chord("_");
-  EXPECT_EQ(drain(), (std::vector<int>{' '}));
+  EXPECT_EQ(drain_keys(), (std::vector<int>{' '}));
   chord("fdsjkl");
-  EXPECT_EQ(drain(), (std::vector<int>{0xE9}));
+  EXPECT_EQ(drain_keys(), (std::vector<int>{0xE9}));
   // Letters and the space typed as characters are dropped; a key that is not
   // a braille key gives a space when released; digits pass.
   type("q");
-  EXPECT_EQ(drain(), (std::vector<int>{' '}));
+  EXPECT_EQ(drain_keys(), (std::vector<int>{' '}));
   type("5");
-  EXPECT_EQ(drain(), (std::vector<int>{'5'}));
+  EXPECT_EQ(drain_keys(), (std::vector<int>{'5'}));
   // Ctrl letters still type their control codes and special keys still work.
   press(vk_up, 0);
-  EXPECT_EQ(drain(), (std::vector<int>{0, 72}));
+  EXPECT_EQ(drain_keys(), (std::vector<int>{0, 72}));
 }
 
 TEST_F(Keys, ChordCompletesOnlyWhenAllKeysAreUp) {
@@ -183,13 +183,13 @@ TEST_F(Keys, ChordCompletesOnlyWhenAllKeysAreUp) {
   on_key_down(vk_a + ('J' - 'A'), 0);
   EXPECT_TRUE(on_key_up(vk_a + ('D' - 'A'), 0));
   EXPECT_TRUE(on_key_up(vk_a + ('J' - 'A'), 0));
-  EXPECT_EQ(drain(), (std::vector<int>{'f'}));  // dots 1 2 4
+  EXPECT_EQ(drain_keys(), (std::vector<int>{'f'}));  // dots 1 2 4
   // A braille key let go with Ctrl held: that chord is dropped, and the next
   // chord still ends when its keys are up.
   on_key_down(vk_a + ('F' - 'A'), 0);
   EXPECT_FALSE(on_key_up(vk_a + ('F' - 'A'), mod_ctrl));
   chord("d");
-  EXPECT_EQ(drain(), (std::vector<int>{','}));
+  EXPECT_EQ(drain_keys(), (std::vector<int>{','}));
 }
 
 TEST_F(Keys, BrailleModeTwoSigns) {
@@ -197,40 +197,40 @@ TEST_F(Keys, BrailleModeTwoSigns) {
   chord("sjkl");  // number sign '#'
   chord("f");
   chord("fd");
-  EXPECT_EQ(drain(), (std::vector<int>{'1', '2'}));
+  EXPECT_EQ(drain_keys(), (std::vector<int>{'1', '2'}));
   chord("dk");  // dots 2 5 (":") are not a digit
-  EXPECT_EQ(drain(), (std::vector<int>{':'}));
+  EXPECT_EQ(drain_keys(), (std::vector<int>{':'}));
   chord("s");  // apostrophe -> '.'
-  EXPECT_EQ(drain(), (std::vector<int>{'.'}));
+  EXPECT_EQ(drain_keys(), (std::vector<int>{'.'}));
   chord("k");  // '~' ends number mode and is queued
   chord("f");
-  EXPECT_EQ(drain(), (std::vector<int>{'~', 'a'}));
+  EXPECT_EQ(drain_keys(), (std::vector<int>{'~', 'a'}));
 
   chord("jl");  // capital sign
   chord("f");
   chord("fd");
-  EXPECT_EQ(drain(), (std::vector<int>{'A', 'b'}));
+  EXPECT_EQ(drain_keys(), (std::vector<int>{'A', 'b'}));
 
   chord("jl");
   chord("jl");
   chord("f");
   chord("fd");
-  EXPECT_EQ(drain(), (std::vector<int>{'A', 'B'}));
+  EXPECT_EQ(drain_keys(), (std::vector<int>{'A', 'B'}));
   chord("_");  // the space chord clears the lock
   chord("f");
-  EXPECT_EQ(drain(), (std::vector<int>{' ', 'a'}));
+  EXPECT_EQ(drain_keys(), (std::vector<int>{' ', 'a'}));
 
   // A non-letter key released clears the signs.
   chord("jl");
   chord("jl");
   type("5");
   chord("f");
-  EXPECT_EQ(drain(), (std::vector<int>{'5', 'a'}));
+  EXPECT_EQ(drain_keys(), (std::vector<int>{'5', 'a'}));
   // So does a key released with Ctrl.
   chord("sjkl");
   on_key_up(vk_a, mod_ctrl);
   chord("f");
-  EXPECT_EQ(drain(), (std::vector<int>{'a'}));
+  EXPECT_EQ(drain_keys(), (std::vector<int>{'a'}));
 }
 
 TEST_F(Keys, NumberModeDigitsAToJ) {
@@ -238,7 +238,7 @@ TEST_F(Keys, NumberModeDigitsAToJ) {
   chord("sjkl");
   const char* cells[] = {"f", "fd", "fj", "fjk", "fk", "fdj", "fdjk", "fdk", "dj", "djk"};
   for (const char* c : cells) chord(c);
-  EXPECT_EQ(drain(), (std::vector<int>{'1', '2', '3', '4', '5', '6', '7', '8', '9', '0'}));
+  EXPECT_EQ(drain_keys(), (std::vector<int>{'1', '2', '3', '4', '5', '6', '7', '8', '9', '0'}));
 }
 
 TEST_F(Keys, BrailleModeTones) {
@@ -290,20 +290,20 @@ TEST_F(Keys, WithoutKeyReleasesBrailleStaysOffAndTheConsoleSaysWhyOnce) {
   create();
   EXPECT_EQ(braille_mode(), 0);
   EXPECT_EQ(tones(), (std::vector<std::pair<int, int64_t>>{{100, 200}}));
-  EXPECT_EQ(row_text(1),
+  EXPECT_EQ(grid_row_text(1),
             "Terminal sem aviso de tecla solta: o modo braille (acordes) fica desligado.");
   EXPECT_EQ(cursor_row(), 2);
   EXPECT_EQ(cursor_column(), 1);
   // Letters keep typing; Ctrl+Alt+F11 is refused again without a second note.
   type("e");
-  EXPECT_EQ(drain(), (std::vector<int>{'e'}));
+  EXPECT_EQ(drain_keys(), (std::vector<int>{'e'}));
   write("x");
   press(vk_f11, mod_ctrl | mod_alt);
   EXPECT_EQ(braille_mode(), 0);
-  EXPECT_EQ(row_text(2), "x");
-  EXPECT_EQ(row_text(3), "");
+  EXPECT_EQ(grid_row_text(2), "x");
+  EXPECT_EQ(grid_row_text(3), "");
   type("f");
-  EXPECT_EQ(drain(), (std::vector<int>{'f'}));
+  EXPECT_EQ(drain_keys(), (std::vector<int>{'f'}));
 }
 
 TEST_F(Keys, ReadLineCapacityEditingAndSpecialKeys) {
@@ -334,7 +334,7 @@ TEST_F(Keys, ReadLineCapacityEditingAndSpecialKeys) {
     feed_char(static_cast<uint8_t>(c));  // 26: Ctrl+Z, no meaning
   EXPECT_EQ(console_read_line(buf, 128), 5);
   EXPECT_EQ(std::string(buf, 5), "Hac\r\n");
-  EXPECT_EQ(row_text(3), "Hac");  // 126 x on rows 1-2
+  EXPECT_EQ(grid_row_text(3), "Hac");  // 126 x on rows 1-2
 }
 
 TEST_F(Keys, ReadLineNeverOverrunsATinyBuffer) {

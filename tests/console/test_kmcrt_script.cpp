@@ -109,7 +109,7 @@ TEST_F(Script, NoScriptOnHeadlessEndsAtTheFirstKeyWait) {
 TEST_F(Script, MessageBoxOnTheConsoleWaitsForEnter) {
   start("ab<Enter>c");
   show_message_box("Erro", "arquivo \xE9 inv\xE1lido");
-  EXPECT_EQ(row_text(2), "Erro: arquivo \xE9 inv\xE1lido");
+  EXPECT_EQ(grid_row_text(2), "Erro: arquivo \xE9 inv\xE1lido");
   EXPECT_EQ(wait_key(), 'c');  // keys before Enter were consumed by the box
 }
 

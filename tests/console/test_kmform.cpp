@@ -53,8 +53,8 @@ TEST_F(OptionChooser, KeysAndResults) {
     EXPECT_EQ(run_numbered(11, c.keys), c.result) << c.keys;
     const std::string said = speech().substr(before.size());
     std::string missing;
-    EXPECT_TRUE(said_in_order(said, c.said, &missing)) << c.keys << " missing " << missing << "\n"
-                                                       << said;
+    EXPECT_TRUE(in_order(said, c.said, &missing)) << c.keys << " missing " << missing << "\n"
+                                                  << said;
   }
 }
 
@@ -89,7 +89,7 @@ TEST_F(OptionChooser, RightSpellsLeftSpeaksRecordedSoundsFirst) {
   add_option("XDNADA", "cd");
   EXPECT_EQ(run_option_box(), 2);
   std::string missing;
-  EXPECT_TRUE(said_in_order(
+  EXPECT_TRUE(in_order(
       speech(), {"sound XDTESTE.wav\n", "char 97", "char 98", "sound XDTESTE.wav\n", "phrase cd\n"},
       &missing))
       << missing;
@@ -157,8 +157,8 @@ TEST_F(OptionChooser, DrawsThenRestoresTheScreen) {
       ASSERT_EQ(console_attrs()[i], attrs[i]) << col << "," << row;
     }
   }
-  EXPECT_EQ(row_text(24).substr(39, 7), "entry 5");
-  EXPECT_EQ(row_text(25).substr(39, 7), "entry 6");
+  EXPECT_EQ(grid_row_text(24).substr(39, 7), "entry 5");
+  EXPECT_EQ(grid_row_text(25).substr(39, 7), "entry 6");
   EXPECT_EQ(attr_cell(40, 24) >> 4, 5);
   EXPECT_EQ(cursor_column(), 7);
   EXPECT_EQ(cursor_row(), 9);
@@ -178,7 +178,7 @@ TEST_F(OptionChooser, LongEntriesStayInsideTheBox) {
   add_option("", "a2a3");
   EXPECT_EQ(run_option_box(), 1);
   for (int row = 14; row <= 16; ++row) {
-    EXPECT_EQ(row_text(row), std::string(70, '#')) << row;
+    EXPECT_EQ(grid_row_text(row), std::string(70, '#')) << row;
   }
 }
 
@@ -189,9 +189,9 @@ TEST_F(OptionChooser, EntriesScrollToStayVisible) {
   EXPECT_EQ(run_option_box(), 30);
   // The last entry was shown on row 25 (the list keeps it visible); the
   // rows below the saved rectangle (rows 20-21) keep what was drawn last.
-  EXPECT_EQ(row_text(25).substr(0, 8), "entry 30");
-  EXPECT_EQ(row_text(22).substr(0, 8), "entry 27");
-  EXPECT_EQ(row_text(21), "");
+  EXPECT_EQ(grid_row_text(25).substr(0, 8), "entry 30");
+  EXPECT_EQ(grid_row_text(22).substr(0, 8), "entry 27");
+  EXPECT_EQ(grid_row_text(21), "");
 }
 
 TEST_F(OptionChooser, ReserveLinesScrolls) {

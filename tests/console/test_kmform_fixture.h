@@ -20,6 +20,7 @@
 #include "platform/cmdline.h"
 #include "platform/keyscript.h"
 #include "speech/kmwin.h"
+#include "tests/in_order.h"
 
 class ChooserTest : public ::testing::Test {
  protected:
@@ -70,13 +71,6 @@ class ChooserTest : public ::testing::Test {
     speech_log_open((dir_ / "speech.log").string());
     return s.str();
   }
-  // Row of the grid (1-based, absolute), trailing blanks removed.
-  static std::string row_text(int row) {
-    std::string s(reinterpret_cast<const char*>(console_chars() + (row - 1) * screen_columns),
-                  screen_columns);
-    s.erase(s.find_last_not_of(' ') + 1);
-    return s;
-  }
   static uint8_t attr_cell(int column, int row) {
     return console_attrs()[(row - 1) * screen_columns + (column - 1)];
   }
@@ -88,18 +82,3 @@ class ChooserTest : public ::testing::Test {
   std::string old_folder_;
   std::filesystem::path dir_;
 };
-
-// Whether the pieces occur in the text in this order.
-inline bool said_in_order(const std::string& text, const std::vector<std::string>& pieces,
-                          std::string* missing = nullptr) {
-  size_t at = 0;
-  for (const std::string& p : pieces) {
-    const size_t found = text.find(p, at);
-    if (found == std::string::npos) {
-      if (missing) *missing = p;
-      return false;
-    }
-    at = found + p.size();
-  }
-  return true;
-}

@@ -13,8 +13,6 @@
 
 namespace {
 
-using game_e2e::in_order;
-
 std::string moves(const std::vector<std::string>& list) {
   std::string s;
   for (const std::string& m : list) s += m + "<Enter>";
@@ -96,8 +94,8 @@ TEST(GameFiles, RefusedFilesChangeNothing) {
       moves({"d2d4", "r", "short.svx", "r", "foreign.svx", "r", "corrupt.svx", "r", "none.svx"}));
   EXPECT_EQ(game_e2e::occurrences(r.last_screen(), "Erro ao ler"), 4) << r.last_screen();
   EXPECT_EQ(game_e2e::occurrences(r.speech, "phrase Erro ao ler\n"), 4);
-  EXPECT_TRUE(
-      in_order(game_e2e::dialogue(r.last_screen()), {"corrupt.svx\nErro ao ler\nPretas jogam> r\n"}));
+  EXPECT_TRUE(in_order(game_e2e::dialogue(r.last_screen()),
+                       {"corrupt.svx\nErro ao ler\nPretas jogam> r\n"}));
   EXPECT_EQ(game_e2e::rank_cells(r.last_screen(), 4), " .  .  .  P  .  .  .  .");
   EXPECT_EQ(game_e2e::rank_cells(r.last_screen(), 2), " P  P  P  .  P  P  P  P");
   EXPECT_TRUE(r.last_screen().rfind("Pretas jogam>") != std::string::npos);
@@ -170,12 +168,14 @@ TEST(GameFiles, SettingsRefuseBadNumbers) {
   };
   for (const setting_case& c : cases) {
     game_e2e::game_folder folder;
-    const game_e2e::run_result r = folder.run(moves({"c", c.time_answer, c.depth_answer, "g", "s.svx"}));
+    const game_e2e::run_result r =
+        folder.run(moves({"c", c.time_answer, c.depth_answer, "g", "s.svx"}));
     const std::string image = game_e2e::read_file(folder.path("s.svx"));
     ASSERT_EQ(image.size(), kImageSize) << c.time_answer;
     EXPECT_EQ(int_at(image, kTimeLimitOffset), c.time_ms) << c.time_answer;
     EXPECT_EQ(int_at(image, kDepthOffset), c.depth) << c.depth_answer;
-    EXPECT_EQ(game_e2e::occurrences(r.last_screen(), "Valor fora dos limites; mantido."), c.refusals)
+    EXPECT_EQ(game_e2e::occurrences(r.last_screen(), "Valor fora dos limites; mantido."),
+              c.refusals)
         << r.last_screen();
     EXPECT_TRUE(in_order(
         game_e2e::dialogue(r.last_screen()),

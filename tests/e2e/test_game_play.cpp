@@ -11,8 +11,6 @@
 
 namespace {
 
-using game_e2e::in_order;
-
 // One script: what the screen and the speech log must show, in order.
 struct script_case {
   std::string name;                 // test name

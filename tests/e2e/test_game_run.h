@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/in_order.h"
+
 namespace game_e2e {
 
 namespace fs = std::filesystem;
@@ -119,22 +121,6 @@ class game_folder {
   fs::path dir_;
   fs::path data_;
 };
-
-// Whether the pieces occur in the text in this order (each after the end of
-// the one before); the first piece missing is named in *missing.
-inline bool in_order(const std::string& text, const std::vector<std::string>& pieces,
-                     std::string* missing = nullptr) {
-  size_t at = 0;
-  for (const std::string& p : pieces) {
-    const size_t found = text.find(p, at);
-    if (found == std::string::npos) {
-      if (missing) *missing = p;
-      return false;
-    }
-    at = found + p.size();
-  }
-  return true;
-}
 
 // The dialogue of a screen: columns 1-40 of each line (UTF-8 characters
 // counted, trailing blanks removed), so that text running over several rows

@@ -391,7 +391,7 @@ TEST_F(EditorTest, ReadLineSpokenReadsAMoveAndEndsTheLine) {
   std::string move = "old";
   read_line_spoken(move);
   EXPECT_EQ(move, "e2e4");
-  EXPECT_EQ(row_text(3), "    e2e4");
+  EXPECT_EQ(grid_row_text(3), "    e2e4");
   EXPECT_EQ(cursor_row(), 4);
   EXPECT_EQ(cursor_column(), 1);
 }
@@ -402,7 +402,7 @@ TEST_F(EditorTest, EscInReadLineSpokenLeavesBlanks) {
   std::string line = "x";
   read_line_spoken(line);
   EXPECT_EQ(line, "");
-  EXPECT_EQ(row_text(3), "");
+  EXPECT_EQ(grid_row_text(3), "");
   EXPECT_EQ(cursor_row(), 4);
 }
 
@@ -413,8 +413,8 @@ TEST_F(EditorTest, FieldScrollsAndNeverWritesTheBottomRightCell) {
   EXPECT_EQ(edit_field(text, 1, 25, 100, 80, true), 13);
   EXPECT_EQ(text, std::string(85, 'w'));
   EXPECT_EQ(char_at(80, 25), ' ');
-  EXPECT_EQ(row_text(25), std::string(79, 'w'));
-  EXPECT_EQ(row_text(24), "");
+  EXPECT_EQ(grid_row_text(25), std::string(79, 'w'));
+  EXPECT_EQ(grid_row_text(24), "");
 }
 
 TEST_F(EditorTest, SelectionIsDrawnOnBackground8) {

@@ -202,7 +202,7 @@ TEST_F(WaveTest, KeyPendingBeforeAFilePlaysNothing) {
   queue_key('x');
   EXPECT_EQ(wave_play_file(files.str() + "d.wav"), 0);
   EXPECT_TRUE(captured_blocks().empty());
-  EXPECT_EQ(drain(), std::vector<int>{'x'});
+  EXPECT_EQ(drain_keys(), std::vector<int>{'x'});
 }
 
 TEST_F(WaveTest, KeyDuringPlaybackResetsClosesAndStaysQueued) {
@@ -214,7 +214,7 @@ TEST_F(WaveTest, KeyDuringPlaybackResetsClosesAndStaysQueued) {
   EXPECT_TRUE(captured_reset());
   EXPECT_FALSE(wave_device_open());
   EXPECT_EQ(wave_queued(), 0);
-  EXPECT_EQ(drain(), std::vector<int>{'q'});
+  EXPECT_EQ(drain_keys(), std::vector<int>{'q'});
 }
 
 TEST_F(WaveTest, AtMostFourBlocksAreQueued) {
@@ -294,7 +294,7 @@ TEST_F(WaveTest, BlockDoneFailureWritesItsTextAndWaitsForEnter) {
   ASSERT_EQ(captured_blocks().size(), 1u);
   queue_key('\r');
   wave_block_done(captured_blocks()[0].id, 33);
-  EXPECT_EQ(row_text(1), "The data block pointed to by the pwh parameter is still in queue");
+  EXPECT_EQ(grid_row_text(1), "The data block pointed to by the pwh parameter is still in queue");
   EXPECT_EQ(wave_queued(), 0);
   EXPECT_EQ(key_queue_count(), 0);
   EXPECT_STREQ(wave_error_text(5), "Specified device handle is invalid.");

@@ -103,7 +103,7 @@ TEST_F(SpeechTest, KeyDuringSpeechStopsAtOnceAndStaysQueued) {
   EXPECT_EQ(heard.back(), "stop");
   EXPECT_LT(heard.size(), 20u);
   EXPECT_TRUE(captured_reset());
-  EXPECT_EQ(drain(), std::vector<int>{'k'});
+  EXPECT_EQ(drain_keys(), std::vector<int>{'k'});
 }
 
 TEST_F(SpeechTest, KeyDuringLeadingZerosLogsNothingMore) {
@@ -111,7 +111,7 @@ TEST_F(SpeechTest, KeyDuringLeadingZerosLogsNothingMore) {
   speak_text("0007 e casa");
   EXPECT_EQ(log_lines(), (lines{"sound _zero.wav", "stop"}))
       << "neither the number nor the phrase after a cut zero is logged";
-  EXPECT_EQ(drain(), std::vector<int>{'k'});
+  EXPECT_EQ(drain_keys(), std::vector<int>{'k'});
 }
 
 TEST_F(SpeechTest, PendingKeyMeansNothingIsSaid) {
@@ -123,7 +123,7 @@ TEST_F(SpeechTest, PendingKeyMeansNothingIsSaid) {
   click();
   EXPECT_TRUE(log_lines().empty());
   EXPECT_TRUE(captured_blocks().empty());
-  EXPECT_EQ(drain(), std::vector<int>{'z'});
+  EXPECT_EQ(drain_keys(), std::vector<int>{'z'});
 }
 
 TEST_F(SpeechTest, BuzzIs512SamplesAndDiscardsTypedAheadKeys) {
@@ -214,7 +214,7 @@ TEST_F(SpeechTest, ReadKeyEchoSaysTheTimeAtF8AndEchoesPrintableKeys) {
                          [](const std::string& l) { return l.rfind("sound _hora", 0) == 0; }),
             heard.end());
   EXPECT_EQ(heard.back(), "char 98");
-  EXPECT_EQ(row_text(1), "b");
+  EXPECT_EQ(grid_row_text(1), "b");
   // An extended key with a shift code before it.
   queue_key(0);
   queue_key(17);
@@ -233,8 +233,8 @@ TEST_F(SpeechTest, ReadKeyEchoSaysTheTimeAtF8AndEchoesPrintableKeys) {
 TEST_F(SpeechTest, WriteSpokenWritesThenSpeaks) {
   writeln_spoken("a, b");
   write_spoken("c");
-  EXPECT_EQ(row_text(1), "a, b");
-  EXPECT_EQ(row_text(2), "c");
+  EXPECT_EQ(grid_row_text(1), "a, b");
+  EXPECT_EQ(grid_row_text(2), "c");
   EXPECT_EQ(log_lines(), (lines{"phrase a", "char 44", "pause 150", "phrase b", "phrase c"}));
 }
 
@@ -298,8 +298,8 @@ TEST_F(SpeechTest, SynthesizerStartFailureWritesTwoLinesWaitsForEnterAndEnds) {
   } catch (const program_ended& e) {
     EXPECT_EQ(e.code, 0);
   }
-  EXPECT_EQ(row_text(1), cp1252("Erro de inicialização: 1"));
-  EXPECT_EQ(row_text(2), "Banco de dados de voz: nenhum");
+  EXPECT_EQ(grid_row_text(1), cp1252("Erro de inicialização: 1"));
+  EXPECT_EQ(grid_row_text(2), "Banco de dados de voz: nenhum");
   EXPECT_EQ(key_queue_count(), 0);
   // Leave a started synthesizer for the fixture's end.
   console_shutdown();

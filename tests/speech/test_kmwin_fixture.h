@@ -112,17 +112,6 @@ class WaveTest : public ::testing::Test {
   void flush() {
     while (key_queue_count() > 0) wait_key();
   }
-  std::vector<int> drain() {
-    std::vector<int> out;
-    while (key_queue_count() > 0) out.push_back(wait_key());
-    return out;
-  }
-  std::string row_text(int row) const {
-    std::string s(reinterpret_cast<const char*>(console_chars() + (row - 1) * screen_columns),
-                  screen_columns);
-    s.erase(s.find_last_not_of(' ') + 1);
-    return s;
-  }
 
   config_folder config;
   temp_folder files{"wave"};
