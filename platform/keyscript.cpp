@@ -5,6 +5,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "platform/keymap_common.h"
 #include "platform/text.h"
 
 namespace {
@@ -89,42 +90,6 @@ display_event make(display_event_type type, int key, uint8_t ch, unsigned mods) 
   return e;
 }
 
-// The character a key types with mods, as a Windows console receives it; false for none.
-bool typed_char(int key, unsigned mods, uint8_t& ch) {
-  const bool ctrl = mods & mod_ctrl, alt = mods & mod_alt, shift = mods & mod_shift;
-  if (alt && !ctrl) return false;
-  switch (key) {
-    case vk_return:
-      ch = ctrl ? 10 : 13;
-      return !alt;
-    case vk_back:
-      ch = ctrl ? 127 : 8;
-      return !alt;
-    case vk_tab:
-      ch = 9;
-      return !ctrl;
-    case vk_escape:
-      ch = 27;
-      return !alt;
-    case vk_space:
-      ch = 32;
-      return !alt;
-    default:
-      break;
-  }
-  if (key >= vk_a && key < vk_a + 26) {
-    if (alt) return false;
-    ch = static_cast<uint8_t>(ctrl ? key - vk_a + 1 : (shift ? 'A' : 'a') + key - vk_a);
-    return true;
-  }
-  if (key >= vk_0 && key <= vk_0 + 9) {
-    if (ctrl || alt) return false;
-    ch = static_cast<uint8_t>('0' + key - vk_0);
-    return true;
-  }
-  return false;
-}
-
 // Absorbs the wait steps at the player's position into the pending wait.
 void absorb_waits() {
   while (player.next < player.steps.size() &&
@@ -162,11 +127,20 @@ std::vector<display_event> key_events_for_char(uint8_t ch) {
 }
 
 std::vector<display_event> key_events_for_key(int key, unsigned mods) {
+  // What the key types follows the keyboard's rule; the printable character
+  // of a letter, digit or space key counts only without Ctrl and Alt.
+  int ch = -1;
+  if (!(mods & (mod_ctrl | mod_alt))) {
+    if (key >= vk_a && key < vk_a + 26) {
+      ch = ((mods & mod_shift) ? 'A' : 'a') + key - vk_a;
+    } else if (key >= vk_0 && key <= vk_0 + 9) {
+      ch = '0' + key - vk_0;
+    } else if (key == vk_space) {
+      ch = ' ';
+    }
+  }
   std::vector<display_event> ev;
-  ev.push_back(make(display_event_type::key_down, key, 0, mods));
-  uint8_t ch;
-  if (typed_char(key, mods, ch))
-    ev.push_back(make(display_event_type::char_typed, vk_none, ch, mods));
+  keymap_press(key, mods, ch, ev);
   ev.push_back(make(display_event_type::key_up, key, 0, mods));
   return ev;
 }
