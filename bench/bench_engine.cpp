@@ -6,9 +6,9 @@
 
 #include "engine/board.h"
 #include "engine/book.h"
-#include "engine/data.h"
 #include "engine/eval.h"
 #include "engine/search.h"
+#include "engine/state.h"
 
 namespace {
 

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "speech/kmTradut.h"
-#include "speech/kminter.h"
+#include "speech/diphone_synth.h"
+#include "speech/letter_to_sound.h"
 
 namespace {
 

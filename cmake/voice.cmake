@@ -20,7 +20,7 @@ add_custom_command(
           --database ${TORVELIN_VOICE_DATABASE}
           --stamp ${TORVELIN_VOICE_STAMP}
           --jobs 2
-  DEPENDS ${PROJECT_SOURCE_DIR}/tools/gen_voice.cpp ${PROJECT_SOURCE_DIR}/speech/kmTradut.cpp
+  DEPENDS ${PROJECT_SOURCE_DIR}/tools/gen_voice.cpp ${PROJECT_SOURCE_DIR}/speech/diphone_synth.cpp
           ${PROJECT_SOURCE_DIR}/data/units.txt ${PROJECT_SOURCE_DIR}/data/sounds.txt
   COMMENT "Making the built-in voice and the recorded sounds"
   VERBATIM)

@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "engine/data.h"
+#include "engine/state.h"
 
 namespace engine {
 

@@ -7,8 +7,8 @@
 #include <string>
 
 #include "engine/board.h"
-#include "engine/data.h"
-#include "game/parse.h"
+#include "engine/notation.h"
+#include "engine/state.h"
 
 namespace engine {
 

@@ -1,7 +1,7 @@
 // Static evaluation of the current position.
 #include "engine/eval.h"
 
-#include "engine/data.h"
+#include "engine/state.h"
 
 namespace engine {
 

@@ -7,9 +7,9 @@
 
 #include "engine/board.h"
 #include "engine/book.h"
-#include "engine/data.h"
 #include "engine/eval.h"
-#include "game/parse.h"
+#include "engine/notation.h"
+#include "engine/state.h"
 
 namespace engine {
 

@@ -3,8 +3,10 @@
 #include <string>
 #include <vector>
 
-#include "console/KmCrt.h"
-#include "game/main.h"
+#include "console/keyboard.h"
+#include "console/screen.h"
+#include "console/text_streams.h"
+#include "game/turn_loop.h"
 #include "platform/cmdline.h"
 #include "platform/config.h"
 

@@ -1,6 +1,6 @@
-// The display backend interface: what the console (console/KmCrt) needs from a
-// screen and a keyboard. The console owns the 80 x 25 grid, the attributes, the
-// text window, the cursor, the caret rules and the key queue; a backend only
+// The display backend interface: what the console (console/screen and console/keyboard) needs from
+// a screen and a keyboard. The console owns the 80 x 25 grid, the attributes, the text window, the
+// cursor, the caret rules and the key queue; a backend only
 //   (a) draws the grid it is handed, with the caret, caption and magnifier,
 //   (b) turns keyboard and window events into the records below,
 //   (c) answers a few platform questions (focus, clipboard, beep, work area),

@@ -30,7 +30,7 @@
 #include <thread>
 #include <vector>
 
-#include "speech/kmTradut.h"
+#include "speech/diphone_synth.h"
 
 extern char** environ;
 

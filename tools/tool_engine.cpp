@@ -8,9 +8,9 @@
 
 #include "engine/board.h"
 #include "engine/book.h"
-#include "engine/data.h"
+#include "engine/notation.h"
 #include "engine/search.h"
-#include "game/parse.h"
+#include "engine/state.h"
 #include "tools/tool_registry.h"
 
 namespace {

@@ -5,7 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "console/KmCrt.h"
+#include "console/keyboard.h"
+#include "console/screen.h"
+#include "console/text_streams.h"
 #include "tools/tool_registry.h"
 
 namespace {

@@ -7,12 +7,13 @@
 #include <string>
 #include <vector>
 
-#include "console/KmCrt.h"
+#include "console/screen.h"
+#include "console/text_streams.h"
 #include "platform/audio.h"
 #include "platform/clock.h"
 #include "platform/cmdline.h"
 #include "platform/text.h"
-#include "speech/kmwin.h"
+#include "speech/speaker.h"
 #include "tools/tool_registry.h"
 
 namespace {

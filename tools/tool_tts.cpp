@@ -7,13 +7,13 @@
 #include <vector>
 
 #include "tools/tool_registry.h"
-#include "tts/uttsExcessoes.h"
-#include "tts/uttsInic.h"
-#include "tts/uttsPortug.h"
-#include "tts/uttsPreproc.h"
-#include "tts/uttsProsodia.h"
-#include "tts/uttsTexto.h"
-#include "tts/uttsTonica.h"
+#include "tts/exceptions.h"
+#include "tts/normalise.h"
+#include "tts/prosody.h"
+#include "tts/rules_file.h"
+#include "tts/stress.h"
+#include "tts/text.h"
+#include "tts/transcribe.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/engine/test_util.h"
+#include "tests/support/engine_test_util.h"
 
 using namespace engine_test;
 

@@ -11,7 +11,7 @@
 #include <string>
 
 #include "engine/board.h"
-#include "tests/engine/test_util.h"
+#include "tests/support/engine_test_util.h"
 
 using namespace engine_test;
 

@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/engine/test_util.h"
+#include "tests/support/engine_test_util.h"
 
 using namespace engine_test;
 

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "engine/defs.h"
-#include "tests/engine/test_util.h"
+#include "tests/support/engine_test_util.h"
 
 using namespace engine_test;
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "engine/eval.h"
-#include "tests/engine/test_util.h"
+#include "tests/support/engine_test_util.h"
 
 using namespace engine_test;
 

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "game/xadmsg.h"
+#include "game/messages.h"
 
 namespace game_test {
 

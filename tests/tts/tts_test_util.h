@@ -11,7 +11,7 @@
 #include <utility>
 #include <vector>
 
-#include "tts/uttsTexto.h"
+#include "tts/text.h"
 
 namespace tts_test {
 

@@ -1,0 +1,93 @@
+// console_state: the one record of the console, shared by its four modules
+// (screen, keyboard, screen_settings, text_streams) and reached by no other
+// folder. The helpers declared here are defined in screen.cpp unless said.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <streambuf>
+#include <string>
+
+#include "console/keyboard.h"
+#include "console/screen.h"
+#include "console/screen_settings.h"
+#include "platform/display.h"
+#include "platform/keyscript.h"
+
+namespace console_detail {
+
+constexpr int grid_cells = screen_columns * screen_rows;
+
+// The settings before any are read (screen_settings.cpp).
+screen_settings default_screen_settings();
+
+// The whole console state.
+struct console_state {
+  console_state() {
+    std::memset(chars, ' ', sizeof chars);
+    std::memset(attrs, 0x07, sizeof attrs);
+  }
+
+  std::unique_ptr<display_backend> backend;  // the display in use
+  bool created = false;                      // window and grids exist
+  bool finished = false;                     // the end of the program has been handled
+  uint8_t chars[grid_cells];                 // char_grid, row-major
+  uint8_t attrs[grid_cells];                 // attr_grid, parallel
+  uint8_t attribute = 0x07;                  // current_attribute
+  text_window_rect window{0, 0, screen_columns - 1, screen_rows - 1};  // text_window
+  int cursor_x = 0;                                      // cursor column, window-relative, 0-based
+  int cursor_y = 0;                                      // cursor row, window-relative, 0-based
+  screen_settings settings = default_screen_settings();  // screen settings taken at creation
+  bool caret_forced = false;                             // caret_on is in force
+  bool waiting_for_key = false;                          // wait_key is waiting
+  bool has_focus = true;                                 // the console has the keyboard focus
+  bool caret_shown = false;                              // the caret is on screen
+  std::string caption;                                   // window_caption
+  wave_done_fn wave_done = nullptr;                      // wave_done_handler slot
+  bool wave_done_enabled = false;                        // ... and its enabled flag
+  bool tone_playing = false;                             // a looping tone plays
+  int tone_frequency = 0;                                // its frequency
+  int64_t tone_started = 0;                              // its start on the program clock
+  tone_observer_fn tone_observer = nullptr;              // told of each tone at its end
+  console_exit_fn exit_hook = nullptr;                   // how the program ends (null: std::exit)
+  std::streambuf* saved_cout = nullptr;                  // std::cout's buffer before binding
+  std::streambuf* saved_cin = nullptr;                   // std::cin's buffer before binding
+  console_end_action end_actions[8] = {};                // run once at the end
+  int end_action_count = 0;                              // used entries of end_actions
+  // Key queue.
+  uint8_t queue[key_queue_capacity];  // key_queue, first in first out
+  int queue_count = 0;                // bytes queued
+  unsigned held_mods = 0;             // modifier bits of the latest keyboard event
+  // Braille.
+  int braille = 0;                 // braille_mode
+  unsigned braille_chord = 0;      // bits pressed since the last character
+  unsigned braille_keys_down = 0;  // bits still held
+  bool capital_pending = false;    // one capital sign read
+  bool capital_lock = false;       // two capital signs read
+  bool number_mode = false;        // number sign read
+  bool no_chords_said = false;     // the note that chords cannot be typed here was written
+  bool break_handling = true;      // Ctrl+Break ends the program; system keys filtered
+};
+
+extern console_state state;  // the console (screen.cpp)
+
+int window_width();
+int window_height();
+// Repaints cells [first, end) of absolute grid row `row`.
+void repaint(int row, int first, int end);
+void repaint_all();
+void present();
+void show_caret();
+void hide_caret();
+// Appends a byte to the key queue unless it is full (keyboard.cpp).
+void push_key(uint8_t b);
+bool is_headless();
+// Runs one step of the key script: its events, or a screen dump.
+void perform_step(const key_step& step);
+// Takes the script's timed keys that are due, whatever the program is doing.
+void play_due_script_steps();
+// Sounds a tone for ms milliseconds.
+void tone_for(int frequency, int ms);
+std::string trim_blanks(const std::string& s);
+
+}  // namespace console_detail

@@ -1,0 +1,30 @@
+// screen_settings: the screen settings of the console, read from the
+// sections VIDEO and BRAILLE of the family configuration file (TALVEK.INI):
+// colour map, fixed colours, scrolling, first colours, braille mode,
+// magnifier, window start and font.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+// ---------------------------------------------------------------------------
+// Screen settings (sections VIDEO and BRAILLE of TALVEK.INI).
+struct screen_settings {
+  uint8_t colour_map[16];     // colour code -> palette index
+  bool colours_fixed;         // CORESFIXAS
+  bool scroll_by_pixel_copy;  // LENTO
+  uint8_t first_attribute;    // CORFUNDO / CORLETRA
+  int braille_mode;           // MODO (0 ... 3)
+  int magnifier_factor;       // AMPLIF (1 ... 7)
+  bool start_maximised;       // CANTOTELA
+  std::string font_name;      // FONTE
+  int font_width;             // LARGURALETRA, else from the work area
+  int font_height;            // ALTURALETRA, else from the work area
+};
+
+// Reads the settings from the family configuration file for a work area of
+// the given size in pixels.
+screen_settings load_screen_settings(int work_width, int work_height);
+
+// The settings taken at window creation.
+const screen_settings& current_screen_settings();

@@ -1,0 +1,503 @@
+// line_editor: the line editor with speech (see line_editor.h).
+#include "dialogs/line_editor.h"
+
+#include <algorithm>
+#include <string>
+
+#include "console/keyboard.h"
+#include "console/screen.h"
+#include "console/text_streams.h"
+#include "platform/display.h"
+#include "platform/text.h"
+#include "speech/speaker.h"
+#include "speech/time_words.h"
+
+// ---------------------------------------------------------------------------
+// The line editor with speech.
+//
+// One call's state machine, per key read:
+//
+//   read key --stop_speech--> 0? --> extended code --(16/17/18)--> next key as ordinary
+//        |                      \--> extended: Shift starts/keeps the selection,
+//        |                           act, Shift moves the selection end
+//        \--> ordinary: drop the selection (not for 3, 22, 222, 223), act
+//   an exit key ends the loop with its code.
+
+namespace {
+
+key_modifiers_fn modifiers_query = held_modifiers;
+
+// One editing call.
+struct editor {
+  std::string text;      // the field, padded with spaces to max_len
+  int x = 1, y = 1;      // first cell of the field in the text window
+  int max_len = 0;       // capacity
+  int width = 0;         // visible columns
+  bool editable = true;  // whether the text may be changed
+  int cursor = 1;        // 1 .. max_len + 1
+  int offset = 1;        // first visible position
+  int sel_start = 0;     // selection ends, 0 = no selection
+  int sel_end = 0;
+  bool first_key = true;   // the first key of the call is being handled
+  std::string entry_text;  // the text at entry, for Ctrl+U
+  int result = 0;          // the code that ends the call (0: go on)
+
+  uint8_t at(int pos) const {
+    return pos >= 1 && pos <= max_len ? static_cast<uint8_t>(text[pos - 1]) : ' ';
+  }
+  bool has_selection() const { return sel_start > 0 && sel_end > 0 && sel_start != sel_end; }
+  int last_non_blank() const {
+    const size_t last = text.find_last_not_of(' ');
+    return last == std::string::npos ? 0 : static_cast<int>(last) + 1;
+  }
+  void pad() { text.resize(static_cast<size_t>(max_len), ' '); }
+};
+
+bool is_consonant(uint8_t c) {
+  c = upper(c);
+  return c >= 'B' && c <= 'Z' && c != 'E' && c != 'I' && c != 'O' && c != 'U' && c != 'W' &&
+         c != 'Y';
+}
+
+// The visible part, the selection on background 8, the caret at the cursor.
+void draw(editor& e) {
+  if (e.cursor < e.offset) e.offset = e.cursor;
+  if (e.offset + e.width < e.cursor) e.offset = e.cursor - e.width;
+  set_cursor(e.x, e.y);
+  const int lo = std::min(e.sel_start, e.sel_end);
+  const int hi = std::max(e.sel_start, e.sel_end);
+  const uint8_t saved = current_attribute();
+  for (int i = 0; i < e.width; ++i) {
+    const int pos = e.offset + i;
+    uint8_t c = e.at(pos);
+    if (c < 32) c = ' ';
+    const bool selected = e.has_selection() && pos >= lo && pos < hi;
+    if (selected) set_back_colour(8);
+    console_write_char(c);
+    if (selected) current_attribute() = saved;
+  }
+  if (e.width < 80) clear_to_end_of_line();
+  set_cursor(e.x + e.cursor - e.offset, e.y);
+}
+
+// Removes the character at the cursor (a space comes in at the end).
+void delete_at(editor& e, bool with_sound) {
+  if (!e.editable || e.cursor > e.max_len) return;
+  const uint8_t removed = e.at(e.cursor);
+  e.text.erase(static_cast<size_t>(e.cursor - 1), 1);
+  e.text += ' ';
+  draw(e);
+  if (with_sound) speak_sound("_DEL");
+  speak_char(removed);
+}
+
+void delete_selection(editor& e) {
+  if (!e.editable) return;
+  if (e.sel_start > e.sel_end) std::swap(e.sel_start, e.sel_end);
+  e.cursor = e.sel_start;
+  speak_sound("_DEL");
+  for (int i = e.sel_end - e.sel_start; i > 0; --i) delete_at(e, false);
+  e.sel_end = e.sel_start;
+}
+
+void insert_char(editor& e, uint8_t c) {
+  if (!e.editable) return;
+  if (e.cursor > e.max_len) {
+    buzz();
+    return;
+  }
+  e.text.insert(static_cast<size_t>(e.cursor - 1), 1, static_cast<char>(c));
+  e.pad();
+  ++e.cursor;
+  draw(e);
+  if (echo_typed()) speak_char(c);
+}
+
+// The first typed character replaces a proposed text (two clicks say so).
+void first_key_rule(editor& e, uint8_t key, bool paste) {
+  if (!e.first_key) return;
+  bool rest_non_blank = false;
+  for (int p = e.cursor; p <= e.max_len; ++p) rest_non_blank |= e.at(p) != ' ';
+  if (paste) {
+    click();
+    click();
+    e.text.assign(static_cast<size_t>(e.max_len), ' ');
+    return;
+  }
+  if (!rest_non_blank) return;
+  click();
+  click();
+  if (key >= 32 && e.editable) e.text.assign(static_cast<size_t>(e.max_len), ' ');
+}
+
+void copy(editor& e) {
+  if (e.has_selection()) {
+    const int lo = std::min(e.sel_start, e.sel_end);
+    const int hi = std::max(e.sel_start, e.sel_end);
+    clipboard_put(e.text.substr(static_cast<size_t>(lo - 1), static_cast<size_t>(hi - lo)));
+  } else {
+    clipboard_put(e.text.substr(0, static_cast<size_t>(e.last_non_blank())) + "\r\n");
+  }
+}
+
+void paste(editor& e) {
+  std::vector<char> buffer(static_cast<size_t>(e.max_len) + 1, '\0');
+  clipboard_get(buffer.data(), buffer.size());
+  std::string pasted(buffer.data());
+  const size_t line_end = pasted.find_first_of("\r\n");
+  if (line_end != std::string::npos) pasted.resize(line_end);
+  first_key_rule(e, 32, true);
+  if (e.sel_start > 0 && e.sel_end > 0) {
+    if (e.sel_start > e.sel_end) std::swap(e.sel_start, e.sel_end);
+    e.cursor = e.sel_start;
+  } else {
+    e.sel_start = e.sel_end = e.cursor;
+  }
+  e.text = e.text.substr(0, static_cast<size_t>(e.sel_start - 1)) + pasted +
+           e.text.substr(static_cast<size_t>(std::min(e.sel_end - 1, e.max_len)));
+  e.text.resize(static_cast<size_t>(e.max_len), ' ');
+  e.sel_end = std::min(e.sel_start + static_cast<int>(pasted.size()), e.max_len + 1);
+}
+
+void word_right(editor& e) {
+  if (e.cursor <= e.max_len && e.at(e.cursor) != ' ') {
+    if (is_digit(e.at(e.cursor))) {
+      while (e.cursor <= e.max_len && is_digit(e.at(e.cursor))) ++e.cursor;
+    } else {
+      ++e.cursor;
+      while (e.cursor <= e.max_len && is_letter(e.at(e.cursor))) ++e.cursor;
+    }
+  }
+  while (e.cursor <= e.max_len && e.at(e.cursor) == ' ') ++e.cursor;
+  if (e.cursor > e.max_len) {
+    e.cursor = e.last_non_blank() + 1;
+    buzz();
+  } else {
+    click();
+  }
+}
+
+void word_left(editor& e) {
+  int p = e.cursor - 1;
+  while (p >= 1 && e.at(p) == ' ') --p;
+  if (p < 1) {
+    e.cursor = 1;
+    buzz();
+    return;
+  }
+  if (!is_digit(e.at(p))) {
+    while (p > 1 && is_letter(e.at(p - 1))) --p;
+  } else {
+    while (p > 1 && is_digit(e.at(p - 1))) --p;
+  }
+  e.cursor = p;
+  click();
+}
+
+void delete_word_before(editor& e) {
+  if (e.cursor > 1 && e.at(e.cursor - 1) != ' ') word_left(e);
+  const int start = e.cursor;
+  word_right(e);
+  const int end = e.cursor;
+  word_left(e);
+  for (int i = 0; i < end - start; ++i) delete_at(e, i == 0);
+}
+
+// F1: says the number, word or mark at or after the cursor and moves past it.
+void say_item(editor& e) {
+  int p = e.cursor;
+  while (p <= e.max_len && e.at(p) == ' ') ++p;
+  if (p > e.max_len) {
+    buzz();
+    return;
+  }
+  const uint8_t c = e.at(p);
+  int q = p + 1;
+  if (is_digit(c) || c == '-') {
+    while (q <= e.max_len && is_digit(e.at(q))) ++q;
+    speak_text(e.text.substr(static_cast<size_t>(p - 1), static_cast<size_t>(q - p)));
+  } else if (is_letter(c)) {
+    bool consonants = true;
+    q = p;
+    while (q <= e.max_len && is_letter(e.at(q))) consonants &= is_consonant(e.at(q++));
+    const std::string run = e.text.substr(static_cast<size_t>(p - 1), static_cast<size_t>(q - p));
+    if (consonants)
+      spell(run);
+    else
+      speak_text(run);
+  } else {
+    spell(std::string(1, static_cast<char>(c)));
+  }
+  e.cursor = q;
+}
+
+// F12: the word under the cursor, stripped of leading and trailing marks.
+void open_word(editor& e) {
+  int l = e.cursor;
+  while (l > 1 && e.at(l - 1) != ' ') --l;
+  int r = e.cursor;
+  while (r <= e.max_len && e.at(r) != ' ') ++r;
+  std::string word =
+      l < r ? e.text.substr(static_cast<size_t>(l - 1), static_cast<size_t>(r - l)) : "";
+  const char* strip = "\"(*-.<=>[_{";
+  const size_t first = word.find_first_not_of(strip);
+  if (first == std::string::npos) {
+    buzz();
+    return;
+  }
+  word = word.substr(first, word.find_last_not_of(strip) - first + 1);
+  open_target(word);
+}
+
+// Ctrl+F4: the next key chooses the speed step.
+void change_speed() {
+  speak_sound("_VELOC");
+  uint8_t key;
+  do {
+    key = read_key_spoken();
+  } while (key_available());
+  if (key == 27 || key == 13) return;
+  const std::string folder = message_sound_folder();
+  speech_end();
+  speech_start(key - 48, folder);
+}
+
+void act_extended(editor& e, uint8_t code, unsigned mods) {
+  const bool alt = mods & mod_alt;
+  switch (code) {
+    case 59:
+      if (alt)
+        e.result = 104;
+      else
+        say_item(e);
+      break;
+    case 62:
+      set_echo_typed(!echo_typed());
+      speak_sound(echo_typed() ? "_FALACI" : "_FALDLG");
+      break;
+    case 66:
+      speak_time();
+      break;
+    case 70:
+      open_word(e);
+      break;
+    case 71:
+      e.cursor = 1;
+      break;
+    case 75:
+      if (e.cursor == 1) {
+        buzz();
+      } else {
+        --e.cursor;
+        speak_char(e.at(e.cursor));
+      }
+      break;
+    case 77:
+      if (e.cursor > e.max_len) {
+        buzz();
+      } else {
+        const uint8_t c = e.at(e.cursor);
+        if (alt && ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z')))
+          speak_sound("_FON" + std::to_string(c));
+        else
+          speak_char(c);
+        ++e.cursor;
+      }
+      break;
+    case 79:
+      e.cursor = e.last_non_blank() + 1;
+      break;
+    case 83:
+      if (e.has_selection())
+        delete_selection(e);
+      else
+        delete_at(e, true);
+      break;
+    case 94:
+      speak_text(e.text);
+      break;
+    case 97:
+      change_speed();
+      break;
+    case 101:
+      speak_date();
+      break;
+    case 102:
+      // Screen review is not joined to the editor yet: Alt+Ctrl+F9 is refused.
+      if (alt)
+        buzz();
+      else
+        e.result = 102;
+      break;
+    case 115:
+      word_left(e);
+      break;
+    case 116:
+      word_right(e);
+      break;
+    case 254:
+      paste(e);
+      break;
+    case 255:
+      copy(e);
+      break;
+    default:
+      if (code < 120 || code > 129) e.result = code;
+      break;
+  }
+}
+
+void act_ordinary(editor& e, uint8_t key) {
+  switch (key) {
+    case 3:
+      copy(e);
+      break;
+    case 4:
+      if (e.editable) {
+        for (int p = e.cursor; p <= e.max_len; ++p) e.text[p - 1] = ' ';
+        speak_sound("_APFCPO");
+      }
+      break;
+    case 8:
+      if (e.cursor == 1) {
+        buzz();
+      } else {
+        --e.cursor;
+        delete_at(e, true);
+      }
+      break;
+    case 9:
+    case 10:
+    case 13:
+    case 27:
+      e.result = key;
+      break;
+    case 11:
+      speak_text(std::to_string(e.cursor));
+      break;
+    case 19:
+      if (e.editable) {
+        e.text = e.text.substr(static_cast<size_t>(std::min(e.cursor - 1, e.max_len)));
+        e.pad();
+        e.cursor = 1;
+        speak_sound("_APICPO");
+      }
+      break;
+    case 21:
+      if (e.editable) {
+        e.text = e.entry_text;
+        e.cursor = 1;
+        buzz();
+        buzz();
+        buzz();
+      }
+      break;
+    case 22:
+      paste(e);
+      break;
+    case 25:
+      if (e.editable) {
+        e.text.assign(static_cast<size_t>(e.max_len), ' ');
+        speak_sound("_CPOAPA");
+        e.cursor = 1;
+      }
+      break;
+    case 28:
+      for (char c : e.text) speak_dtmf(std::string(1, c));
+      break;
+    case 127:
+      delete_word_before(e);
+      break;
+    case 222:
+      wait_speech();
+      speak_text(e.text);
+      break;
+    case 223:
+      break;
+    default:
+      first_key_rule(e, key, false);
+      if (key >= 32) insert_char(e, key);
+      break;
+  }
+}
+
+}  // namespace
+
+void set_key_modifiers_query(key_modifiers_fn query) {
+  modifiers_query = query ? query : held_modifiers;
+}
+
+int edit_field(std::string& text, int x, int y, int max_len, int width, bool field_editable) {
+  editor e;
+  e.max_len = std::clamp(max_len, 0, 2048);
+  e.text = text;
+  e.pad();
+  e.x = x;
+  e.y = y;
+  e.width = std::min(width, e.max_len);
+  const text_window_rect& w = text_window();
+  if (y == w.bottom - w.top + 1 && x + e.width > w.right - w.left + 1) --e.width;
+  e.width = std::max(e.width, 0);
+  e.editable = field_editable;
+  e.entry_text = e.text;
+  while (e.result == 0) {
+    draw(e);
+    uint8_t key = wait_key();
+    stop_speech();
+    unsigned mods = modifiers_query();
+    const bool shift = mods & mod_shift;
+    bool extended = false;
+    uint8_t code = 0;
+    if (key == 0) {
+      code = wait_key();
+      if (code == 16 || code == 17 || code == 18) {
+        key = wait_key();
+        mods = modifiers_query();
+      } else {
+        extended = true;
+      }
+    }
+    if (extended) {
+      if (shift && e.sel_start == 0) e.sel_start = e.sel_end = e.cursor;
+      if (!shift && code != 254 && code != 255) e.sel_start = e.sel_end = 0;
+      act_extended(e, code, mods);
+      if (shift) e.sel_end = e.cursor;
+    } else {
+      if (key != 3 && key != 22 && key != 222 && key != 223) e.sel_start = e.sel_end = 0;
+      act_ordinary(e, key);
+      if ((key == 3 || key == 22) && shift) e.sel_end = e.cursor;
+    }
+    e.first_key = false;
+  }
+  set_cursor(x, y);
+  for (int i = 1; i <= e.width; ++i) console_write_char(e.at(i) < 32 ? ' ' : e.at(i));
+  set_cursor(x, y);
+  const size_t last = e.text.find_last_not_of(' ');
+  e.text.erase(last == std::string::npos ? 0 : last + 1);
+  text = e.text;
+  return e.result;
+}
+
+int edit_field_to_eol(std::string& text, int x, int y, int max_len, bool field_editable) {
+  const text_window_rect& w = text_window();
+  return edit_field(text, x, y, max_len, (w.right - w.left + 1) - x - 1, field_editable);
+}
+
+void read_line_spoken(std::string& text) {
+  text.clear();
+  const int x = cursor_column();
+  const int y = cursor_row();
+  if (edit_field_to_eol(text, x, y, 255, true) == 27) {
+    set_cursor(x, y);
+    const std::string blanks(text.size(), ' ');
+    console_write(blanks.data(), blanks.size());
+    set_cursor(x, y);
+    text.clear();
+  }
+  console_output_stream() << '\n' << std::flush;
+}
+
+void open_target(const std::string&) {
+  // Opening addresses, documents and programs is not joined yet: refused.
+  buzz();
+}

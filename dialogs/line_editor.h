@@ -1,0 +1,31 @@
+// line_editor: the line editor with speech. Edits one field of the console
+// (typing, selection, clipboard, word and character reading, F4 echo toggle),
+// speaking what it does through the speech services, and opens the word
+// under the cursor with F12.
+#pragma once
+
+#include <string>
+
+// ---------------------------------------------------------------------------
+// The line editor with speech. Results: the key code that ended the call
+// (Tab 9, Ctrl+Enter 10, Enter 13, Esc 27; an unhandled extended key gives its
+// extended code; Alt+F1 104; Ctrl+F9 102).
+
+// What the editor asks of the keyboard: the modifier bits (mod_shift,
+// mod_ctrl, mod_alt of platform/display.h) held now. By default the console's
+// held_modifiers; tests may put another in (null restores the default).
+using key_modifiers_fn = unsigned (*)();
+void set_key_modifiers_query(key_modifiers_fn query);
+
+// Edits text in place at column x, row y of the text window (1-based); at
+// most max_len (<= 2048) characters, width columns visible.
+int edit_field(std::string& text, int x, int y, int max_len, int width, bool field_editable);
+// edit_field with width = text window width - x - 1.
+int edit_field_to_eol(std::string& text, int x, int y, int max_len, bool field_editable);
+// Reads a line at the console cursor (at most 255 characters); Esc blanks
+// what was typed and gives an empty text. Ends the line on the console.
+void read_line_spoken(std::string& text);
+
+// ---------------------------------------------------------------------------
+// Opening web addresses, documents and programs (F12 of the line editor).
+void open_target(const std::string& target);

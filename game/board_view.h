@@ -1,0 +1,33 @@
+// board_view: the board on screen and under the cursor. show_board draws the
+// position in colour at the right of the screen (from column 50) before every
+// turn; pick_move_on_board moves a cursor over it with the arrow keys,
+// speaking the square under it, and builds a move text from two squares
+// chosen with Enter; say_square speaks one square.
+//
+// Screen geometry (absolute, 1-based): rank lines on rows 3 (rank 8) to 10
+// (rank 1), each a 4-character label at column 50 then eight 3-character
+// cells, the piece of board column k at column 55 + 3k; the file letters on
+// row 12. The dialogue window is columns 1-40, rows 3-25.
+#pragma once
+
+#include <string>
+
+namespace game {
+
+// Draws the board; the dialogue window and its cursor are kept.
+void show_board();
+
+// Speaks one square (column 0..7 from file a, row 0..7 from rank 8): the
+// piece's word and its colour word (feminine for the queen and the rook),
+// then the file letter and the rank digit.
+void say_square(int column, int row);
+
+// Lets the player choose two squares; true with a 4-character move text
+// ("e2e4"), false when the player gave up with Esc.
+bool pick_move_on_board(std::string& text);
+
+// The board cursor (column, row); it starts on a1 and keeps its place.
+int board_cursor_column();
+int board_cursor_row();
+
+}  // namespace game

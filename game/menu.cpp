@@ -1,0 +1,208 @@
+// menu: the game menu, its commands and the settings dialog (see menu.h).
+#include "game/menu.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdlib>
+#include <string>
+
+#include "console/screen.h"
+#include "dialogs/line_editor.h"
+#include "dialogs/option_chooser.h"
+#include "engine/board.h"
+#include "engine/notation.h"
+#include "engine/search.h"
+#include "engine/state.h"
+#include "game/game_files.h"
+#include "game/messages.h"
+#include "game/turn_loop.h"
+#include "speech/speaker.h"
+
+namespace game {
+
+namespace {
+
+void line_end() {
+  console_output("\r\n");
+}
+
+std::string trimmed(const std::string& s) {
+  size_t a = 0;
+  size_t b = s.size();
+  while (a < b && (s[a] == ' ' || s[a] == '\t')) ++a;
+  while (b > a && (s[b - 1] == ' ' || s[b - 1] == '\t')) --b;
+  return s.substr(a, b - a);
+}
+}  // namespace
+
+namespace {
+
+// The menu: item keys and their command characters, item 1 first.
+constexpr const char* menu_keys[11] = {"XDMENUT", "XDMENUU", "XDMENUH", "XDMENUC",
+                                       "XDMENUN", "XDMENUG", "XDMENUR", "XDMENUP",
+                                       "XDMENUJ", "XDMENUD", "XDMNESC"};
+constexpr char menu_letters[11] = {'T', 'U', 'H', 'C', 'N', 'G', 'R', 'P', 'J', 'D', 27};
+
+}  // namespace
+
+char game_menu() {
+  line_end();
+  announce("XDUSESET", 1);
+  reserve_lines(11);
+  open_option_box(0, cursor_row(), 40, 5, 11);
+  for (const char* key : menu_keys) add_option(key, message_text(key));
+  const int k = run_option_box();
+  return k >= 1 && k <= 11 ? menu_letters[k - 1] : static_cast<char>(1);
+}
+
+void menu_command(char ch) {
+  clear_to_end_of_line();
+  engine::engine_state& st = engine::state();
+  switch (std::toupper(static_cast<uint8_t>(ch))) {
+    case 'T':
+      say_elapsed();
+      break;
+    case 'U':
+      undo_last_move();
+      break;
+    case 'H':
+      show_move_list();
+      break;
+    case 'C':
+      configure();
+      break;
+    case 'N':
+      new_game();
+      break;
+    case 'G':
+      save_game();
+      break;
+    case 'R':
+      load_game();
+      break;
+    case 'P':
+      st.computer_side = engine::empty;
+      announce("XDPAUSAD", 1);
+      break;
+    case 'J':
+      st.computer_side = st.side_to_move;
+      announce("XDLIGAD", 1);
+      break;
+    case 'D':
+      toggle_debug_log();
+      break;
+    case 27:
+      set_game_running(!confirm_end());
+      break;
+    default:
+      announce("XDOPINV", 1);
+      break;
+  }
+}
+
+void say_elapsed() {
+  const int32_t ms = engine::ms_between(engine::state().game_started_at, engine::now_days());
+  write_spoken(std::to_string(ms / 1000));
+  announce("XDSEGUND", 1);
+}
+
+void undo_last_move() {
+  engine::engine_state& st = engine::state();
+  if (st.game_ply == 0) {
+    buzz();
+    return;
+  }
+  st.computer_side = engine::empty;
+  st.search_ply = 0;
+  engine::undo_move();
+  st.search_ply = 0;
+  engine::generate_moves();
+  announce("XDOK", 1);
+}
+
+void show_move_list() {
+  const engine::engine_state& st = engine::state();
+  if (st.game_ply == 0) {
+    buzz();
+    return;
+  }
+  const int column = cursor_column();
+  const int row = cursor_row();
+  announce("XDUSELER", 1);
+  set_text_window(1, 1, 80, 25);
+  open_option_box(50, 14, 4, 4, 10);
+  const int count = std::min(st.game_ply, engine::game_record_size);
+  for (int i = count - 1; i >= 0; --i) add_option("", move_text(st.game_record[i].move));
+  run_option_box();
+  set_text_window(1, 3, 40, 25);
+  set_cursor(column, row);
+  line_end();
+}
+
+bool parse_setting(const std::string& text, long long& value) {
+  const std::string s = trimmed(text);
+  size_t i = 0;
+  if (!s.empty() && (s[0] == '+' || s[0] == '-')) i = 1;
+  if (i >= s.size()) return false;
+  for (size_t j = i; j < s.size(); ++j) {
+    if (s[j] < '0' || s[j] > '9') return false;
+  }
+  value = std::strtoll(s.c_str(), nullptr, 10);  // saturates on overflow
+  return true;
+}
+
+namespace {
+
+// Reads one answer of the settings; empty when the player gave none.
+std::string read_answer() {
+  std::string line;
+  read_line_spoken(line);
+  return trimmed(line);
+}
+
+// A setting out of its range is refused and the current value kept.
+void refuse_setting() {
+  buzz();
+  announce("XDVALINV", 1);
+}
+
+}  // namespace
+
+namespace {
+
+// One setting: an empty answer keeps the value; an integer in lo ... hi is
+// taken (scaled); another integer is refused; a text that is no integer
+// gives the fallback.
+void apply_setting(int32_t& field, long long lo, long long hi, long long scale, int32_t fallback) {
+  const std::string answer = read_answer();
+  if (answer.empty()) return;
+  long long value = 0;
+  if (!parse_setting(answer, value)) {
+    field = fallback;
+  } else if (value >= lo && value <= hi) {
+    field = static_cast<int32_t>(value * scale);
+  } else {
+    refuse_setting();
+  }
+}
+
+}  // namespace
+
+void configure() {
+  engine::engine_state& st = engine::state();
+  announce("XDTMPMAX", 1);
+  apply_setting(st.time_limit_ms, 1, max_time_minutes, 60000, engine::default_time_limit_ms);
+  announce("XDNIVEL", 1);
+  apply_setting(st.depth_limit, 1, max_search_depth, 1, 5);
+  announce("XDTMPINA", 1);
+  line_end();
+}
+
+void new_game() {
+  engine::engine_state& st = engine::state();
+  st.computer_side = engine::empty;
+  engine::reset_position();
+  engine::generate_moves();
+}
+
+}  // namespace game

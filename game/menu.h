@@ -1,0 +1,33 @@
+// menu: the game menu (F9 or Esc at the move prompt) with its commands:
+// elapsed time, undo, move list, settings, new game, save, restore, pause,
+// hand the move to the computer, debug log and end.
+#pragma once
+
+#include <string>
+
+namespace game {
+
+// The game menu: the chosen command character, or 1 when left without one.
+char game_menu();
+
+// Runs the command of a character (either case); anything unknown gives
+// "XDOPINV".
+void menu_command(char ch);
+
+void say_elapsed();
+void undo_last_move();
+void show_move_list();
+void configure();
+void new_game();
+
+// The settings' answers: the time limit in minutes (1 ... max_time_minutes)
+// and the search depth (1 ... max_search_depth). Larger minutes would pass
+// the 32-bit millisecond count.
+inline constexpr int max_time_minutes = 35791;
+inline constexpr int max_search_depth = 32;
+
+// Reads an integer from a whole text (blanks trimmed, optional sign), held
+// at the 64-bit limits when larger; false when the text is no integer.
+bool parse_setting(const std::string& text, long long& value);
+
+}  // namespace game

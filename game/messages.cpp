@@ -1,0 +1,142 @@
+// Message catalogue and announcements (see messages.h). The texts are
+// Windows-1252 bytes; characters beyond ASCII are written as \x escapes.
+#include "game/messages.h"
+
+#include <cstdio>
+
+namespace game {
+
+const message_entry messages[message_count] = {
+    {"XDINIC", "Quadrivel - QUERNAL - "},
+    {"XDAPTF9", "Aperte F9 para acionar o menu."},
+    {"XDFIM", "Foi um prazer.  Compartilhe e disfrute!"},
+    {"XDTOMA", "Toma "},
+    {"XDCHKPRE", "0-1 {Pretas: checkmate}"},
+    {"XDCHKBRA", "1-0 {Brancas: checkmate}"},
+    {"XDEMPATE", "Jogo terminado em empate"},
+    {"XDEMPATR", "Empate provocado por repeti\xE7\xE3o"},
+    {"XDREGR50",
+     "Empate pela regra dos cinq\xFC"
+     "enta movimentos"},
+    {"XDUSESET",
+     "Use as setas para op\xE7\xF5"
+     "es"},
+    {"XDMENUT", "  T - Informar tempo de jogo"},
+    {"XDMENUU", "  U - desfazer \xFAltima jogada"},
+    {"XDMENUH", "  H - hist\xF3rico"},
+    {"XDMENUC", "  C - configurar"},
+    {"XDMENUN", "  N - novo jogo"},
+    {"XDMENUG", "  G - grava jogo"},
+    {"XDMENUR", "  R - recupera jogo"},
+    {"XDMENUP", "  P - pausa jogadas do computador"},
+    {"XDMENUJ", "  J - inicia jogadas do computador"},
+    {"XDMENUD", "  D - cria arquivo para debug"},
+    {"XDMNESC", "  ESC - termina o jogo"},
+    {"XDILEGAL", "Movimento ilegal."},
+    {"XDNOTCOO", "Use a nota\xE7\xE3o de coordenadas."},
+    {"XDEXEMPL", "Exemplo: d2d4, ou numa promo\xE7\xE3o f7f8Q."},
+    {"XDSEGUND", " segundos."},
+    {"XDOK", "Ok"},
+    {"XDTMPMAX", "Tempo m\xE1ximo da partida (minutos): "},
+    {"XDNIVEL", "N\xEDvel da pesquisa (entre 5 e 32)"},
+    {"XDTMPINA", "Vers\xE3o beta: temporiza\xE7\xE3o inativa"},
+    {"XDCNFFIM", "Confirma fim? "},
+    {"XDPAUSAD", "M\xE1quina de jogo pausada."},
+    {"XDLIGAD", "M\xE1quina de jogo ligada."},
+    {"XDOPINV", "Op\xE7\xE3o inv\xE1lida, aperte F9 para menu"},
+    {"XDBRANCS", "Brancas"},
+    {"XDPRETAS", "Pretas"},
+    {"XDJOGAM", " jogam"},
+    {"XDOPINF9", "Op\xE7\xE3o inv\xE1lida, aperte F9 para menu"},
+    {"XDSEMJOG", "n\xE3o existem jogadas legais"},
+    {"XDMEUJOG", "Meu jogo: "},
+    {"XDCHEQUE", "Cheque"},
+    {"XDDESIST", "Desistiu..."},
+    {"XDNOMSVX", "Qual o nome do arquivo .svx? "},
+    {"XDERRGRV", "Erro ao gravar"},
+    {"XDERRLEI", "Erro ao ler"},
+    {"XDDESGRV", "Deseja gravar para futuro estudo? "},
+    {"XDNOMXAD", "Qual o nome do arquivo .xad? "},
+    {"XDCRIDBG", "Criando arquivo para debug"},
+    {"XDDBGFIM", "Debug finalizado"},
+    {"XDPEAO", "Pe\xE3o"},
+    {"XDCAVALO", "Cavalo"},
+    {"XDBISPO", "Bispo"},
+    {"XDDAMA", "Dama"},
+    {"XDREI", "Rei"},
+    {"XDBRANCA", "Branca"},
+    {"XDNEGRA", "Negra"},
+    {"XDBRANCO", "Branco"},
+    {"XDNEGRO", "Negro"},
+    {"XDTORRE", "Torre"},
+    {"XDUSELER", "Use as setas para ler"},
+    {"XDLIMITE", "Limite de lances atingido: empate."},
+    {"XDVALINV", "Valor fora dos limites; mantido."},
+};
+
+const char* const piece_message_keys[7] = {"XDPEAO", "XDCAVALO", "XDBISPO", "XDTORRE",
+                                           "XDDAMA", "XDREI",    ""};
+
+namespace {
+
+void write_standard_output(std::string_view text) {
+  std::fwrite(text.data(), 1, text.size(), stdout);
+  std::fflush(stdout);
+}
+
+// The module's state: where announcements go.
+struct catalogue_state {
+  speech_hooks hooks;  // set by the game's start-up
+};
+
+catalogue_state& module() {
+  static catalogue_state s{{write_standard_output, nullptr, nullptr, nullptr}};
+  return s;
+}
+
+void write(std::string_view text) {
+  if (module().hooks.write_text != nullptr) module().hooks.write_text(text);
+}
+
+// Plays the key's recorded sound if there is one, else speaks the text.
+void speak(std::string_view key, std::string_view text) {
+  const speech_hooks& h = module().hooks;
+  if (!key.empty() && h.sound_exists != nullptr && h.sound_exists(key)) {
+    if (h.speak_sound != nullptr) h.speak_sound(key);
+  } else if (!text.empty() && h.speak_text != nullptr) {
+    h.speak_text(text);
+  }
+}
+
+}  // namespace
+
+std::string message_text(std::string_view key) {
+  for (const message_entry& m : messages) {
+    if (key == m.key) return m.text;
+  }
+  return std::string(key);
+}
+
+void set_speech_hooks(const speech_hooks& hooks) {
+  module().hooks = hooks;
+}
+
+const speech_hooks& current_speech_hooks() {
+  return module().hooks;
+}
+
+void say_message(std::string_view key) {
+  speak(key, message_text(key));
+}
+
+void announce(std::string_view key, int n) {
+  const std::string text = message_text(key);
+  if (n >= 0) {
+    std::string out = text;
+    for (int i = 0; i < n; ++i) out += "\r\n";
+    if (!out.empty()) write(out);
+  }
+  speak(key, text);
+}
+
+}  // namespace game

@@ -1,0 +1,347 @@
+// turn_loop: start-up, the turn loop and the results of the game (see turn_loop.h).
+#include "game/turn_loop.h"
+
+#include <cctype>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string_view>
+
+#include "console/keyboard.h"
+#include "console/screen.h"
+#include "console/screen_settings.h"
+#include "console/text_streams.h"
+#include "dialogs/line_editor.h"
+#include "dialogs/option_chooser.h"
+#include "engine/board.h"
+#include "engine/book.h"
+#include "engine/notation.h"
+#include "engine/search.h"
+#include "engine/state.h"
+#include "game/board_view.h"
+#include "game/game_files.h"
+#include "game/menu.h"
+#include "game/messages.h"
+#include "platform/config.h"
+#include "speech/speaker.h"
+#include "speech/time_words.h"
+
+namespace game {
+
+namespace {
+
+// The front end's state outside the engine record.
+struct game_loop_state {
+  bool running = false;  // the game-running flag of the turn loop
+};
+
+game_loop_state& loop() {
+  static game_loop_state s;
+  return s;
+}
+
+void write(std::string_view text) {
+  console_output(text);
+}
+
+void line_end() {
+  write("\r\n");
+}
+
+// Ends the line unless the cursor is in column 1.
+void end_open_line() {
+  if (cursor_column() != 1) line_end();
+}
+
+// The speech hooks of the catalogue: the console and the speech services.
+void hook_write(std::string_view text) {
+  console_output(text);
+}
+bool hook_sound_exists(std::string_view key) {
+  return sound_exists(std::string(key));
+}
+void hook_speak_sound(std::string_view key) {
+  speak_sound(std::string(key));
+}
+void hook_speak_text(std::string_view text) {
+  speak_text(std::string(text));
+}
+
+// Announces the word of the piece on a square, then writes a blank.
+void announce_piece_on(int square) {
+  const int piece = engine::state().board_piece[square];
+  announce(message_text(piece_message_keys[piece >= 0 && piece <= 6 ? piece : 6]), 0);
+  write(" ");
+}
+
+// Puts a key read back at the head of the key queue: the keys typed after it
+// may already be queued (a terminal delivers what was typed at once), and
+// queue_key appends.
+void put_back_first(uint8_t key) {
+  std::string later;
+  while (key_queue_count() > 0) later.push_back(static_cast<char>(wait_key()));
+  queue_key(key);
+  for (char c : later) queue_key(static_cast<uint8_t>(c));
+}
+
+bool any_king_in_check() {
+  return engine::king_in_check(engine::white) || engine::king_in_check(engine::black);
+}
+
+// The book: opened only when its file can be read, so that the book's own
+// message (written to the process's standard output) is written on the
+// console instead.
+void open_opening_book() {
+  const std::string path = data_root() + "/book.txt";
+  if (FILE* f = std::fopen(path.c_str(), "rb")) {
+    std::fclose(f);
+    if (engine::open_book(path.c_str())) return;
+  }
+  write("Opening book missing.\r\n");
+}
+
+// The four credit lines of the engine (yellow).
+constexpr const char* credit_lines[4] = {
+    "Motor de xadrez: Torvelin",
+    "Vers\xE3o " TORVELIN_VERSION,
+    "Escrito pela equipe do projeto Torvelin",
+    "Torvelin " TORVELIN_VERSION " - 2026",
+};
+
+}  // namespace
+
+bool game_running() {
+  return loop().running;
+}
+
+void set_game_running(bool on) {
+  loop().running = on;
+}
+
+void start_up() {
+  speech_start(0, "");
+  set_speech_hooks({hook_write, hook_sound_exists, hook_speak_sound, hook_speak_text});
+  clear_text_window();
+  set_back_colour(1);
+  set_window_caption("Torvelin");
+  announce("XDINIC", 0);
+  write_spoken("v" TORVELIN_VERSION);
+  set_back_colour(0);
+  line_end();
+  set_fore_colour(14);
+  for (const char* line : credit_lines) {
+    write(line);
+    line_end();
+  }
+  set_fore_colour(15);
+  line_end();
+  flush_keys();
+  announce("XDAPTF9", 1);
+  engine::make_keys();
+  engine::reset_position();
+  open_opening_book();
+  engine::generate_moves();
+  engine::engine_state& st = engine::state();
+  st.computer_side = engine::empty;
+  st.time_limit_ms = engine::default_time_limit_ms;
+  st.depth_limit = engine::default_depth_limit;
+  std::memset(st.last_reply_text, 0, sizeof st.last_reply_text);
+  st.game_started_at = engine::now_days();
+}
+
+void computer_turn() {
+  engine::engine_state& st = engine::state();
+  st.search_ply = 0;
+  engine::find_move(0);
+  const int32_t move = st.pv_table[0][0];
+  if (move == 0) {
+    announce("XDSEMJOG", 1);
+    st.computer_side = engine::empty;
+    return;
+  }
+  flush_keys();
+  end_open_line();
+  set_back_colour(1);
+  announce("XDMEUJOG", 0);
+  set_back_colour(0);
+  const std::string text = move_text(move).substr(0, 10);
+  st.last_reply_text[0] = static_cast<uint8_t>(text.size());
+  std::memset(st.last_reply_text + 1, 0, 10);
+  std::memcpy(st.last_reply_text + 1, text.data(), text.size());
+  debug_log("c: " + text);
+  write(text);
+  line_end();
+  spell(text);
+  announce_piece_on(engine::move_from(move));
+  engine::play_move(move);
+  st.search_ply = 0;
+  engine::generate_moves();
+  check_result();
+  if (any_king_in_check()) {
+    announce("XDCHEQUE", 1);
+    debug_log("c: check");
+  }
+}
+
+[[noreturn]] void play_game() {
+  start_up();
+  loop().running = true;
+  while (loop().running) {
+    show_board();
+    if (engine::state().side_to_move == engine::state().computer_side) {
+      computer_turn();
+    } else {
+      user_turn();
+      if (any_king_in_check()) {
+        announce("XDCHEQUE", 1);
+        debug_log("u: check");
+      }
+    }
+  }
+  show_board();
+  engine::close_book();
+  shut_down();
+}
+
+void user_turn() {
+  for (;;) {
+    show_board();
+    end_open_line();
+    set_cursor(1, cursor_row());
+    set_back_colour(4);
+    announce(engine::state().side_to_move == engine::white ? "XDBRANCS" : "XDPRETAS", 0);
+    announce("XDJOGAM", 0);
+    write("> ");
+    set_back_colour(0);
+    const uint8_t key = wait_key();
+    if (key == 27) {
+      loop().running = !confirm_end();
+    } else if (key != 0) {
+      put_back_first(key);
+      std::string line;
+      read_line_spoken(line);
+      if (line.size() == 1) {
+        menu_command(line[0]);
+        if (std::toupper(static_cast<uint8_t>(line[0])) == 'J') return;
+      } else if (try_user_move(line)) {
+        debug_log("u: " + line);
+        return;
+      }
+    } else {
+      const uint8_t code = wait_key();
+      switch (code) {
+        case 59:
+        case 67: {
+          const char ch = game_menu();
+          writeln_spoken(std::string(1, ch));
+          menu_command(ch);
+          if (std::toupper(static_cast<uint8_t>(ch)) == 'J') return;
+          break;
+        }
+        case 66:
+          speak_time();
+          break;
+        case 101:
+          speak_date();
+          break;
+        case 83:
+          clear_text_window();
+          break;
+        case 72:
+        case 75:
+        case 77:
+        case 80: {
+          std::string text;
+          if (pick_move_on_board(text) && try_user_move(text)) {
+            debug_log("u: " + text);
+            return;
+          }
+          break;
+        }
+        default:
+          announce("XDOPINF9", 1);
+          break;
+      }
+    }
+    if (!loop().running) return;
+  }
+}
+
+bool try_user_move(const std::string& text) {
+  engine::engine_state& st = engine::state();
+  const int i = find_move_by_text(text);
+  if (i != -1) announce_piece_on(engine::move_from(st.move_stack[i].move));
+  if (i == -1 || !engine::play_move(st.move_stack[i].move)) {
+    announce("XDILEGAL", 1);
+    if (i == -1) {
+      announce("XDNOTCOO", 1);
+      announce("XDEXEMPL", 1);
+    }
+    return i != -1;
+  }
+  st.search_ply = 0;
+  engine::generate_moves();
+  check_result();
+  return true;
+}
+
+void check_result() {
+  engine::engine_state& st = engine::state();
+  bool legal = false;
+  for (int i = st.ply_start[0]; i < st.ply_start[1]; ++i) {
+    if (engine::play_move(st.move_stack[i].move)) {
+      engine::undo_move();
+      legal = true;
+      break;
+    }
+  }
+  st.search_ply = 0;
+  if (st.game_ply > 0) {
+    const int captured = st.game_record[st.game_ply - 1].captured;
+    if (captured >= 0 && captured < 6) {
+      announce("XDTOMA", 0);
+      announce(message_text(piece_message_keys[captured]), 1);
+    }
+  }
+  if (!legal) {
+    if (engine::king_in_check(st.side_to_move)) {
+      end_with(st.side_to_move == engine::white ? "XDCHKPRE" : "XDCHKBRA");
+    } else {
+      end_with("XDEMPATE");
+    }
+  } else if (engine::record_full()) {
+    end_with("XDLIMITE");
+  } else if (engine::count_repeats() == 3) {
+    end_with("XDEMPATR");
+  } else if (st.quiet_plies >= 100) {
+    end_with("XDREGR50");
+  }
+}
+
+void end_with(const char* key) {
+  loop().running = false;
+  for (int i = 0; i < 8; ++i) buzz();
+  announce(key, 1);
+  for (int i = 0; i < 4; ++i) buzz();
+}
+
+bool confirm_end() {
+  announce("XDCNFFIM", 0);
+  uint8_t key = 0;
+  uint8_t extended = ' ';
+  read_key_echo(key, extended);
+  line_end();
+  return std::toupper(key) != 'N';
+}
+
+[[noreturn]] void shut_down() {
+  record_game_text();
+  line_end();
+  line_end();
+  announce("XDFIM", 1);
+  pause_ms(2000);
+  speech_end();
+  close_console_and_exit();
+}
+
+}  // namespace game

@@ -1,0 +1,47 @@
+// turn_loop: the game itself. Start-up (speech, window, welcome, engine), the
+// turn loop in which the computer and the player move in turn, the
+// announcements of every move, capture, check and result, and the shut-down
+// (study file offer, goodbye, exit). The game menu is menu.h.
+//
+// The turn loop:
+//
+//   start_up -> [draw board -> computer to move? search, announce, play
+//                               : user_turn] while running -> shut_down
+#pragma once
+
+#include <string>
+
+namespace game {
+
+// The whole game: start-up, turn loop, shut-down (does not return).
+[[noreturn]] void play_game();
+
+void start_up();
+[[noreturn]] void shut_down();
+
+// Whether the turn loop goes on (cleared by a result or a confirmed end).
+bool game_running();
+void set_game_running(bool on);
+
+// The computer's move: search, announce "Meu jogo: " and the move, play it.
+void computer_turn();
+
+// One turn of the player; returns when a move was played (or refused), when
+// the player handed the move to the computer, or when the game ended.
+void user_turn();
+
+// Plays the player's move text; false when the text names no candidate move.
+bool try_user_move(const std::string& text);
+
+// Announces a capture by the last move and ends the game on the game-length
+// limit, mate, stalemate, repetition (exactly three earlier occurrences) or
+// the fifty-move rule.
+void check_result();
+
+// Clears the running flag and announces the result between signals.
+void end_with(const char* key);
+
+// Asks "Confirma fim?"; every key but N confirms.
+bool confirm_end();
+
+}  // namespace game

@@ -1,0 +1,503 @@
+// diphone_synth: the built-in diphone synthesizer (see diphone_synth.h).
+#include "speech/diphone_synth.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+
+#include "platform/audio.h"
+#include "speech/letter_to_sound.h"
+
+namespace {
+
+constexpr size_t kBufferSize = 64000;  // header + samples of one block
+constexpr size_t kHeaderSize = 44;
+constexpr size_t kRecordSize = 15;
+constexpr size_t kMaxToken = 40;
+constexpr size_t kMaxName = 12;
+constexpr size_t kTailSearch = 110;  // samples searched for the last crossing (10 ms)
+
+// One record of the unit index.
+struct unit_record {
+  std::string name;  // upper case, at most 8 characters
+  uint16_t length;   // bytes of samples
+  uint32_t offset;   // where the samples start in the data file
+};
+
+// The synthesizer's state.
+struct synth_state {
+  std::string letters_folder;           // ends in "/"
+  std::string diphone_folder;           // ends in "/"
+  std::vector<unit_record> unit_index;  // sorted by name
+  FILE* data_file = nullptr;            // the ".DIF" file while started
+  int cut = 400;                        // samples removed from unstressed units
+  int keep = 0;                         // least length left by the cut
+  int gap = 100;                        // silence samples after a word
+  std::vector<uint8_t> output_buffer;   // header + up to 63956 samples
+  size_t write_pos = kHeaderSize;       // next free byte of output_buffer
+  int stress_level = 1;                 // 1 before, 2 at, 0 after the stressed vowel
+  bool cut_short = false;               // a key ended the speech
+  uint32_t noise_seed = 12345;          // state of the noise generator
+  synth_sink sink;                      // where finished blocks go
+  synth_key_pending key_pending;        // whether a key is waiting
+  synth_stats stats;                    // what the last synth_speak did
+};
+
+synth_state g_synth;
+
+bool is_vowel(char c) {
+  return std::strchr("AEIOUaeiouwy", c) != nullptr && c != 0;
+}
+bool is_consonant(char c) {
+  return c != 0 && std::strchr("bcdfgjklmnpqrstvxz", c) != nullptr;
+}
+bool is_semivowel(char c) {
+  return c == 'w' || c == 'y';
+}
+bool is_mark(char c) {
+  return c == '^' || c == '~';
+}
+bool is_stressed_vowel(char c) {
+  return c != 0 && std::strchr("AEIOU", c) != nullptr;
+}
+
+std::string upper(std::string s) {
+  for (char& c : s) {
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
+  }
+  return s;
+}
+
+bool ends_with(const std::string& s, const char* tail) {
+  size_t n = std::strlen(tail);
+  return s.size() >= n && s.compare(s.size() - n, n, tail) == 0;
+}
+
+std::string with_slash(std::string folder) {
+  if (!folder.empty() && folder.back() != '/') folder.push_back('/');
+  return folder;
+}
+
+uint32_t next_random() {
+  g_synth.noise_seed = g_synth.noise_seed * 1103515245u + 12345u;
+  return (g_synth.noise_seed >> 16) & 0x7fff;
+}
+
+uint32_t get32(const uint8_t* p) {
+  return p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<uint32_t>(p[3]) << 24);
+}
+
+void flush_output() {
+  if (g_synth.write_pos > kHeaderSize) {
+    g_synth.output_buffer.resize(kBufferSize);
+    make_wave_header(g_synth.output_buffer.data(),
+                     static_cast<uint32_t>(g_synth.write_pos - kHeaderSize), 11025, 1, 8);
+    std::vector<uint8_t> image(g_synth.output_buffer.begin(),
+                               g_synth.output_buffer.begin() + g_synth.write_pos);
+    ++g_synth.stats.blocks;
+    if (g_synth.sink) g_synth.sink(image);
+    if (g_synth.key_pending && g_synth.key_pending()) g_synth.cut_short = true;
+  }
+  g_synth.write_pos = kHeaderSize;
+}
+
+// Makes room for k more bytes, playing the block first when it would fill up.
+void make_room(size_t k) {
+  if (g_synth.write_pos + k >= kBufferSize) flush_output();
+}
+
+void append_bytes(const uint8_t* data, size_t n) {
+  make_room(n);
+  if (g_synth.output_buffer.size() < kBufferSize) g_synth.output_buffer.resize(kBufferSize);
+  n = std::min(n, kBufferSize - g_synth.write_pos);
+  std::memcpy(g_synth.output_buffer.data() + g_synth.write_pos, data, n);
+  g_synth.write_pos += n;
+}
+
+void append_silence(int samples) {
+  uint8_t silence[100];
+  std::memset(silence, 128, sizeof silence);
+  for (int i = 0; i < samples / 100; ++i) append_bytes(silence, sizeof silence);
+}
+
+void append_noise() {
+  uint8_t noise[300];
+  for (uint8_t& b : noise) b = static_cast<uint8_t>(88 + next_random() % 80);
+  append_bytes(noise, sizeof noise);
+  ++g_synth.stats.noise;
+}
+
+// Looks a name up by bisection; nullptr when absent.
+const unit_record* lookup(const std::string& key) {
+  const auto& index = g_synth.unit_index;
+  size_t low = 0, high = index.size();
+  while (low < high) {
+    size_t middle = (low + high) / 2;
+    if (key > index[middle].name) {
+      low = middle + 1;
+    } else {
+      high = middle;
+    }
+  }
+  if (low < index.size() && index[low].name == key) return &index[low];
+  return nullptr;
+}
+
+// A unit shortened by the cut or a length factor stops mid-waveform and
+// would click against the next one: the samples after its last crossing of
+// the silence level (searched in the last 10 ms) become silence. The length
+// is unchanged; a stretch with no crossing is left as it is.
+void end_at_crossing(uint8_t* samples, size_t n) {
+  const size_t low = n > kTailSearch ? n - kTailSearch : 1;
+  for (size_t i = n; i-- > low;) {
+    if ((samples[i - 1] >= 128) != (samples[i] >= 128) || samples[i] == 128) {
+      std::memset(samples + i, 128, n - i);
+      return;
+    }
+  }
+}
+
+bool append_unit(const std::string& name, int level, double factor) {
+  const std::string key = upper(name);
+  const unit_record* rec = lookup(key);
+  if (!rec) return false;
+  long length = rec->length;
+  if (level < 2 && key.size() > 2) {
+    long shortened = length - g_synth.cut;
+    if (shortened < g_synth.keep) shortened = length < g_synth.keep ? length : g_synth.keep;
+    // A negative "CORTEFON" would read on into the next unit's samples.
+    length = std::min(shortened, length);
+  }
+  if (length < 0) length = 0;
+  size_t n = static_cast<size_t>(std::floor(static_cast<double>(length) * factor));
+  n = std::min(n, kSynthBlockSamples);
+  std::vector<uint8_t> samples(n);
+  size_t got = 0;
+  if (g_synth.data_file && n > 0 &&
+      std::fseek(g_synth.data_file, static_cast<long>(rec->offset), SEEK_SET) == 0) {
+    got = std::fread(samples.data(), 1, n, g_synth.data_file);
+  }
+  if (got > 1 && got < rec->length) end_at_crossing(samples.data(), got);
+  if (got > 0) append_bytes(samples.data(), got);
+  ++g_synth.stats.units;
+  return true;
+}
+
+bool append_sound_data(const std::string& name) {
+  const std::string path = g_synth.letters_folder + name + ".wav";
+  FILE* f = std::fopen(path.c_str(), "rb");
+  if (!f) return false;
+  uint8_t head[12];
+  bool found = false;
+  uint32_t size = 0;
+  if (std::fread(head, 1, 12, f) == 12 && std::memcmp(head, "RIFF", 4) == 0 &&
+      std::memcmp(head + 8, "WAVE", 4) == 0) {
+    uint8_t chunk[8];
+    while (std::fread(chunk, 1, 8, f) == 8) {
+      uint32_t chunk_size = get32(chunk + 4);
+      if (std::memcmp(chunk, "data", 4) == 0) {
+        size = chunk_size;
+        found = true;
+        break;
+      }
+      if (std::fseek(f, static_cast<long>(chunk_size + (chunk_size & 1)), SEEK_CUR) != 0) break;
+    }
+  }
+  if (!found || size % 65536 == 0) {
+    std::fclose(f);
+    return false;
+  }
+  size_t n = std::min<size_t>(size, kSynthBlockSamples);
+  std::vector<uint8_t> data(n);
+  size_t got = std::fread(data.data(), 1, n, f);
+  std::fclose(f);
+  if (got > 0) append_bytes(data.data(), got);
+  ++g_synth.stats.sounds;
+  return true;
+}
+
+}  // namespace
+
+void make_wave_header(uint8_t* image, uint32_t data_length, uint32_t sample_rate, uint16_t channels,
+                      uint16_t bits) {
+  audio_format format;
+  format.rate = static_cast<int>(sample_rate);
+  format.channels = channels;
+  format.bits = bits;
+  audio_wave_header(format, data_length, image);
+  image[32] = 1;  // block alignment left at 1 whatever the format, as designed
+  image[33] = 0;
+}
+
+int synth_start(const synth_settings& settings) {
+  synth_end();
+  std::error_code ec;
+  g_synth.letters_folder = with_slash(settings.letters_folder);
+  g_synth.diphone_folder = with_slash(settings.diphone_folder);
+  if (!std::filesystem::is_directory(g_synth.letters_folder, ec) ||
+      !std::filesystem::is_directory(g_synth.diphone_folder, ec)) {
+    return kSynthNoDatabase;
+  }
+  const std::string base = g_synth.diphone_folder + settings.database_name.substr(0, 8);
+  FILE* ind = std::fopen((base + ".IND").c_str(), "rb");
+  if (!ind) return kSynthNoDatabase;
+  std::vector<uint8_t> raw;
+  uint8_t chunk[4096];
+  size_t got;
+  while ((got = std::fread(chunk, 1, sizeof chunk, ind)) > 0)
+    raw.insert(raw.end(), chunk, chunk + got);
+  std::fclose(ind);
+  for (size_t i = 0; i + kRecordSize <= raw.size(); i += kRecordSize) {
+    const uint8_t* r = raw.data() + i;
+    unit_record rec;
+    size_t len = std::min<size_t>(r[0], 8);
+    rec.name.assign(reinterpret_cast<const char*>(r + 1), len);
+    rec.length = static_cast<uint16_t>(r[9] | (r[10] << 8));
+    rec.offset = get32(r + 11);
+    g_synth.unit_index.push_back(std::move(rec));
+  }
+  g_synth.data_file = std::fopen((base + ".DIF").c_str(), "rb");
+  if (!g_synth.data_file) {
+    g_synth.unit_index.clear();
+    return kSynthNoDatabase;
+  }
+  if (!builtin_rules_load(g_synth.diphone_folder + "regras.rgr") ||
+      !builtin_exceptions_load(g_synth.diphone_folder + "portug.exc")) {
+    return kSynthNoRules;
+  }
+  g_synth.output_buffer.assign(kBufferSize, 128);
+  g_synth.write_pos = kHeaderSize;
+  return kSynthReady;
+}
+
+void synth_end() {
+  g_synth.output_buffer.clear();
+  g_synth.output_buffer.shrink_to_fit();
+  g_synth.write_pos = kHeaderSize;
+  builtin_rules_free();
+  if (g_synth.data_file) std::fclose(g_synth.data_file);
+  g_synth.data_file = nullptr;
+  g_synth.unit_index.clear();
+}
+
+void synth_set_cut(int cut, int keep, int gap) {
+  g_synth.cut = cut;
+  g_synth.keep = keep;
+  g_synth.gap = gap;
+}
+
+void synth_set_sink(synth_sink sink) {
+  g_synth.sink = std::move(sink);
+}
+void synth_set_key_pending(synth_key_pending pending) {
+  g_synth.key_pending = std::move(pending);
+}
+void synth_seed_noise(uint32_t seed) {
+  g_synth.noise_seed = seed;
+}
+const std::string& synth_letters_folder() {
+  return g_synth.letters_folder;
+}
+size_t synth_unit_count() {
+  return g_synth.unit_index.size();
+}
+bool synth_has_unit(const std::string& name) {
+  return lookup(upper(name)) != nullptr;
+}
+const synth_stats& synth_last_stats() {
+  return g_synth.stats;
+}
+
+std::string next_token(const std::string& s, size_t& pos, char& terminator) {
+  if (pos < s.size() && s[pos] == '[') {
+    g_synth.stress_level = 1;
+    ++pos;
+  }
+  std::string token;
+  auto add = [&token](char c) {
+    if (token.size() < kMaxToken) token.push_back(c);
+  };
+  terminator = 0;
+  while (pos < s.size()) {
+    const char c = s[pos];
+    if (c == ' ' || c == ']') break;
+    if (c == '/') {
+      if (token.size() > 8) break;
+      ++pos;
+    } else if (c == '_') {
+      add('_');
+      if (pos + 1 < s.size()) add(s[pos + 1]);
+      pos += 2;
+    } else if (c == '|') {
+      token = "_TRACO";
+      ++pos;
+    } else {
+      add(c);
+      ++pos;
+    }
+  }
+  if (pos < s.size()) {
+    terminator = s[pos];
+    ++pos;
+  } else if (pos > s.size()) {
+    pos = s.size();
+  }
+  if (token.size() == 2 && token[0] == '_') {
+    int pause = 0;
+    switch (token[1]) {
+      case ',':
+        pause = 4000;
+        break;
+      case '.':
+        pause = 8000;
+        break;
+      case ':':
+        pause = 8000;
+        break;
+      case ';':
+        pause = 6000;
+        break;
+      default:
+        break;
+    }
+    if (pause) {
+      token.clear();
+      append_silence(pause);
+    }
+  }
+  return token;
+}
+
+void find_unit(const std::string& name_in, int level, double factor) {
+  const std::string name = name_in.substr(0, kMaxName);
+  const bool found = (!name.empty() && name[0] == '_') ? append_sound_data(name)
+                                                       : append_unit(name, level, factor);
+  if (found) return;
+  g_synth.stats.missing.push_back(upper(name));
+  if (name.size() <= 2) {
+    append_noise();
+    return;
+  }
+  ++g_synth.stats.fallbacks;
+  const char last = name.back();
+  if (is_vowel(last)) {
+    find_unit(name.substr(0, name.size() - 1), level, 0.9 * factor);
+    find_unit(std::string("$") + last, level, factor);
+  } else if (ends_with(name, "CIRC") && name.size() >= 7) {
+    find_unit(name.substr(0, name.size() - 5), level, 0.9 * factor);
+    find_unit("$" + name.substr(name.size() - 5), level, factor);
+  } else if (ends_with(name, "TIL")) {
+    const std::string base = name.substr(0, name.size() - 3);
+    const char b = base.empty() ? 0 : base.back();
+    if (b == 'I' || b == 'U' || b == 'i' || b == 'u') {
+      find_unit(base, level, 0.9 * factor);
+    } else {
+      find_unit(base + "CIRC", 2, 0.9 * factor);
+    }
+    find_unit("$nn", 1, 0.9);
+  } else {
+    ++g_synth.stats.silent;
+  }
+}
+
+void speak_unit(const std::string& unit, double factor) {
+  std::string name;
+  bool stressed = false;
+  if (!unit.empty() && unit[0] == '_') {
+    const unsigned char second = unit.size() > 1 ? static_cast<unsigned char>(unit[1]) : 0;
+    name = "_" + std::to_string(second);
+  } else {
+    name = "$";
+    for (char c : unit) {
+      if (is_stressed_vowel(c)) {
+        g_synth.stress_level = 2;
+        stressed = true;
+      }
+      if (c == '^') {
+        find_unit(name + "CIRC", g_synth.stress_level, factor);
+        name = "$";
+      } else if (c == '~') {
+        find_unit(name + "TIL", g_synth.stress_level, factor);
+        name = "$";
+      } else if (name.size() < kMaxName) {
+        name.push_back(c);
+      }
+    }
+  }
+  if (name != "$") find_unit(name, g_synth.stress_level, factor);
+  if (stressed) g_synth.stress_level = 0;
+}
+
+void split_token(const std::string& t, double f) {
+  const size_t n = t.size();
+  if (n == 0) return;
+  if (n == 1) {
+    speak_unit(t, f);
+    return;
+  }
+  if (n >= 3) {
+    const std::string two = t.substr(0, 2);
+    if (is_consonant(t[0]) && is_consonant(t[1]) && two != "dj" && two != "nh" && two != "rr" &&
+        two != "ks" && t.substr(0, 3) != "tch") {
+      speak_unit(t.substr(0, 1), 1.0);
+      split_token(t.substr(1), f);
+      return;
+    }
+    if (ends_with(t, "rr")) {
+      split_token(t.substr(0, n - 2), f);
+      speak_unit("rr", f);
+      return;
+    }
+    if (is_consonant(t[n - 1])) {
+      split_token(t.substr(0, n - 1), f);
+      split_token(t.substr(n - 1), f);
+      return;
+    }
+  }
+  if (is_semivowel(t[n - 1])) {
+    if (is_vowel(t[n - 2]) && n > 2) {
+      split_token(t.substr(0, n - 1), 0.6);
+      speak_unit(t.substr(n - 2, 2), f);
+      return;
+    }
+    if (is_mark(t[n - 2]) && n >= 3) {
+      if (n > 3) {
+        if (t[n - 2] == '~') {
+          split_token(t.substr(0, n - 2) + "^", 0.6);
+        } else {
+          split_token(t.substr(0, n - 1), 0.6);
+        }
+      }
+      speak_unit(std::string{t[n - 3], t[n - 1], t[n - 2]}, f);
+      return;
+    }
+  }
+  if (t != "_s" && t[n - 1] == 's') {
+    split_token(t.substr(0, n - 1), 0.7);
+    speak_unit("s", f);
+    return;
+  }
+  speak_unit(t, f);
+}
+
+void synth_speak(const std::string& phonemes) {
+  g_synth.stats = synth_stats{};
+  if (g_synth.output_buffer.size() < kBufferSize) g_synth.output_buffer.assign(kBufferSize, 128);
+  g_synth.write_pos = kHeaderSize;
+  g_synth.stress_level = 1;
+  g_synth.cut_short = g_synth.key_pending && g_synth.key_pending();
+  size_t pos = 0;
+  while (pos < phonemes.size() && !g_synth.cut_short) {
+    char terminator = 0;
+    const std::string token = next_token(phonemes, pos, terminator);
+    split_token(token, 1.0);
+    if (pos < phonemes.size() && terminator != ' ') append_silence(g_synth.gap);
+  }
+  if (g_synth.cut_short) {
+    g_synth.write_pos = kHeaderSize;
+  } else {
+    flush_output();
+  }
+}

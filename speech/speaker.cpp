@@ -1,0 +1,609 @@
+// speaker: the speech services. Reads the speech keys of the family
+// configuration, starts the built-in synthesizer, and speaks texts,
+// characters, message sounds and signals through the wave playback, every
+// wait ending at a key press (the key stays queued). Also the speech log.
+#include "speech/speaker.h"
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <ostream>
+#include <random>
+
+#include "console/keyboard.h"
+#include "console/screen.h"
+#include "console/screen_settings.h"
+#include "console/text_streams.h"
+#include "platform/cmdline.h"
+#include "platform/display.h"
+#include "platform/text.h"
+#include "speech/letter_to_sound.h"
+#include "speech/number_words.h"
+#include "speech/time_words.h"
+#include "speech/wave_player.h"
+
+namespace {
+
+// The speech state (one for the program).
+struct speech_state {
+  int engine_type = 4;                // "TIPOSAPI" last used to start an engine
+  bool engine_active = false;         // an installed engine was started
+  bool engine_speech_pending = true;  // engine speech not yet waited for
+  int speed = 3;                      // the speed step 1..5
+  int pause_full_stop = 250;          // ms after a full stop
+  int pause_comma = 150;              // ms after a comma or a dash
+  int pause_colon = 200;              // ms after a colon, semicolon or parenthesis
+  std::string sound_folder;           // message-key sounds ("" or ending in "/")
+  std::string letters_folder;         // message keys beginning with "_" (ends in "/")
+  bool echo_typed = true;             // the line editor speaks typed characters
+  bool stop_requested = false;        // set by stop_speech; ends speak_text
+  std::string phonemes;               // phoneme string of the phrase being spoken
+  std::vector<uint8_t> click_sound;   // header + 64 random bytes + 192 of silence
+  std::string database;               // diphone database of the speed step
+  std::FILE* log = nullptr;           // the speech log, when open
+  bool log_end_action = false;        // the log's close is registered with the console
+  bool stop_logged = true;            // nothing heard since the last "stop"
+  int cuts_seen = 0;                  // the wave playback's cut count last seen
+};
+
+speech_state& st() {
+  static speech_state s = [] {
+    speech_state v;
+    v.click_sound.assign(44 + 256, 128);
+    std::random_device rd;
+    std::mt19937 gen(rd());
+    std::uniform_int_distribution<int> pick(0, 59);
+    for (int i = 0; i < 64; ++i) v.click_sound[44 + i] = static_cast<uint8_t>(128 + pick(gen));
+    make_wave_header(v.click_sound.data(), 256, 11025, 1, 8);
+    return v;
+  }();
+  return s;
+}
+
+// The integer the text starts with (sign and digits; 0 when none).
+int leading_integer(const std::string& text) {
+  size_t i = 0;
+  bool negative = false;
+  if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
+  long long v = 0;
+  while (i < text.size() && text[i] >= '0' && text[i] <= '9' && v < 1000000000LL)
+    v = v * 10 + (text[i++] - '0');
+  return static_cast<int>(negative ? -v : v);
+}
+
+// The value when it is wholly an integer, else the default.
+int integer_or(const std::string& text, int fallback) {
+  if (text.empty()) return fallback;
+  char* end = nullptr;
+  const long v = std::strtol(text.c_str(), &end, 10);
+  if (*end != '\0' || v < -2147483647L || v > 2147483647L) return fallback;
+  return static_cast<int>(v);
+}
+
+// A flag: empty or beginning with N/n is off.
+bool flag_on(const std::string& text) {
+  return !text.empty() && text[0] != 'N' && text[0] != 'n';
+}
+
+std::string with_slash(std::string folder) {
+  if (!folder.empty() && folder.back() != '/') folder += '/';
+  return folder;
+}
+
+bool file_exists(const std::string& path) {
+  struct stat info;
+  return stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
+std::string base_name(const std::string& path) {
+  const size_t slash = path.rfind('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+bool is_phrase_char(uint8_t c) {
+  return c == ' ' || is_letter(c);
+}
+
+// Logs a sound about to be played.
+void log_sound(const std::string& line) {
+  st().stop_logged = false;
+  speech_log(line);
+}
+
+// Logs "stop" once for what was heard last.
+void log_stop() {
+  speech_state& s = st();
+  if (s.stop_logged) return;
+  speech_log("stop");
+  s.stop_logged = true;
+}
+
+// The synthesizer settings of speed step n.
+void load_synth_settings(int n) {
+  speech_state& s = st();
+  const std::string d = std::to_string(n);
+  auto key = [&](const char* name) { return read_family_setting("SINTETIZADOR", name + d); };
+  s.database = key("DIFONES").substr(0, 8);
+  const int cut = leading_integer(key("CORTEFON"));
+  const int keep = integer_or(key("SOBRAFON"), 0);
+  const int gap = integer_or(key("INTERPAL"), 0);
+  synth_set_cut(cut, keep, gap);
+  wave_flags().compress = flag_on(key("CORTAFALA"));
+  wave_flags().speed_up = flag_on(key("RAPIDINHO"));
+  s.pause_full_stop = integer_or(key("PAUSAPONTO"), 250);
+  s.pause_comma = integer_or(key("PAUSAVIRG"), 150);
+  s.pause_colon = integer_or(key("PAUSADOISPONTOS"), 200);
+}
+
+// A number of a time or a date, logged as it is said.
+void log_number(int value) {
+  if (!key_available()) log_sound("number " + std::to_string(value));
+}
+
+void log_tone(int frequency, int64_t ms) {
+  speech_log("tone " + std::to_string(frequency) + " " + std::to_string(ms));
+}
+
+local_clock console_clock() {
+  uint16_t y, mo, d, wd, h, mi, sec, hs;
+  current_date(y, mo, d, wd);
+  current_time(h, mi, sec, hs);
+  return local_clock{y, mo, d, h, mi};
+}
+
+void play_image_vector(const std::vector<uint8_t>& image) {
+  play_image_and_wait(image);
+}
+
+// A pause of ms in 50 ms steps; a step passes at once when a key is pending.
+void speak_pause(int ms) {
+  if (ms / 50 <= 0) return;
+  speech_log("pause " + std::to_string(ms));
+  for (int i = 0; i < ms / 50; ++i)
+    if (!key_available()) pause_ms(50);
+}
+
+// Says the mark at rest[p] and pauses after it.
+void speak_punctuation(const std::string& rest, size_t p) {
+  speech_state& s = st();
+  if (key_available()) return;
+  wait_speech();
+  const uint8_t mark = static_cast<uint8_t>(rest[p]);
+  speak_char(mark);
+  const bool space_after = p + 1 < rest.size() && rest[p + 1] == ' ';
+  switch (mark) {
+    case '(':
+    case ')':
+    case ':':
+    case ';':
+      speak_pause(s.pause_colon);
+      break;
+    case ',':
+    case '-':
+      if (space_after) speak_pause(s.pause_comma);
+      break;
+    case '.':
+      if (space_after) speak_pause(s.pause_full_stop);
+      break;
+    default:
+      break;
+  }
+}
+
+// Says a phrase with the synthesizer ("WWW" alone is spelled).
+void speak_phrase(const std::string& phrase) {
+  speech_state& s = st();
+  std::string up;
+  for (char c : phrase) up += static_cast<char>(upper(static_cast<uint8_t>(c)));
+  if (up == "WWW") {
+    spell(phrase);
+    return;
+  }
+  const size_t first = phrase.find_first_not_of(' ');
+  if (first != std::string::npos && !key_available()) {
+    const size_t last = phrase.find_last_not_of(' ');
+    log_sound("phrase " + phrase.substr(first, last - first + 1));
+  }
+  s.phonemes = phrase_to_phonemes(phrase.substr(0, 999));
+  synth_speak(s.phonemes);
+}
+
+void speak_text_builtin(const std::string& text) {
+  speech_state& s = st();
+  const std::string rest = text + " ";
+  size_t p = 0;
+  s.stop_requested = false;
+  uint8_t last_mark = ' ';
+  int count = 0;
+  while (!s.stop_requested && p < rest.size()) {
+    if (key_available()) {
+      stop_speech();
+      // The rest of the text is not said: speech was cut between two sounds.
+      if (p > 0) log_stop();
+      break;
+    }
+    while (p < rest.size() && rest[p] == '0') {
+      speak_sound("_zero");
+      ++p;
+    }
+    if (p >= rest.size()) break;
+    const uint8_t c = static_cast<uint8_t>(rest[p]);
+    if (c >= '1' && c <= '9') {
+      size_t q = p;
+      while (q < rest.size() && (is_digit(static_cast<uint8_t>(rest[q])) || rest[q] == '-')) ++q;
+      const std::string run = rest.substr(p, q - p);
+      if (run.find('-') != std::string::npos || run.size() >= 7) {
+        spell(run);
+      } else {
+        const int value = std::atoi(run.c_str());
+        if (!key_available()) log_sound("number " + std::to_string(value));
+        speak_number_words(number_words(value), false);
+      }
+      p = q;
+    } else if (is_phrase_char(c)) {
+      size_t q = p;
+      while (q < rest.size() && is_phrase_char(static_cast<uint8_t>(rest[q]))) ++q;
+      speak_phrase(rest.substr(p, q - p));
+      p = q;
+      if (p + 1 < rest.size() && rest[p] == '-' && is_letter(static_cast<uint8_t>(rest[p + 1])))
+        ++p;
+    } else {
+      bool as_space = false;
+      if (c == last_mark) {
+        if (++count > 3) {
+          click();
+          as_space = true;
+        }
+      } else {
+        last_mark = c;
+        count = 0;
+      }
+      if (c == '-') {
+        const uint8_t second = rest.size() - p < 3 ? ' ' : static_cast<uint8_t>(rest[p + 1]);
+        if (second == ' ' || second == '-')
+          speak_punctuation(rest, p);
+        else if (is_digit(second))
+          speak_sound("_MENOS");
+        else
+          speak_char('-');
+      } else if (rest.compare(p, 3, "://") == 0) {
+        spell(rest.substr(p, 1));
+      } else if (!as_space) {
+        switch (c) {
+          case '\t':
+          case ' ':
+            break;
+          case '(':
+          case ')':
+          case ',':
+          case '.':
+          case ':':
+          case ';':
+            speak_punctuation(rest, p);
+            break;
+          default:
+            if (!key_available()) speak_char(c);
+            break;
+        }
+      }
+      ++p;
+    }
+  }
+}
+
+void close_log_at_end() {
+  speech_log_close();
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// Character classes and the speech wait.
+
+bool is_letter(uint8_t c) {
+  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c >= 128;
+}
+bool is_digit(uint8_t c) {
+  return c >= '0' && c <= '9';
+}
+uint8_t upper(uint8_t c) {
+  return (c >= 'a' && c <= 'z') || c >= 224 ? static_cast<uint8_t>(c - 32) : c;
+}
+
+void wait_speech() {
+  while (is_speaking()) wave_wait();
+}
+
+// ---------------------------------------------------------------------------
+// The speech log.
+
+bool speech_log_open(const std::string& path) {
+  speech_state& s = st();
+  speech_log_close();
+  if (path.empty()) return true;
+  s.log = std::fopen(path.c_str(), "w");
+  if (s.log && !s.log_end_action) {
+    add_console_end_action(close_log_at_end);
+    s.log_end_action = true;
+  }
+  return s.log != nullptr;
+}
+
+void speech_log_close() {
+  speech_state& s = st();
+  if (s.log) std::fclose(s.log);
+  s.log = nullptr;
+}
+
+void speech_log(const std::string& line) {
+  speech_state& s = st();
+  if (!s.log) return;
+  const std::string utf8 = w1252_to_utf8(line) + "\n";
+  std::fwrite(utf8.data(), 1, utf8.size(), s.log);
+  std::fflush(s.log);
+}
+
+// ---------------------------------------------------------------------------
+// Start and end.
+
+void speech_start(int speed, const std::string& sound_folder) {
+  speech_state& s = st();
+  const std::string& log_file = current_console_options().speech_log_file;
+  if (!s.log && !log_file.empty()) speech_log_open(log_file);
+  if (speed < 1) speed = leading_integer(read_family_setting("TRADUTOR", "VELOCIDADE"));
+  if (speed < 1 || speed > 5) speed = 3;
+  s.speed = speed;
+  load_synth_settings(speed);
+
+  synth_set_sink(play_image_vector);
+  synth_set_key_pending(key_available);
+  number_set_player(play_image_vector);
+  hora_set_sound_player(speak_sound);
+  hora_set_number_observer(log_number);
+  hora_set_clock(console_clock);
+  set_tone_observer(log_tone);
+
+  synth_settings settings;
+  settings.letters_folder = read_user_setting("TRADUTOR", "dirLetras", data_root() + "/som/letras");
+  settings.diphone_folder =
+      read_user_setting("TRADUTOR", "DIRDIFONES", data_root() + "/som/difones");
+  settings.database_name = s.database;
+  const int result = synth_start(settings);
+  if (result != kSynthReady) {
+    std::ostream& out = console_output_stream();
+    out << "Erro de inicializa\xE7\xE3o: " << result << '\n';
+    out << "Banco de dados de voz: " << s.database << '\n' << std::flush;
+    synth_end();
+    char line[256];
+    console_read_line(line, sizeof line);
+    close_console_and_exit();
+  }
+  s.sound_folder = with_slash(sound_folder);
+  s.letters_folder =
+      with_slash(read_user_setting("TRADUTOR", "DIRLETRAS", data_root() + "/som/letras/"));
+  load_synth_settings(speed);
+  s.engine_active = false;
+  if (flag_on(read_family_setting("TRADUTOR", "SAPI"))) {
+    // No installed engine is bridged yet: the type is kept, speech stays built in.
+    s.engine_type = leading_integer(read_family_setting("SERVFALA", "TIPOSAPI"));
+  }
+}
+
+void speech_end() {
+  speech_state& s = st();
+  wait_speech();
+  stop_speech();
+  s.engine_active = false;
+  synth_end();
+}
+
+// ---------------------------------------------------------------------------
+// Speaking.
+
+void speak_text(const std::string& text) {
+  speech_state& s = st();
+  if (s.engine_active) {
+    wait_speech();
+    if (!key_available()) {
+      speech_log("engine " + text);
+      s.engine_speech_pending = true;
+    }
+    return;
+  }
+  speak_text_builtin(text);
+}
+
+std::string char_sound_path(uint8_t ch) {
+  return synth_letters_folder() + "_" + std::to_string(ch) + ".wav";
+}
+
+std::string message_sound_path(const std::string& key) {
+  const speech_state& s = st();
+  if (!key.empty() && key[0] == '_') return s.letters_folder + key + ".wav";
+  return s.sound_folder + key + ".wav";
+}
+
+void speak_char(uint8_t ch) {
+  wait_engine_speech();
+  if (key_available()) return;
+  const std::string path = char_sound_path(ch);
+  log_sound("char " + std::to_string(ch) + (file_exists(path) ? "" : " (missing)"));
+  wave_play_file(path);
+}
+
+void spell(const std::string& text) {
+  for (char c : text) {
+    if (key_available()) break;
+    speak_char(static_cast<uint8_t>(c));
+  }
+}
+
+void speak_sound(const std::string& key) {
+  wait_engine_speech();
+  if (key_available()) return;
+  const std::string path = message_sound_path(key);
+  log_sound("sound " + base_name(path) + (file_exists(path) ? "" : " (missing)"));
+  wave_play_file(path);
+}
+
+bool sound_exists(const std::string& key) {
+  return file_exists(message_sound_path(key));
+}
+
+void speak_dtmf(const std::string& text) {
+  const bool speed_up = wave_flags().speed_up;
+  wave_flags().speed_up = false;
+  for (char raw : text) {
+    const uint8_t c = upper(static_cast<uint8_t>(raw));
+    if (is_digit(c) || c == '*' || c == '#') {
+      const std::string path =
+          synth_letters_folder() + "dtmf_" + static_cast<char>(c == '*' ? 'X' : c) + ".wav";
+      if (!key_available())
+        log_sound("sound " + base_name(path) + (file_exists(path) ? "" : " (missing)"));
+      wave_play_file(path);
+      wait_speech();
+      pause_ms(100);
+    } else if (c == ',') {
+      pause_ms(1000);
+    }
+  }
+  wave_flags().speed_up = speed_up;
+}
+
+void click() {
+  speech_state& s = st();
+  wait_engine_speech();
+  if (!key_available()) log_sound("click");
+  const bool compress = wave_flags().compress;
+  wave_flags().compress = false;
+  wave_play_image(s.click_sound.data(), s.click_sound.size());
+  wave_flags().compress = compress;
+  wait_speech();
+}
+
+void buzz() {
+  wait_engine_speech();
+  flush_keys();
+  std::vector<uint8_t> image(44 + 512);
+  static const uint8_t pattern[8] = {128, 112, 96, 80, 64, 80, 96, 112};
+  for (int i = 0; i < 512; ++i) image[44 + i] = pattern[i % 8];
+  image[44 + 511] = 128;
+  make_wave_header(image.data(), 512, 11025, 1, 8);
+  log_sound("buzz");
+  wave_play_image(image.data(), image.size());
+  wait_speech();
+}
+
+void play_image_and_wait(const std::vector<uint8_t>& image) {
+  wait_engine_speech();
+  wave_play_image(image.data(), image.size());
+  wait_speech();
+}
+
+void write_spoken(const std::string& text) {
+  console_output_stream() << text << std::flush;
+  speak_text(text);
+}
+
+void writeln_spoken(const std::string& text) {
+  write_spoken(text);
+  console_output_stream() << '\n' << std::flush;
+}
+
+// ---------------------------------------------------------------------------
+// Control.
+
+bool is_speaking() {
+  if (key_available()) {
+    stop_speech();
+    return false;
+  }
+  return wave_is_playing();
+}
+
+void stop_speech() {
+  speech_state& s = st();
+  wave_stop();
+  s.stop_requested = true;
+  // Playback cut with blocks queued, here or by the wave playback's own poll.
+  if (wave_cut_count() != s.cuts_seen) {
+    s.cuts_seen = wave_cut_count();
+    log_stop();
+  }
+  console_wake();
+}
+
+void wait_engine_speech() {
+  speech_state& s = st();
+  if (!s.engine_speech_pending) return;
+  wait_speech();
+  s.engine_speech_pending = false;
+}
+
+// ---------------------------------------------------------------------------
+// Keys with speech.
+
+uint8_t read_key_spoken() {
+  const uint8_t key = wait_key();
+  stop_speech();
+  speak_char(key);
+  return key;
+}
+
+void read_key_echo(uint8_t& key, uint8_t& extended) {
+  for (;;) {
+    wait_speech();
+    extended = ' ';
+    key = wait_key();
+    if (key == 0) {
+      extended = wait_key();
+      if (extended == 16 || extended == 17 || extended == 18) key = wait_key();
+    }
+    if (key == 0 && extended == 66) {
+      speak_time();
+      continue;
+    }
+    if (key >= 32 && key != 222 && key != 223) {
+      speak_char(key);
+      console_write_char(key);
+    }
+    return;
+  }
+}
+
+void flush_keys() {
+  while (key_available()) wait_key();
+}
+
+// ---------------------------------------------------------------------------
+// Speech state.
+
+int speech_speed() {
+  return st().speed;
+}
+int pause_full_stop_ms() {
+  return st().pause_full_stop;
+}
+int pause_comma_ms() {
+  return st().pause_comma;
+}
+int pause_colon_ms() {
+  return st().pause_colon;
+}
+const std::string& message_sound_folder() {
+  return st().sound_folder;
+}
+const std::string& message_letters_folder() {
+  return st().letters_folder;
+}
+bool echo_typed() {
+  return st().echo_typed;
+}
+void set_echo_typed(bool on) {
+  st().echo_typed = on;
+}
+bool engine_active() {
+  return st().engine_active;
+}

@@ -1,0 +1,145 @@
+// speaker: the speech services, the one entry point through which the program
+// speaks.
+//
+// Speech goes along the built-in path: recorded sounds for message keys and
+// single characters (Windows-1252 codes), and the built-in diphone
+// synthesizer fed by the letter-to-sound rules. Two rules hold everywhere:
+//   - speech never outlives a key press: every wait ends as soon as a key is
+//     queued in the console, the sound is cut and the key stays queued;
+//   - built-in speech is synchronous: an operation returns when its sound
+//     has ended or was cut.
+//
+// Sound files (folders end in "/" or are empty):
+//   character code c          letters folder + "_" + c in decimal + ".wav"
+//   message key "_..."        message letters folder + key + ".wav"
+//   other message key         message sound folder + key + ".wav"
+//   telephone tone for ch     letters folder + "dtmf_" + ch + ".wav" ("*" -> "X")
+//
+// Every text here is Windows-1252.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/config.h"       // read_family_setting: the family configuration reader
+#include "speech/diphone_synth.h"  // make_wave_header: 44-byte header of in-memory images
+
+// ---------------------------------------------------------------------------
+// Start and end.
+
+// Reads the configuration (sections TRADUTOR, SERVFALA, SINTETIZADOR), starts
+// the built-in synthesizer with the key set of the speed step, wires the
+// synthesizer, numbers and time to the wave playback, and sets the message
+// sound folder. speed below 1: "VELOCIDADE" of TRADUTOR; outside 1..5 gives 3.
+// A synthesizer that cannot start writes two lines on the console, waits for
+// Enter and ends the program (close_console_and_exit).
+void speech_start(int speed, const std::string& sound_folder);
+
+// Waits for the end of current speech, stops everything, ends the synthesizer.
+void speech_end();
+
+// ---------------------------------------------------------------------------
+// Speaking. Each returns when its sound has ended or was cut by a key.
+
+// Any text: leading zeros one by one, numbers under 7 digits in words, longer
+// numbers and digit runs with "-" spelled, runs of letters and spaces as
+// phrases ("WWW" spelled), marks by their sounds with punctuation pauses.
+void speak_text(const std::string& text);
+// The recorded sound of one character.
+void speak_char(uint8_t ch);
+// speak_char for each character; stops before the next one when a key is pending.
+void spell(const std::string& text);
+// The recorded sound of a message key; a missing file plays nothing.
+void speak_sound(const std::string& key);
+// Whether the file speak_sound would play exists.
+bool sound_exists(const std::string& key);
+// Telephone tones for the digits, "*" and "#"; "," pauses 1 s.
+void speak_dtmf(const std::string& text);
+// The short tick: done, or nothing there.
+void click();
+// The boundary tone (512 samples, about 1378 Hz); discards pending keys first.
+void buzz();
+// Plays an in-memory wave image (44-byte header + samples) and waits for its end.
+void play_image_and_wait(const std::vector<uint8_t>& image);
+// Writes the text on the console (no line end), flushes, then speak_text.
+void write_spoken(const std::string& text);
+// write_spoken, then a line end.
+void writeln_spoken(const std::string& text);
+
+// ---------------------------------------------------------------------------
+// Control.
+
+// The poll of every wait loop: a pending key stops speech and answers false;
+// else whether the wave playback is still running.
+bool is_speaking();
+// Stops the wave playback at once, sets the stop request, wakes any wait.
+void stop_speech();
+// Waits for speech handed to an installed engine (none on this platform yet).
+void wait_engine_speech();
+
+// ---------------------------------------------------------------------------
+// Keys with speech.
+
+// Reads one key (waiting if none is queued), stops speech, speaks the key and
+// returns it. An extended key yields 0 first, as the console delivers it.
+uint8_t read_key_spoken();
+// Reads one key as the console delivers it and echoes it: key is the byte
+// read (0 for an extended key), extended the extended code (' ' when none).
+// F8 says the time and reads again; a key of code 32 or more (not 222, 223)
+// is spoken and written on the console.
+void read_key_echo(uint8_t& key, uint8_t& extended);
+// Reads and discards keys while any is pending.
+void flush_keys();
+
+// ---------------------------------------------------------------------------
+// Speech state.
+
+// The speed step 1..5 of the last speech_start (3 before any start).
+int speech_speed();
+// Pauses of the speed step, ms: after a full stop, a comma or dash, a colon.
+int pause_full_stop_ms();
+int pause_comma_ms();
+int pause_colon_ms();
+// The folder of message-key sounds given to speech_start ("" or ending in "/").
+const std::string& message_sound_folder();
+// The folder of message keys that begin with "_" ("DIRLETRAS"), ending in "/".
+const std::string& message_letters_folder();
+// The file a character's or a message key's sound is played from.
+std::string char_sound_path(uint8_t ch);
+std::string message_sound_path(const std::string& key);
+// The line editor speaks each typed character (F4 there toggles it).
+bool echo_typed();
+void set_echo_typed(bool on);
+// An installed engine was started (always false on this platform for now).
+bool engine_active();
+
+// ---------------------------------------------------------------------------
+// Character classes of the speech rules (Windows-1252) and the speech wait.
+
+// A letter: A-Z, a-z or any byte from 128 (accented letters).
+bool is_letter(uint8_t c);
+bool is_digit(uint8_t c);
+// Upper case of a-z and of the accented letters from 224.
+uint8_t upper(uint8_t c);
+// Waits while speech goes on (a key ends the wait).
+void wait_speech();
+
+// ---------------------------------------------------------------------------
+// The speech log (--speech-log FILE): one UTF-8 line per speech event, when
+// it starts:
+//   phrase TEXT             a phrase for the synthesizer (outer spaces removed)
+//   number N                a number said in words (speak_text, time, date)
+//   sound FILE.wav          a message key, "_" key or telephone tone sound
+//   char N                  a character's sound (decimal code)
+//   engine TEXT | click | buzz | tone HZ MS | pause MS
+//   stop                    a key cut what was being said
+// A missing file is logged with " (missing)" after it; nothing is logged for
+// a sound skipped because a key was already pending.
+
+// Opens the log (an empty path closes it); false when it cannot be created.
+// speech_start opens the file named by the console options when none is open.
+bool speech_log_open(const std::string& path);
+void speech_log_close();
+// Writes one event line (text in Windows-1252, written as UTF-8).
+void speech_log(const std::string& line);

@@ -1,0 +1,148 @@
+// Key scripts: parsing into keyboard events, the player's timing, and the
+// screen dump text.
+#include "platform/keyscript.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+// A compact picture of events: D<key>/<mods> C<byte>/<mods> U<key>/<mods>.
+std::string describe(const std::vector<display_event>& events) {
+  std::string s;
+  for (const display_event& e : events) {
+    if (!s.empty()) s += ' ';
+    switch (e.type) {
+      case display_event_type::key_down:
+        s += "D" + std::to_string(e.key);
+        break;
+      case display_event_type::key_up:
+        s += "U" + std::to_string(e.key);
+        break;
+      case display_event_type::char_typed:
+        s += "C" + std::to_string(e.ch);
+        break;
+      default:
+        s += "?";
+        break;
+    }
+    if (e.mods) s += "/" + std::to_string(e.mods);
+  }
+  return s;
+}
+
+std::vector<std::string> parse(const std::string& text) {
+  std::vector<key_step> steps;
+  std::string error;
+  EXPECT_TRUE(parse_key_script(text, steps, error)) << error;
+  std::vector<std::string> out;
+  for (const key_step& s : steps) {
+    if (s.what == key_step::kind::wait) {
+      out.push_back("wait " + std::to_string(s.wait_ms));
+    } else if (s.what == key_step::kind::dump) {
+      out.push_back("dump");
+    } else {
+      out.push_back(describe(s.events));
+    }
+  }
+  return out;
+}
+
+TEST(CoreKeyScript, CharactersAndNamedKeys) {
+  const struct {
+    const char* script;
+    std::vector<std::string> expected;
+  } rows[] = {
+      {"a", {"D65 C97 U65"}},
+      {"A", {"D65/1 C65/1 U65/1"}},
+      {"7", {"D55 C55 U55"}},
+      {"-", {"D0 C45 U0"}},
+      {"<<", {"D0 C60 U0"}},
+      {"<Enter>", {"D13 C13 U13"}},
+      {"<esc><TAB><Backspace><Space>", {"D27 C27 U27", "D9 C9 U9", "D8 C8 U8", "D32 C32 U32"}},
+      {"<Up><PgDn><F9><F12>", {"D38 U38", "D34 U34", "D120 U120", "D123 U123"}},
+      {"<Ctrl+F8>", {"D119/2 U119/2"}},
+      {"<Shift+Insert>", {"D45/1 U45/1"}},
+      {"<Ctrl+Alt+F11>", {"D122/6 U122/6"}},
+      {"<Ctrl+C>", {"D67/2 C3/2 U67/2"}},
+      {"<Ctrl+Enter>", {"D13/2 C10/2 U13/2"}},
+      {"<Ctrl+Backspace>", {"D8/2 C127/2 U8/2"}},
+      {"<Alt+Left>", {"D37/4 U37/4"}},
+      {"<Alt+x>", {"D88/4 U88/4"}},
+      {"<Ctrl+Alt+0>", {"D48/6 U48/6"}},
+      {"<Break>", {"D3/2 U3/2"}},
+      {"<Chord:fd_>", {"D70 D68 D32 U70 U68 U32"}},
+      {"x\r\ny", {"D88 C120 U88", "D89 C121 U89"}},
+      {"<Wait:250><Dump>", {"wait 250", "dump"}},
+      {"\xC3\xA9", {"D0 C233 U0"}},  // UTF-8 script text, Windows-1252 byte
+  };
+  for (const auto& r : rows) EXPECT_EQ(parse(r.script), r.expected) << r.script;
+}
+
+TEST(CoreKeyScript, ErrorsNameTheBadItem) {
+  const char* bad[] = {"<Foo>",     "<Ctrl+Foo>", "<Hyper+A>",  "<Wait:x>", "<Wait:>",
+                       "abc<Enter", "<Chord:>",   "<Chord:f1>", "<F13>"};
+  for (const char* script : bad) {
+    std::vector<key_step> steps;
+    std::string error;
+    EXPECT_FALSE(parse_key_script(script, steps, error)) << script;
+    EXPECT_NE(error.find("key script"), std::string::npos) << script;
+  }
+}
+
+TEST(CoreKeyScript, PlayerTypesWhenTheProgramWaitsAndAfterWaits) {
+  std::vector<key_step> steps;
+  std::string error;
+  ASSERT_TRUE(parse_key_script("ab<Wait:100>c<Dump>", steps, error));
+  keyscript_start(steps);
+  key_step s;
+  // Not waiting: untimed keys stay back.
+  EXPECT_FALSE(keyscript_next(0, false, s));
+  ASSERT_TRUE(keyscript_next(0, true, s));
+  EXPECT_EQ(s.source, "a");
+  ASSERT_TRUE(keyscript_next(5, true, s));
+  EXPECT_EQ(s.source, "b");
+  // The wait after b counts from now (t = 5): c comes at 105, even typed ahead.
+  EXPECT_EQ(keyscript_due_ms(), 105);
+  EXPECT_FALSE(keyscript_next(104, true, s));
+  ASSERT_TRUE(keyscript_next(105, false, s));
+  EXPECT_EQ(s.source, "c");
+  // A dump is taken only while the program waits for a key.
+  EXPECT_FALSE(keyscript_next(200, false, s));
+  ASSERT_TRUE(keyscript_next(200, true, s));
+  EXPECT_EQ(s.what, key_step::kind::dump);
+  EXPECT_TRUE(keyscript_exhausted());
+  EXPECT_FALSE(keyscript_next(300, true, s));
+  keyscript_stop();
+  EXPECT_FALSE(keyscript_active());
+}
+
+TEST(CoreKeyScript, LeadingWaitCountsFromTheFirstLook) {
+  std::vector<key_step> steps;
+  std::string error;
+  ASSERT_TRUE(parse_key_script("<Wait:50><Wait:25>x", steps, error));
+  keyscript_start(steps);
+  key_step s;
+  EXPECT_FALSE(keyscript_next(1000, true, s));
+  EXPECT_EQ(keyscript_due_ms(), 1075);
+  EXPECT_TRUE(keyscript_next(1075, false, s));
+  keyscript_stop();
+}
+
+TEST(CoreKeyScript, ScreenDumpText) {
+  uint8_t grid[80 * 25];
+  std::memset(grid, ' ', sizeof grid);
+  std::memcpy(grid, "Xadrez", 6);
+  grid[80 + 79] = 0xE9;  // last column of row 2
+  grid[160] = 0x80;
+  const std::string text = screen_dump_text(grid);
+  std::string expected = "Xadrez\n" + std::string(79, ' ') + "\xC3\xA9\n\xE2\x82\xAC\n";
+  for (int r = 3; r < 25; ++r) expected += "\n";
+  expected += "--\n";
+  EXPECT_EQ(text, expected);
+}
+
+}  // namespace

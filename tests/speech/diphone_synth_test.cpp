@@ -1,0 +1,326 @@
+// Tests of the built-in diphone synthesizer: tokens, the splitting of tokens
+// into units, the unit fallbacks, cut/keep/gap, pauses, noise, character
+// sounds, blocks and start-up results, on small databases written here.
+#include "speech/diphone_synth.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <map>
+
+#include "tests/support/speech_fixtures.h"
+
+using speech_test::temp_folder;
+using speech_test::write_file;
+
+namespace {
+
+// A run of equal samples in the output.
+struct run {
+  int value;
+  size_t count;
+  bool operator==(const run&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& os, const run& r) {
+  return os << "{" << r.value << "," << r.count << "}";
+}
+
+// A started synthesizer on a database of named units; each unit's samples all
+// hold one value, so the output tells which units were joined.
+class Synth : public ::testing::Test {
+ protected:
+  temp_folder dir{"diphone-synth"};
+  std::vector<std::vector<uint8_t>> blocks;  // wave images handed to the sink
+  std::map<std::string, int> value_of;       // unit name -> its sample value
+
+  void start(const std::vector<std::pair<std::string, size_t>>& units) {
+    std::vector<std::pair<std::string, std::vector<uint8_t>>> db;
+    int value = 1;
+    for (const auto& [name, length] : units) {
+      if (value == 88) value = 170;  // keep clear of the noise range 88..167
+      value_of[name] = value;
+      db.push_back({name, std::vector<uint8_t>(length, static_cast<uint8_t>(value))});
+      ++value;
+    }
+    speech_test::write_database(dir.str(), "teste", db);
+    write_file(dir.str() + "regras.rgr", "(A)=a\n");
+    write_file(dir.str() + "portug.exc", "");
+    synth_set_cut(0, 0, 100);
+    ASSERT_EQ(synth_start({dir.str(), dir.str(), "teste"}), kSynthReady);
+    synth_set_sink([this](const std::vector<uint8_t>& image) { blocks.push_back(image); });
+    synth_set_key_pending(nullptr);
+  }
+
+  void TearDown() override {
+    synth_end();
+    synth_set_sink(nullptr);
+    synth_set_key_pending(nullptr);
+  }
+
+  std::vector<uint8_t> samples() const {
+    std::vector<uint8_t> all;
+    for (const auto& b : blocks) all.insert(all.end(), b.begin() + 44, b.end());
+    return all;
+  }
+
+  std::vector<run> runs() const {
+    std::vector<run> out;
+    for (uint8_t s : samples()) {
+      if (!out.empty() && out.back().value == s) {
+        ++out.back().count;
+      } else {
+        out.push_back({s, 1});
+      }
+    }
+    return out;
+  }
+
+  std::vector<run> speak(const std::string& phonemes) {
+    blocks.clear();
+    synth_speak(phonemes);
+    return runs();
+  }
+
+  run unit(const std::string& name, size_t count) { return {value_of.at(name), count}; }
+};
+
+TEST(WaveHeader, CanonicalLayout) {
+  std::vector<uint8_t> h(44);
+  make_wave_header(h.data(), 1000, 11025, 1, 8);
+  const uint8_t expected[44] = {'R', 'I', 'F',  'F',  0x0C, 0x04, 0,    0,    'W',  'A', 'V',
+                                'E', 'f', 'm',  't',  ' ',  16,   0,    0,    0,    1,   0,
+                                1,   0,   0x11, 0x2B, 0,    0,    0x11, 0x2B, 0,    0,   1,
+                                0,   8,   0,    'd',  'a',  't',  'a',  0xE8, 0x03, 0,   0};
+  EXPECT_EQ(std::vector<uint8_t>(expected, expected + 44), h);
+}
+
+TEST(NextToken, ReadsTokensAndPauses) {
+  size_t pos = 0;
+  char term = 0;
+  const std::string s = "[k/A /z/a ][abcdefghi/jk]";
+  EXPECT_EQ(next_token(s, pos, term), "kA");
+  EXPECT_EQ(term, ' ');
+  EXPECT_EQ(next_token(s, pos, term), "za");
+  EXPECT_EQ(term, ' ');
+  EXPECT_EQ(next_token(s, pos, term), "");
+  EXPECT_EQ(term, ']');
+  EXPECT_EQ(next_token(s, pos, term), "abcdefghi") << "a token of more than 8 ends at a '/'";
+  EXPECT_EQ(term, '/');
+  EXPECT_EQ(next_token(s, pos, term), "jk");
+  EXPECT_EQ(pos, s.size());
+
+  const std::string marks = "[ /_ ][|][a_]x]";
+  pos = 0;
+  EXPECT_EQ(next_token(marks, pos, term), "");
+  EXPECT_EQ(next_token(marks, pos, term), "_ ") << "'_' takes any next character";
+  EXPECT_EQ(next_token(marks, pos, term), "_TRACO");
+  EXPECT_EQ(next_token(marks, pos, term), "a_]x");
+}
+
+TEST_F(Synth, UnitsBackToBackWithTheGapAfterEachWord) {
+  start({{"$KA", 300}, {"$PA", 200}});
+  EXPECT_EQ(speak("[ka][pa]"), (std::vector<run>{unit("$KA", 300), {128, 100}, unit("$PA", 200)}));
+  EXPECT_EQ(speak("[ka pa]"), (std::vector<run>{unit("$KA", 300), unit("$PA", 200)}))
+      << "no gap after a space";
+  ASSERT_EQ(blocks.size(), 1u);
+  EXPECT_EQ(blocks[0].size(), 44u + 500u);
+  EXPECT_EQ(std::string(blocks[0].begin(), blocks[0].begin() + 4), "RIFF");
+}
+
+TEST_F(Synth, FixedPausesForSpelledMarks) {
+  start({{"$A", 10}});
+  EXPECT_EQ(speak("[ /_.]"), (std::vector<run>{{128, 8000}}));
+  EXPECT_EQ(speak("[ /_,]"), (std::vector<run>{{128, 4000}}));
+  EXPECT_EQ(speak("[ /_:]"), (std::vector<run>{{128, 8000}}));
+  EXPECT_EQ(speak("[ /_;]"), (std::vector<run>{{128, 6000}}));
+  synth_set_cut(0, 0, 250);
+  EXPECT_EQ(speak("[a][a]"), (std::vector<run>{unit("$A", 10), {128, 200}, unit("$A", 10)}))
+      << "silence is laid in whole hundreds";
+}
+
+TEST_F(Synth, CutAndKeepShortenUnstressedUnits) {
+  start({{"$KA", 3000}, {"$PA", 2000}});
+  synth_set_cut(400, 0, 0);
+  EXPECT_EQ(speak("[ka]"), (std::vector<run>{unit("$KA", 2600)}));
+  synth_set_cut(400, 2800, 0);
+  EXPECT_EQ(speak("[ka]"), (std::vector<run>{unit("$KA", 2800)}));
+  EXPECT_EQ(speak("[pa]"), (std::vector<run>{unit("$PA", 2000)}));
+  synth_set_cut(400, 0, 0);
+  EXPECT_EQ(speak("[kA]"), (std::vector<run>{unit("$KA", 3000)})) << "stressed: never cut";
+  EXPECT_EQ(speak("[kA pa]"), (std::vector<run>{unit("$KA", 3000), unit("$PA", 1600)}))
+      << "after the stressed vowel units are cut again";
+  synth_set_cut(-400, 0, 0);
+  EXPECT_EQ(speak("[ka]"), (std::vector<run>{unit("$KA", 3000)}))
+      << "a negative cut does not reach into the next unit";
+}
+
+// A unit cut short ends at its last crossing of the silence level, so it does
+// not stop mid-waveform (a click); a whole unit is played as recorded.
+TEST_F(Synth, ShortenedUnitEndsAtItsLastCrossing) {
+  // A square wave of period 50 around the silence level.
+  std::vector<uint8_t> wave(3000);
+  for (size_t i = 0; i < wave.size(); ++i) wave[i] = static_cast<uint8_t>(i % 50 < 25 ? 168 : 88);
+  speech_test::write_database(dir.str(), "onda", {{"$KA", wave}, {"$A", wave}});
+  write_file(dir.str() + "regras.rgr", "(A)=a\n");
+  write_file(dir.str() + "portug.exc", "");
+  ASSERT_EQ(synth_start({dir.str(), dir.str(), "onda"}), kSynthReady);
+  synth_set_sink([this](const std::vector<uint8_t>& image) { blocks.push_back(image); });
+  synth_set_cut(0, 0, 0);
+  speak("[kA]");
+  EXPECT_EQ(samples(), wave) << "stressed: the whole unit as recorded";
+  auto cut_at = [&wave](size_t length, size_t crossing) {
+    std::vector<uint8_t> out(wave.begin(), wave.begin() + static_cast<long>(length));
+    std::fill(out.begin() + static_cast<long>(crossing), out.end(), 128);
+    return out;
+  };
+  synth_set_cut(410, 0, 0);
+  speak("[ka]");
+  EXPECT_EQ(samples(), cut_at(2590, 2575)) << "cut by 410: silence after the crossing at 2575";
+  synth_set_cut(0, 0, 0);
+  speak("[as]");  // "a" at the factor 0.7, then a noise burst for the missing "$S"
+  const auto all = samples();
+  ASSERT_EQ(all.size(), 2100u + 300u);
+  EXPECT_EQ(std::vector<uint8_t>(all.begin(), all.begin() + 2100), cut_at(2100, 2075));
+}
+
+TEST_F(Synth, MissingNasalVowelBecomesClosedVowelAndN) {
+  start({{"$KACIRC", 3000}, {"$NN", 500}, {"$I", 1000}, {"$K", 100}});
+  synth_set_cut(400, 0, 0);
+  EXPECT_EQ(speak("[ka~]"), (std::vector<run>{unit("$KACIRC", 2700), unit("$NN", 90)}));
+  EXPECT_EQ(synth_last_stats().fallbacks, 1);
+  // For i and u the plain vowel is used (here found through its own fallback).
+  EXPECT_EQ(speak("[ki~]"), (std::vector<run>{unit("$K", 81), unit("$I", 900), unit("$NN", 90)}));
+}
+
+TEST_F(Synth, FallbacksSplitNames) {
+  start({{"$K", 1000}, {"$A", 1000}, {"$ECIRC", 1000}, {"$T", 1000}});
+  // A missing consonant-vowel unit: the consonant at 0.9, then the vowel.
+  EXPECT_EQ(speak("[ka]"), (std::vector<run>{unit("$K", 900), unit("$A", 1000)}));
+  // A missing closed vowel unit: the rest at 0.9, then the vowel with CIRC.
+  EXPECT_EQ(speak("[te^]"), (std::vector<run>{unit("$T", 900), unit("$ECIRC", 1000)}));
+  // A longer name ending in a consonant is silent.
+  speak("");
+  find_unit("$KAZ", 1, 1.0);
+  EXPECT_EQ(synth_last_stats().silent, 1);
+  EXPECT_EQ(synth_last_stats().noise, 0);
+}
+
+TEST_F(Synth, OneLetterMissingUnitIsNoise) {
+  start({{"$A", 10}});
+  synth_seed_noise(7);
+  const auto out = speak("[s]");
+  const auto all = samples();
+  ASSERT_EQ(all.size(), 300u);
+  for (uint8_t s : all) {
+    EXPECT_GE(s, 88);
+    EXPECT_LE(s, 167);
+  }
+  EXPECT_EQ(synth_last_stats().noise, 1);
+  EXPECT_GT(out.size(), 10u) << "noise varies";
+}
+
+TEST_F(Synth, TokensSplitIntoUnits) {
+  start({{"$P", 100},
+         {"$RA", 200},
+         {"$KA", 300},
+         {"$RR", 400},
+         {"$S", 500},
+         {"$PA", 1000},
+         {"$AY", 600},
+         {"$PACIRC", 1000},
+         {"$AWTIL", 700},
+         {"$LECIRC", 1000},
+         {"$EYCIRC", 800},
+         {"$DJA", 900},
+         {"$TCHI", 1100},
+         {"$A", 1000},
+         {"$AWCIRC", 1200},
+         {"$NHA", 1300}});
+  struct Case {
+    const char* phonemes;
+    std::vector<std::pair<const char*, size_t>> units;
+  } cases[] = {
+      {"[pra]", {{"$P", 100}, {"$RA", 200}}},            // consonant cluster
+      {"[karr]", {{"$KA", 300}, {"$RR", 400}}},          // final rr
+      {"[kas]", {{"$KA", 300}, {"$S", 500}}},            // final consonant
+      {"[pay]", {{"$PA", 600}, {"$AY", 600}}},           // vowel + semivowel
+      {"[pa~w]", {{"$PACIRC", 600}, {"$AWTIL", 700}}},   // nasal diphthong
+      {"[le^y]", {{"$LECIRC", 600}, {"$EYCIRC", 800}}},  // closed diphthong
+      {"[a^w]", {{"$AWCIRC", 1200}}},                    // mark + semivowel, n = 3
+      {"[dja]", {{"$DJA", 900}}},                        // dj is not split
+      {"[tchi]", {{"$TCHI", 1100}}},                     // nor is tch
+      {"[nha]", {{"$NHA", 1300}}},                       // nor nh
+      {"[as]", {{"$A", 700}, {"$S", 500}}},              // final s of a short token
+  };
+  for (const auto& c : cases) {
+    std::vector<run> expected;
+    for (const auto& [name, count] : c.units) expected.push_back(unit(name, count));
+    EXPECT_EQ(speak(c.phonemes), expected) << c.phonemes;
+  }
+}
+
+TEST_F(Synth, CharacterSoundsComeFromTheLettersFolder) {
+  start({{"$A", 10}});
+  write_file(dir.str() + "_67.wav", speech_test::wave_bytes(std::vector<uint8_t>(250, 60)));
+  write_file(dir.str() + "_84.wav", speech_test::wave_bytes(std::vector<uint8_t>(150, 70)));
+  EXPECT_EQ(speak("[ /_C]"), (std::vector<run>{{60, 250}}));
+  EXPECT_EQ(speak("[|]"), (std::vector<run>{{70, 150}})) << "the dash says T";
+  EXPECT_EQ(speak("[ /_Q]"), (std::vector<run>{})) << "a missing sound is silent";
+  EXPECT_EQ(synth_last_stats().noise, 0);
+  write_file(dir.str() + "_66.wav", std::string("RIFF\x04\0\0\0WAVE", 12));
+  EXPECT_EQ(speak("[ /_B]"), (std::vector<run>{})) << "a file without data is silent";
+}
+
+TEST_F(Synth, LongSpeechIsPlayedInBlocks) {
+  start({{"$KA", 60000}});
+  std::string phonemes;
+  for (int i = 0; i < 5; ++i) phonemes += "[kA]";
+  speak(phonemes);
+  ASSERT_GE(blocks.size(), 5u);
+  size_t total = 0;
+  for (const auto& b : blocks) {
+    ASSERT_GT(b.size(), 44u);
+    const size_t data = b[40] | (b[41] << 8) | (b[42] << 16);
+    EXPECT_EQ(data, b.size() - 44);
+    EXPECT_LE(data, kSynthBlockSamples);
+    total += data;
+  }
+  EXPECT_EQ(total, 5u * 60000u + 4u * 100u);
+}
+
+TEST_F(Synth, PendingKeyEndsTheSpeech) {
+  start({{"$KA", 60000}});
+  int asked = 0;
+  synth_set_key_pending([&asked] { return ++asked > 2; });
+  speak("[kA][kA][kA][kA][kA][kA]");
+  EXPECT_LE(blocks.size(), 2u);
+  EXPECT_GE(blocks.size(), 1u);
+}
+
+TEST(SynthStart, ResultCodes) {
+  temp_folder dir("diphone-synth-start");
+  const std::string d = dir.str();
+  EXPECT_EQ(synth_start({d + "none/", d, "x"}), kSynthNoDatabase);
+  EXPECT_EQ(synth_start({d, d + "none", "x"}), kSynthNoDatabase);
+  EXPECT_EQ(synth_start({d, d, "x"}), kSynthNoDatabase) << "no index";
+  write_file(d + "x.IND", "");
+  EXPECT_EQ(synth_start({d, d, "x"}), kSynthNoDatabase) << "no data file";
+  write_file(d + "x.DIF", "");
+  EXPECT_EQ(synth_start({d, d, "x"}), kSynthNoRules);
+  write_file(d + "regras.rgr", "(A)=a\n");
+  EXPECT_EQ(synth_start({d, d, "x"}), kSynthNoRules) << "no exceptions";
+  write_file(d + "portug.exc", "");
+  EXPECT_EQ(synth_start({dir.path.string(), dir.path.string(), "x"}), kSynthReady);
+  EXPECT_EQ(synth_unit_count(), 0u) << "an empty index starts";
+  std::vector<std::vector<uint8_t>> blocks;
+  synth_set_sink([&blocks](const std::vector<uint8_t>& image) { blocks.push_back(image); });
+  synth_speak("[a]");
+  EXPECT_EQ(synth_last_stats().noise, 1) << "every lookup falls back";
+  ASSERT_EQ(blocks.size(), 1u);
+  EXPECT_EQ(blocks[0].size(), 344u);
+  synth_end();
+  synth_set_sink(nullptr);
+}
+
+}  // namespace

@@ -1,0 +1,167 @@
+// Tests that the hand-written voice data matches what the program asks for,
+// and, when the build generated it, that the generated voice is complete and
+// in the designed format.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <set>
+
+#include "platform/profile.h"
+#include "speech/diphone_synth.h"
+#include "speech/letter_to_sound.h"
+#include "speech/number_words.h"
+#include "speech/time_words.h"
+#include "tests/support/speech_fixtures.h"
+
+namespace {
+
+const std::string kSource = TORVELIN_SOURCE_DIR;
+const std::string kVoice = std::string(TORVELIN_BINARY_DIR) + "/share/torvelin/som";
+
+// Names of data/sounds.txt.
+std::set<std::string> sound_names() {
+  std::set<std::string> names;
+  std::ifstream f(kSource + "/data/sounds.txt");
+  std::string line;
+  while (std::getline(f, line)) {
+    if (line.empty() || line[0] == '#') continue;
+    names.insert(line.substr(0, line.find('\t')));
+  }
+  return names;
+}
+
+TEST(VoiceData, EveryNumberWordHasASound) {
+  const auto names = sound_names();
+  std::set<std::string> wanted;
+  std::vector<int32_t> values;
+  for (int32_t n = 0; n < 1000; ++n) values.push_back(n);
+  for (int32_t n : {1000, 2000, 1000000, 2000000, 1000000000, 2000000000}) values.push_back(n);
+  for (int32_t n : values) {
+    for (bool feminine : {false, true}) {
+      for (const auto& s : number_sound_names(number_words(n), feminine)) wanted.insert(s);
+    }
+  }
+  for (const auto& w : wanted) EXPECT_TRUE(names.count(w)) << w;
+}
+
+TEST(VoiceData, EveryTimeAndDateSoundExists) {
+  const auto names = sound_names();
+  std::vector<spoken_step> steps;
+  for (int h = 0; h < 24; ++h) {
+    for (const auto& s : hours_minutes_steps(h, 1 + h)) steps.push_back(s);
+  }
+  for (int m = 1; m <= 12; ++m) {
+    for (int d = 1; d <= 7; ++d) {
+      for (const auto& s : day_month_year_steps(d, m, 2025)) steps.push_back(s);
+    }
+  }
+  for (const auto& s : steps) {
+    if (s.what == spoken_step::kind::sound) {
+      EXPECT_TRUE(names.count(s.text)) << s.text;
+    }
+  }
+}
+
+TEST(VoiceData, CharactersAndEditorSoundsExist) {
+  const auto names = sound_names();
+  for (int c = 32; c <= 126; ++c) EXPECT_TRUE(names.count("_" + std::to_string(c))) << c;
+  for (int c = 160; c <= 255; ++c) EXPECT_TRUE(names.count("_" + std::to_string(c))) << c;
+  EXPECT_TRUE(names.count("_1")) << "the unpronounceable-character word";
+  EXPECT_TRUE(names.count("_27")) << "Esc, the menu's last item";
+  for (const char* key : {"_zero", "_MENOS", "_DEL", "_APFCPO", "_APICPO", "_CPOAPA", "_FALACI",
+                          "_FALDLG", "_VELOC"}) {
+    EXPECT_TRUE(names.count(key)) << key;
+  }
+  for (int c = 'A'; c <= 'Z'; ++c) {
+    EXPECT_TRUE(names.count("_FON" + std::to_string(c))) << c;
+    EXPECT_TRUE(names.count("_FON" + std::to_string(c + 32))) << c + 32;
+  }
+}
+
+// Checks a generated sound: canonical header, 11025 Hz mono 8-bit, data.
+void expect_canonical_wave(const std::string& path) {
+  const std::string b = speech_test::read_file(path);
+  ASSERT_GT(b.size(), 44u + 100u) << path;
+  auto le32 = [&b](size_t at) {
+    return static_cast<uint32_t>(static_cast<uint8_t>(b[at]) |
+                                 (static_cast<uint8_t>(b[at + 1]) << 8) |
+                                 (static_cast<uint8_t>(b[at + 2]) << 16) |
+                                 (static_cast<uint32_t>(static_cast<uint8_t>(b[at + 3])) << 24));
+  };
+  EXPECT_EQ(b.substr(0, 4), "RIFF") << path;
+  EXPECT_EQ(b.substr(8, 8), "WAVEfmt ") << path;
+  EXPECT_EQ(le32(24), 11025u) << path;
+  EXPECT_EQ(b[22], 1) << path;
+  EXPECT_EQ(b[34], 8) << path;
+  EXPECT_EQ(b.substr(36, 4), "data") << path;
+  EXPECT_EQ(le32(40), b.size() - 44) << path;
+}
+
+// Every speed step of the shipped configuration names the generated database
+// and holds settings that take effect as written: the gap between words is
+// laid in whole hundreds of samples and pauses in 50 ms steps.
+TEST(VoiceData, ShippedSpeedStepsTakeEffectAsWritten) {
+  const std::string ini = kSource + "/data/TALVEK.INI";
+  for (int n = 1; n <= 5; ++n) {
+    const std::string d = std::to_string(n);
+    EXPECT_EQ(profile_read(ini, "SINTETIZADOR", "DIFONES" + d), "difbr") << n;
+    const int gap = std::atoi(profile_read(ini, "SINTETIZADOR", "INTERPAL" + d).c_str());
+    EXPECT_TRUE(gap > 0 && gap % 100 == 0) << "INTERPAL" << n << "=" << gap;
+    for (const char* key : {"PAUSAPONTO", "PAUSAVIRG", "PAUSADOISPONTOS"}) {
+      const int ms = std::atoi(profile_read(ini, "SINTETIZADOR", key + d).c_str());
+      EXPECT_TRUE(ms > 0 && ms % 50 == 0) << key << n << "=" << ms;
+    }
+  }
+}
+
+TEST(GeneratedVoice, SoundsAreCompleteAndCanonical) {
+  if (!std::filesystem::exists(kVoice + "/letras/_65.wav")) {
+    GTEST_SKIP() << "the voice was not generated in this build (no speech engine installed)";
+  }
+  for (const auto& name : sound_names()) expect_canonical_wave(kVoice + "/letras/" + name + ".wav");
+  for (const char* t : {"0", "1", "2", "3", "4", "5", "6", "7", "8", "9", "X", "#"}) {
+    expect_canonical_wave(kVoice + "/letras/dtmf_" + std::string(t) + ".wav");
+  }
+}
+
+TEST(GeneratedVoice, DatabaseHoldsEveryListedUnitInOrder) {
+  if (!std::filesystem::exists(kVoice + "/difones/difbr.IND")) {
+    GTEST_SKIP() << "the voice was not generated in this build (no speech engine installed)";
+  }
+  const std::string ind = speech_test::read_file(kVoice + "/difones/difbr.IND");
+  const std::string dif = speech_test::read_file(kVoice + "/difones/difbr.DIF");
+  ASSERT_EQ(ind.size() % 15, 0u);
+  std::string previous;
+  size_t end = 0;
+  for (size_t i = 0; i < ind.size(); i += 15) {
+    const std::string name = ind.substr(i + 1, static_cast<uint8_t>(ind[i]));
+    EXPECT_LT(previous, name) << "sorted";
+    previous = name;
+    const size_t length =
+        static_cast<uint8_t>(ind[i + 9]) | (static_cast<uint8_t>(ind[i + 10]) << 8);
+    size_t offset = 0;
+    for (int k = 3; k >= 0; --k) offset = (offset << 8) | static_cast<uint8_t>(ind[i + 11 + k]);
+    EXPECT_GT(length, 200u) << name;
+    end = std::max(end, offset + length);
+  }
+  EXPECT_EQ(end, dif.size());
+  const std::string root = std::string(TORVELIN_BINARY_DIR) + "/share/torvelin/som";
+  ASSERT_EQ(synth_start({root + "/letras", root + "/difones", "difbr"}), kSynthReady);
+  for (const auto& name : speech_test::unit_list(kSource + "/data/units.txt")) {
+    EXPECT_TRUE(synth_has_unit(name)) << name;
+  }
+  // The rules beside the database turn common words into found units only.
+  size_t samples = 0;
+  synth_set_sink([&samples](const std::vector<uint8_t>& image) { samples += image.size() - 44; });
+  for (const auto& word : speech_test::words_of(kSource + "/tests/speech/fixtures/palavras.txt")) {
+    synth_speak(phrase_to_phonemes(word));
+    EXPECT_TRUE(synth_last_stats().missing.empty()) << word;
+  }
+  synth_set_sink(nullptr);
+  EXPECT_GT(samples, 11025u * 60u) << "at least a minute of speech";
+  synth_end();
+}
+
+}  // namespace

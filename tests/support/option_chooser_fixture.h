@@ -1,0 +1,87 @@
+// Fixture of the option and file chooser tests: a headless console on the
+// virtual clock driven by a key script, no sound, the speech log in a
+// scratch folder that is also the current folder during the test.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <climits>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "console/keyboard.h"
+#include "console/screen.h"
+#include "console/screen_settings.h"
+#include "console/text_streams.h"
+#include "platform/audio.h"
+#include "platform/clock.h"
+#include "platform/cmdline.h"
+#include "platform/keyscript.h"
+#include "speech/speaker.h"
+#include "tests/support/console_fixture.h"
+#include "tests/support/in_order.h"
+
+class ChooserTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char buffer[PATH_MAX];
+    old_folder_ = ::getcwd(buffer, sizeof buffer) ? buffer : ".";
+    std::string tmpl =
+        (std::filesystem::temp_directory_path() / "torvelin-chooser-XXXXXX").string();
+    std::vector<char> name(tmpl.begin(), tmpl.end());
+    name.push_back('\0');
+    ASSERT_NE(::mkdtemp(name.data()), nullptr);
+    dir_ = name.data();
+    ASSERT_EQ(::chdir(dir_.c_str()), 0);
+    console_shutdown();
+    set_console_exit_hook(&throwing_exit);
+    config.write_ini("");
+    console_options options;
+    options.display = display_choice::headless;
+    console_use_backend(create_display(options));
+    clock_set_virtual(true);
+    ensure_console();
+    audio_start(audio_backend::null);
+    ASSERT_TRUE(speech_log_open((dir_ / "speech.log").string()));
+  }
+  void TearDown() override {
+    keyscript_stop();
+    while (key_queue_count() > 0) wait_key();
+    speech_log_close();
+    audio_end();
+    console_shutdown();
+    if (::chdir(old_folder_.c_str()) != 0) ADD_FAILURE() << "cannot go back to " << old_folder_;
+    std::error_code ec;
+    std::filesystem::remove_all(dir_, ec);
+  }
+  // Keys typed when the program next waits for a key.
+  void script(const std::string& keys) {
+    std::vector<key_step> steps;
+    std::string error;
+    ASSERT_TRUE(parse_key_script(keys, steps, error)) << error;
+    keyscript_start(std::move(steps));
+  }
+  // The speech log so far, one event a line.
+  std::string speech() {
+    speech_log_close();
+    std::ifstream in(dir_ / "speech.log", std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    speech_log_open((dir_ / "speech.log").string());
+    return s.str();
+  }
+  static uint8_t attr_cell(int column, int row) {
+    return console_attrs()[(row - 1) * screen_columns + (column - 1)];
+  }
+  const std::filesystem::path& dir() const { return dir_; }
+
+  config_folder config;
+
+ private:
+  std::string old_folder_;
+  std::filesystem::path dir_;
+};

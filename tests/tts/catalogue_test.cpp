@@ -1,0 +1,135 @@
+// The whole front end with the shipped Brazilian data: every message of the
+// game's catalogue, the six pieces and the 64 squares (as the board cursor
+// says them: the letter's name and the digit's name) must come out as the
+// reviewed phonemes of golden/catalogue.txt. The golden file is read by a
+// person; regenerate it with TORVELIN_UPDATE_GOLDEN=1 and review the diff.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <fstream>
+
+#include "game/messages.h"
+#include "tests/tts/tts_test_util.h"
+#include "tts/exceptions.h"
+#include "tts/normalise.h"
+#include "tts/prosody.h"
+#include "tts/rules_file.h"
+#include "tts/transcribe.h"
+
+using namespace tts_test;
+
+namespace {
+
+// The words of the front end's phoneme list, stress marks kept: phonemes of
+// a word joined by blanks, words by " | ".
+std::string front_end(const std::string& text) {
+  auto list =
+      tts::words_to_phonemes(tts::assign_patterns(tts::tokenize(tts::normalise_text(text)), true));
+  std::string out, word;
+  for (const std::string& l : list) {
+    if (!l.empty() && l[0] == ';') continue;
+    if (l.empty() || l == "__") {
+      if (!word.empty()) out += (out.empty() ? "" : " | ") + word;
+      word.clear();
+      continue;
+    }
+    word += (word.empty() ? "" : " ") + u8(l);
+  }
+  if (!word.empty()) out += (out.empty() ? "" : " | ") + word;
+  return out;
+}
+
+// Every distinct text of the game's message catalogue (pieces and colour
+// words included), then the squares, in UTF-8.
+std::vector<std::string> texts() {
+  std::vector<std::string> all;
+  for (const game::message_entry& m : game::messages) {
+    const std::string t = u8(m.text);
+    if (std::find(all.begin(), all.end(), t) == all.end()) all.push_back(t);
+  }
+  for (char file = 'a'; file <= 'h'; ++file) {
+    for (char rank = '1'; rank <= '8'; ++rank) {
+      all.push_back(u8(tts::symbol_name(file)) + " " + u8(tts::symbol_name(rank)));
+    }
+  }
+  return all;
+}
+
+TEST(Catalogue, MessagesPiecesAndSquaresSoundBrazilian) {
+  ASSERT_TRUE(tts::rules_load(data_path("portug.nrl")));
+  ASSERT_TRUE(tts::exceptions_load(data_path("portug.exc")));
+  ASSERT_TRUE(tts::abbreviations_load(data_path("portug.abr")));
+  ASSERT_TRUE(tts::prosody_load(data_path("portug.pro")));
+  std::string golden = source_path("golden/catalogue.txt");
+  if (std::getenv("TORVELIN_UPDATE_GOLDEN")) {
+    std::ofstream out(golden);
+    out << "# Phonemes of the game's messages, pieces and squares (br4 names; \">\" marks\n"
+           "# the stressed phoneme, \"|\" separates words). Reviewed by reading.\n";
+    for (const std::string& t : texts())
+      out << "\"" << t << "\" => \"" << front_end(cp(t)) << "\"\n";
+  }
+  auto cases = read_golden("catalogue.txt");
+  ASSERT_EQ(cases.size(), texts().size());
+  for (const std::string& t : texts()) {
+    auto c = std::find_if(cases.begin(), cases.end(),
+                          [&](const golden_case& g) { return g.input == t; });
+    ASSERT_NE(c, cases.end()) << "no reviewed phonemes for \"" << t << "\"";
+    EXPECT_EQ(front_end(cp(c->input)), c->expected) << "catalogue.txt line " << c->line;
+  }
+}
+
+// Words that pin down choices of the shipped rules: nasal a before m/n, the
+// br4 codas r2 and s2 before a consonant and their joining before a vowel.
+TEST(Catalogue, ShippedRulesOnChosenWords) {
+  ASSERT_TRUE(tts::rules_load(data_path("portug.nrl")));
+  ASSERT_TRUE(tts::exceptions_load(data_path("portug.exc")));
+  ASSERT_TRUE(tts::abbreviations_load(data_path("portug.abr")));
+  ASSERT_TRUE(tts::prosody_load(data_path("portug.pro")));
+  struct {
+    const char* text;
+    const char* phonemes;
+  } cases[] = {
+      {"chamam", "x >an m @"},
+      {"programem", "p r o g r >an m en"},
+      {"aplanam", "a p l >an n @"},
+      {"ânimo", ">an n i m w"},
+      {"espontâneo", "e s2 p on t >an n e w"},
+      {"amém", "a m >en"},
+      {"manhã", "m a nh >an"},         // br4 has no an-nh diphone
+      {"amiudar", "a m y u d >a r2"},  // an unstressed iu before a consonant
+      {"partiu", "p a r2 t >i w"},
+      {"opcional", "o p y s i o n >a w"},  // the short i between consonants
+      {"ficção", "f i k y s >@"},
+      {"vexar", "v e x >a r2"},
+      {"relaxar", "rr e l a x >a r2"},
+      {"reunir", "rr e u n >i r2"},
+      {"sinuoso", "s i n w >o z w"},
+      {"rua", "rr >u a"},
+      {"svx", "ee s e v >e x i s2"},  // letter names run together
+      {"cama", "k >an m a"},
+      {"porta", "p >oo r2 t a"},
+      {"mesmo", "m >e s2 m w"},
+      {"mar azul", "m >a r | a z >u w"},
+      {"mais amigo", "m >a y z | a m >i g w"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(front_end(cp(c.text)), c.phonemes) << c.text;
+}
+
+// No catalogue text needs a silent bridge ("_ 50") over a diphone that the
+// br4 voice lacks: such a bridge is an audible gap inside the sentence.
+TEST(Catalogue, NoSilentBridgeInsideMessages) {
+  ASSERT_TRUE(tts::rules_load(data_path("portug.nrl")));
+  ASSERT_TRUE(tts::exceptions_load(data_path("portug.exc")));
+  ASSERT_TRUE(tts::abbreviations_load(data_path("portug.abr")));
+  ASSERT_TRUE(tts::prosody_load(data_path("portug.pro")));
+  ASSERT_TRUE(tts::diphones_load(data_path("portug.dfn")));
+  for (const std::string& t : texts()) {
+    auto lines = tts::apply_prosody(tts::words_to_phonemes(tts::assign_patterns(
+                                        tts::tokenize(tts::normalise_text(cp(t))), true)),
+                                    1.0, 1.0);
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), "_ 50"), 0) << t;
+  }
+}
+
+}  // namespace

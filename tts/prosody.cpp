@@ -1,0 +1,434 @@
+// Prosody of the Portuguese text-to-speech (see prosody.h).
+#include "tts/prosody.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+
+#include "tts/normalise.h"
+#include "tts/text.h"
+
+namespace tts {
+
+namespace {
+
+constexpr size_t kMaxDurations = 100;
+constexpr size_t kMaxKeys = 1000;
+constexpr size_t kMaxPatterns = 300;
+
+// A phoneme and its duration.
+struct duration_entry {
+  std::string fonema;  // up to 2 characters
+  int ms;              // milliseconds
+};
+
+// Where a word stands while its phonemes are given pitch points.
+enum class word_state { start, opened, stressed, after };
+
+// Module state: the prosody tables, the diphone list and the current phoneme.
+struct prosody_state {
+  std::vector<duration_entry> durations;  // file order, at most kMaxDurations
+  std::vector<TChave> keys;               // sorted by word, at most kMaxKeys
+  std::vector<TProsodia> patterns;        // file order, at most kMaxPatterns
+  int hertz = 230;                        // base pitch in hertz
+  std::array<int, 10> tabhertz{};         // percent of the base pitch by digit
+  std::vector<std::string> diphones;      // "A-B", sorted without regard to case
+  std::string current_phoneme;            // last phoneme given a duration
+};
+prosody_state state;
+
+std::string w(const char* utf8) {
+  return utf8_to_cp1252(utf8);
+}
+
+// Reads a whole trimmed text as an integer; false if it is not one.
+bool parse_int(const std::string& text, int& out) {
+  std::string t = trim_text(text);
+  if (t.empty()) return false;
+  char* end = nullptr;
+  long v = std::strtol(t.c_str(), &end, 10);
+  if (*end != '\0' || v < -2147483647L || v > 2147483647L) return false;
+  out = static_cast<int>(v);
+  return true;
+}
+
+// The lines of a section (trimmed, without skipped lines), or false if the
+// header is missing.
+bool section_lines(const std::vector<std::string>& file, const std::string& header,
+                   std::vector<std::string>& out) {
+  out.clear();
+  size_t i = 0;
+  while (i < file.size() && trim_text(file[i]) != header) ++i;
+  if (i == file.size()) return false;
+  for (++i; i < file.size(); ++i) {
+    std::string line = trim_text(file[i]);
+    if (!line.empty() && line[0] == '[') break;
+    if (line.empty() || line[0] == '*' || line[0] == ';') continue;
+    out.push_back(line);
+  }
+  return true;
+}
+
+bool load_durations(const std::vector<std::string>& lines) {
+  for (const std::string& line : lines) {
+    if (state.durations.size() >= kMaxDurations) break;
+    size_t eq = line.find('=');
+    if (eq == std::string::npos) {
+      tts_show_error(w("Configuração da prosódia: fonema errado: ") + line);
+      return false;
+    }
+    duration_entry d;
+    d.fonema = trim_text(line.substr(0, eq)).substr(0, 2);
+    if (!parse_int(line.substr(eq + 1), d.ms)) {
+      tts_show_error(w("Configuração da prosódia: fonema errado: ") + line);
+      d.ms = 100;
+    }
+    state.durations.push_back(d);
+  }
+  return true;
+}
+
+bool load_keys(const std::vector<std::string>& lines) {
+  for (const std::string& line : lines) {
+    if (state.keys.size() >= kMaxKeys) break;
+    size_t eq = line.find('=');
+    std::string cls =
+        eq == std::string::npos ? "" : upper_text(trim_text(line.substr(eq + 1))).substr(0, 2);
+    if (eq == std::string::npos || cls.size() != 2) {
+      tts_show_error(w("Configuração da prosódia: chave errada: ") + line);
+      return false;
+    }
+    state.keys.push_back({upper_text(trim_text(line.substr(0, eq))), cls});
+  }
+  std::sort(state.keys.begin(), state.keys.end(),
+            [](const TChave& a, const TChave& b) { return a.palavra < b.palavra; });
+  return true;
+}
+
+bool valid_pattern_value(const std::string& v) {
+  if (v.size() != 3) return false;
+  for (size_t k = 0; k < 3; ++k) {
+    bool digit = v[k] >= '0' && v[k] <= '9';
+    if (!digit && !(k == 0 && v[k] == '?')) return false;
+  }
+  return true;
+}
+
+bool load_patterns(const std::vector<std::string>& lines) {
+  for (const std::string& raw : lines) {
+    std::string line = upper_text(raw);
+    if (line.rfind("HERTZ=", 0) == 0) {
+      if (!parse_int(line.substr(6), state.hertz)) {
+        tts_show_error(w("Configuração da prosódia: chave errada: ") + raw);
+        return false;
+      }
+      continue;
+    }
+    if (line.rfind("TABHERTZ=", 0) == 0) {
+      std::array<int, 10> steps{};
+      std::string rest = line.substr(9);
+      size_t count = 0, start = 0;
+      bool ok = true;
+      while (ok) {
+        size_t comma = rest.find(',', start);
+        std::string item = rest.substr(start, comma == std::string::npos ? comma : comma - start);
+        if (count >= 10 || !parse_int(item, steps[count])) ok = false;
+        ++count;
+        if (comma == std::string::npos) break;
+        start = comma + 1;
+      }
+      if (!ok || count != 10) {
+        tts_show_error(w("Configuração da prosódia: chave errada: ") + raw);
+        return false;
+      }
+      state.tabhertz = steps;
+      continue;
+    }
+    if (state.patterns.size() >= kMaxPatterns) continue;
+    size_t eq = line.find('=');
+    std::string value = eq == std::string::npos ? "" : trim_text(line.substr(eq + 1));
+    if (eq == std::string::npos || !valid_pattern_value(value)) {
+      tts_show_error(w("Configuração da prosódia: chave errada: ") + raw);
+      return false;
+    }
+    std::string fields = trim_text(line.substr(0, eq));
+    TProsodia p;
+    std::string* slots[3] = {&p.anterior, &p.atual, &p.seguinte};
+    size_t start = 0;
+    for (int k = 0; k < 3 && start <= fields.size(); ++k) {
+      size_t bar = fields.find('|', start);
+      *slots[k] = fields.substr(start, bar == std::string::npos ? std::string::npos : bar - start)
+                      .substr(0, 3);
+      if (bar == std::string::npos) break;
+      start = bar + 1;
+    }
+    p.valor = value;
+    state.patterns.push_back(p);
+  }
+  return true;
+}
+
+int compare_no_case(std::string_view a, std::string_view b) {
+  size_t n = std::min(a.size(), b.size());
+  for (size_t i = 0; i < n; ++i) {
+    unsigned char x = upper_char(a[i]), y = upper_char(b[i]);
+    if (x != y) return x < y ? -1 : 1;
+  }
+  return a.size() < b.size() ? -1 : (a.size() > b.size() ? 1 : 0);
+}
+
+bool is_symbol_char(char c) {
+  return c == '2' || c == '@' || c == '_' || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+}
+
+// The text of a token line: from its fifth character on.
+std::string token_class(const std::string& line) {
+  return line.size() >= 3 ? line.substr(1, 2) : std::string();
+}
+
+// trunc(v) div 100, kept inside int (d x factor is exact in a double).
+int truncated_div_100(double v) {
+  constexpr double kLimit = 9.0e15;
+  v = std::trunc(std::max(-kLimit, std::min(kLimit, v)));
+  long long q = static_cast<long long>(v) / 100;
+  return static_cast<int>(std::max(-2147483647LL, std::min(2147483647LL, q)));
+}
+
+bool field_fits(const std::string& field, const std::string& cls) {
+  return field.empty() || field == cls;
+}
+
+}  // namespace
+
+bool prosody_load(const std::string& file_name) {
+  state.hertz = 230;
+  state.durations.clear();
+  state.keys.clear();
+  state.patterns.clear();
+  std::vector<std::string> file, lines;
+  if (!read_text_lines(file_name, file)) {
+    tts_show_error(w("Configuração da prosódia não foi achada"));
+    return false;
+  }
+  if (!section_lines(file, w("[DURAÇÃO]"), lines)) {
+    tts_show_error(w("Duração dos difones errada ou ausente"));
+    return false;
+  }
+  if (!load_durations(lines)) return false;
+  if (!section_lines(file, "[CHAVES]", lines)) {
+    tts_show_error(w("Prosódia: palavras chaves ausentes"));
+    return false;
+  }
+  if (!load_keys(lines)) return false;
+  if (!section_lines(file, w("[PROSÓDIA]"), lines)) {
+    tts_show_error(w("Prosódia: especificações ausentes"));
+    return false;
+  }
+  return load_patterns(lines);
+}
+
+bool diphones_load(const std::string& file_name) {
+  state.diphones.clear();
+  std::vector<std::string> lines;
+  if (!read_text_lines(file_name, lines)) return false;
+  for (const std::string& raw : lines) {
+    std::string line = trim_text(raw);
+    if (line.empty() || line[0] == '!' || line[0] == '*' || line[0] == ';') continue;
+    size_t i = 0;
+    std::string symbols[2];
+    for (int k = 0; k < 2; ++k) {
+      while (i < line.size() && !is_symbol_char(line[i])) ++i;
+      while (i < line.size() && is_symbol_char(line[i])) symbols[k] += line[i++];
+    }
+    if (symbols[0].empty() || symbols[1].empty()) continue;
+    state.diphones.push_back(symbols[0] + "-" + symbols[1]);
+  }
+  std::sort(state.diphones.begin(), state.diphones.end(),
+            [](const std::string& a, const std::string& b) { return compare_no_case(a, b) < 0; });
+  return true;
+}
+
+void diphones_free() {
+  state.diphones.clear();
+  state.diphones.shrink_to_fit();
+}
+
+bool has_diphone(std::string_view name) {
+  auto it = std::lower_bound(
+      state.diphones.begin(), state.diphones.end(), name,
+      [](const std::string& a, std::string_view b) { return compare_no_case(a, b) < 0; });
+  return it != state.diphones.end() && compare_no_case(*it, name) == 0;
+}
+
+std::string key_class_of(std::string_view word) {
+  std::string key = upper_text(word);
+  auto it = std::lower_bound(state.keys.begin(), state.keys.end(), key,
+                             [](const TChave& a, const std::string& b) { return a.palavra < b; });
+  if (it != state.keys.end() && it->palavra == key) return it->classe;
+  return "";
+}
+
+int duration_of(std::string_view phoneme) {
+  for (const duration_entry& d : state.durations) {
+    if (d.fonema == phoneme) return d.ms;
+  }
+  return 100;
+}
+
+int base_pitch() {
+  return state.hertz;
+}
+int pitch_step(int digit) {
+  return digit >= 0 && digit <= 9 ? state.tabhertz[digit] : 0;
+}
+
+std::vector<std::string> tokenize(std::string_view text) {
+  std::vector<std::string> out{"[--]"};
+  size_t p = 0;
+  while (true) {
+    while (p < text.size() && text[p] == ' ') ++p;
+    if (p >= text.size()) break;
+    std::string cls, token;
+    if (text[p] == '.' && p + 1 < text.size() && text[p + 1] == '.') {
+      cls = ".-";
+      token = ".";
+      while (p < text.size() && text[p] == '.') ++p;
+    } else if (!is_letter(text[p])) {
+      cls = std::string(2, text[p]);
+      token = std::string(1, text[p]);
+      ++p;
+    } else {
+      size_t start = p;
+      while (p < text.size() && is_letter(text[p])) ++p;
+      token = std::string(text.substr(start, p - start));
+      cls = key_class_of(token);
+      if (cls.empty()) cls = "XX";
+    }
+    out.push_back("[" + cls + "]" + token);
+    if (token[0] == '!' || token[0] == '.' || token[0] == '?') out.push_back("[--]");
+  }
+  return out;
+}
+
+std::vector<std::string> assign_patterns(const std::vector<std::string>& tokens, bool lookup) {
+  std::vector<std::string> out;
+  std::string previous, current, next;
+  char carried = '5';
+  for (size_t i = 0; i <= tokens.size(); ++i) {
+    if (i < tokens.size() && tokens[i].empty()) continue;
+    previous = current;
+    current = next;
+    next = i < tokens.size() ? tokens[i] : std::string();
+    if (current.empty()) continue;
+    std::string pc = token_class(previous), cc = token_class(current), nc = token_class(next);
+    std::string value;
+    if (lookup) {
+      for (const TProsodia& p : state.patterns) {
+        if (field_fits(p.anterior, pc) && field_fits(p.atual, cc) && field_fits(p.seguinte, nc)) {
+          value = p.valor;
+          break;
+        }
+      }
+    }
+    if (value.empty()) value = "555";
+    if (value[0] == '?') value[0] = carried;
+    carried = value[2];
+    out.push_back(value + "|" + (current.size() > 4 ? current.substr(4) : std::string()));
+  }
+  return out;
+}
+
+std::vector<std::string> apply_prosody(const std::vector<std::string>& lines,
+                                       double duration_factor, double pitch_factor) {
+  const char diaeresis = static_cast<char>(168);
+  std::vector<std::string> out;
+  out.reserve(lines.size() + lines.size() / 4);
+  int factor = 100;
+  std::string pattern = "555";
+  word_state ws = word_state::start;
+  int word_length = 0;
+  std::string previous = "_";
+  for (size_t i = 0; i < lines.size(); ++i) {
+    std::string line = lines[i];
+    bool word_end = i + 1 == lines.size() || lines[i + 1].empty();
+    if (line.empty()) {
+      factor = 100;
+      state.current_phoneme.clear();
+    } else if (line[0] == ';' && line.size() >= 5 && line[4] == '|') {
+      pattern = line.substr(1, 3);
+      line = ";" + line.substr(5);
+      word_length = static_cast<int>(line.size());
+      ws = word_state::start;
+    } else {
+      if (line[0] == '>') {
+        factor = 145;
+        line.erase(0, 1);
+        if (!line.empty() && line[0] == diaeresis) line.erase(0, 1);
+        ws = word_state::stressed;
+      } else if (line[0] == diaeresis) {
+        line.erase(0, 1);
+        factor = 100;
+      }
+      if (line.empty()) continue;  // a line made only of marks names no phoneme
+      int d = 100;
+      if (!line.empty() && line[0] == '_') {
+        if (line == "_") line = "_ 100";
+        if (line.size() > 1 && line[1] == ' ') {
+          if (!parse_int(line.substr(2), d)) d = 100;
+        } else {
+          d = duration_of(line);
+        }
+        line = "_";
+      } else {
+        d = duration_of(line);
+        if (ws == word_state::start || ws == word_state::opened) {
+          if (word_length > 13) {
+            d = static_cast<int>(static_cast<long long>(d) * 80 / 100);
+          } else if (word_length > 9) {
+            d = static_cast<int>(static_cast<long long>(d) * 90 / 100);
+          }
+        }
+      }
+      state.current_phoneme = line;
+      int ms = truncated_div_100(static_cast<double>(d) * factor * duration_factor);
+      line = state.current_phoneme + " " + std::to_string(ms);
+      int digit = -1, position = 0;
+      if (ws == word_state::start) {
+        digit = pattern[0] - '0';
+        position = 50;
+        ws = word_state::opened;
+      } else if (ws == word_state::stressed) {
+        digit = pattern[1] - '0';
+        position = 80;
+        ws = word_state::after;
+      } else if (ws == word_state::after && word_end) {
+        digit = pattern[2] - '0';
+        position = 50;
+      }
+      int step = pitch_step(digit);
+      if (step != 0) {
+        int f0 = truncated_div_100(step * pitch_factor * state.hertz);
+        line += " " + std::to_string(position) + " " + std::to_string(f0);
+      }
+    }
+    if (!state.current_phoneme.empty()) {
+      const std::string& cur = state.current_phoneme;
+      if (!has_diphone(previous + "-" + cur)) {
+        if (previous == "r2" && has_diphone("r2-_")) {
+          out.push_back("_ 50");
+        } else if (has_diphone(previous + "-y")) {
+          out.push_back("y 50");
+        } else {
+          out.push_back("_ 50");
+        }
+      }
+      previous = cur;
+    }
+    out.push_back(std::move(line));
+  }
+  return out;
+}
+
+}  // namespace tts
