@@ -7,6 +7,7 @@
 #include "console/keyboard.h"
 #include "console/screen.h"
 #include "console/text_streams.h"
+#include "dialogs/screen_review.h"
 #include "platform/display.h"
 #include "platform/text.h"
 #include "speech/speaker.h"
@@ -323,9 +324,8 @@ void act_extended(editor& e, uint8_t code, unsigned mods) {
       speak_date();
       break;
     case 102:
-      // Screen review is not joined to the editor yet: Alt+Ctrl+F9 is refused.
       if (alt)
-        buzz();
+        screen_review();
       else
         e.result = 102;
       break;
