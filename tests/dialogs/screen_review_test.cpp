@@ -274,3 +274,11 @@ TEST_F(ReviewTest, AKeyTypedAheadCutsAScreenReading) {
   EXPECT_EQ(lines(heard.end() - 2, heard.end()), leave);
   EXPECT_EQ(cursor_row(), 1);
 }
+
+TEST_F(ReviewTest, ShiftCtrlAltF9OpensTheReviewWhereTheDesktopTakesCtrlAltF9) {
+  script("<Shift+Ctrl+Alt+F9><Ctrl+K><Esc><Enter>");
+  std::string text = rest_of_row(1, 12);
+  EXPECT_EQ(edit_field(text, 1, 12, 80, 80, true), 13);
+  EXPECT_EQ(log_lines(), concat({enter, position(12, 1), leave}));
+  EXPECT_EQ(text, "Peao e5");
+}
