@@ -7,6 +7,7 @@
 #include "console/keyboard.h"
 #include "console/screen.h"
 #include "console/text_streams.h"
+#include "dialogs/open_target.h"
 #include "dialogs/screen_review.h"
 #include "platform/display.h"
 #include "platform/text.h"
@@ -495,9 +496,4 @@ void read_line_spoken(std::string& text) {
     text.clear();
   }
   console_output_stream() << '\n' << std::flush;
-}
-
-void open_target(const std::string&) {
-  // Opening addresses, documents and programs is not joined yet: refused.
-  buzz();
 }
