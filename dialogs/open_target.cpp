@@ -114,7 +114,7 @@ void open_target(const std::string& target) {
   if (argv.empty()) {
     log_failure("open: nothing to open");
   } else if (!launch_detached(argv, &error)) {
-    log_failure("open: " + argv[0] + ": " + error);
+    log_failure("open: " + error);
   }
   wait_speech();
 }

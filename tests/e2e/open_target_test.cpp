@@ -33,3 +33,17 @@ TEST(OpenTargetInGame, F12HandsTheWordToTheOpener) {
   EXPECT_FALSE(fs::exists(folder.path("INJECTED")));
   EXPECT_EQ(r.exit_code, 255) << r.error;
 }
+
+TEST(OpenTargetInGame, AFailureIsSilentButWrittenToTheDebugLog) {
+  game_folder folder;
+  fs::create_directories(folder.path("vazio"));
+  const std::string old_path = getenv("PATH") ? getenv("PATH") : "";
+  setenv("PATH", folder.path("vazio").c_str(), 1);
+  // "d" switches the debug log on; F12 finds no opener; Esc gives the line up.
+  const run_result r = folder.run("d<Enter>notas.txt<F12><Esc>");
+  setenv("PATH", old_path.c_str(), 1);
+  EXPECT_EQ(read_file(folder.path("torvelin.dbg")),
+            "open: xdg-open: No such file or directory\r\n");
+  EXPECT_EQ(r.speech.find("buzz"), std::string::npos) << r.speech;
+  EXPECT_EQ(r.exit_code, 255) << r.error;
+}
