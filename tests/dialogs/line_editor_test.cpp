@@ -292,7 +292,7 @@ INSTANTIATE_TEST_SUITE_P(
                   "a",
                   13,
                   {"char 32", "buzz"}},
-        edit_case{"f12 on marks only", "(-.)", 10, true, 0, "<F12><Enter>", "(-.)", 13, {"buzz"}}),
+        edit_case{"f12 on marks only", "(-.<", 10, true, 0, "<F12><Enter>", "(-.<", 13, {"buzz"}}),
     [](const ::testing::TestParamInfo<edit_case>& info) {
       std::string name;
       for (const char* p = info.param.name; *p; ++p)

@@ -16,6 +16,7 @@
 #include <thread>
 #include <vector>
 
+#include "dialogs/line_editor.h"
 #include "tests/support/speaker_fixture.h"
 
 using namespace speech_test;
@@ -94,6 +95,10 @@ class OpenTargetTest : public SpeechTest {
   args open_and_record(const std::string& target) {
     fs::remove(record);
     open_target(target);
+    return recorded();
+  }
+  // The vector the opener wrote (empty when none came within a few seconds).
+  args recorded() {
     for (int i = 0; i < 500 && !fs::exists(record); ++i)
       std::this_thread::sleep_for(std::chrono::milliseconds(10));
     std::ifstream in(record, std::ios::binary);
@@ -216,4 +221,15 @@ TEST_F(OpenTargetTest, TheCommandOfATargetInAFolder) {
   EXPECT_EQ(open_target_command("jogo.exe", "/jogos/"), args{"/jogos/jogo.exe"});
   EXPECT_EQ(open_target_command("jogo.com", "/jogos"), args{"/jogos/jogo.com"});
   EXPECT_EQ(open_target_command("", "/jogos"), args{});
+}
+
+TEST_F(OpenTargetTest, F12InTheLineEditorOpensTheWordWithoutItsOuterMarks) {
+  // The word under the cursor, without the leading quote and parenthesis
+  // and the trailing quote; a closing bracket stays.
+  fs::remove(record);
+  script("<End><Left><F12><Enter>");
+  std::string text = "ver \"(notas.txt)\"";
+  EXPECT_EQ(edit_field(text, 1, 1, 40, 40, true), 13);
+  EXPECT_EQ(recorded(), (args{(bin / "xdg-open").string(), "notas.txt)"}));
+  EXPECT_EQ(text, "ver \"(notas.txt)\"");
 }
