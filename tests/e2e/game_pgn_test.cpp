@@ -13,13 +13,8 @@
 
 namespace {
 
-std::string moves(const std::vector<std::string>& list) {
-  std::string s;
-  for (const std::string& m : list) s += m + "<Enter>";
-  return s;
-}
-
-const char* const kQuit = "<Esc>sn";
+using game_e2e::typed_lines;
+const char* const kQuit = game_e2e::quit_keys;
 
 void copy_fixture(const game_e2e::game_folder& folder, const std::string& name) {
   std::filesystem::copy_file(TORVELIN_SOURCE_DIR "/tests/engine/fixtures/pgn/" + name,
@@ -29,7 +24,7 @@ void copy_fixture(const game_e2e::game_folder& folder, const std::string& name) 
 TEST(GamePgn, SaveAsPgnAndWithoutExtension) {
   game_e2e::game_folder folder;
   const game_e2e::run_result r =
-      folder.run(moves({"e2e4", "e7e5", "g1f3", "g", "partida.pgn", "g", "jogo"}) + kQuit);
+      folder.run(typed_lines({"e2e4", "e7e5", "g1f3", "g", "partida.pgn", "g", "jogo"}) + kQuit);
   EXPECT_EQ(r.exit_code, 0) << r.error;
   const std::string pgn = game_e2e::read_file(folder.path("partida.pgn"));
   EXPECT_TRUE(in_order(pgn, {"[Event \"Torvelin\"]\n", "[Round \"-\"]\n",
@@ -50,7 +45,7 @@ TEST(GamePgn, RestoreAGamePickedFromSeveral) {
   game_e2e::game_folder folder;
   copy_fixture(folder, "several.pgn");
   game_e2e::run_result r =
-      folder.run(moves({"d2d4", "r", "several.pgn"}) + "<Down><Enter><Dump>" + kQuit);
+      folder.run(typed_lines({"d2d4", "r", "several.pgn"}) + "<Down><Enter><Dump>" + kQuit);
   EXPECT_EQ(r.exit_code, 0) << r.error;
   EXPECT_TRUE(
       in_order(r.speech, {"phrase Ana \xE2\x80\x93 Bruno\n", "phrase Bruno \xE2\x80\x93 Ana\n",
@@ -62,8 +57,8 @@ TEST(GamePgn, RestoreAGamePickedFromSeveral) {
 
   // The player plays on from the first game, then takes back his move and
   // the last move of the restored game.
-  r = folder.run(moves({"r", "several.pgn"}) + "<Enter>" + moves({"b1c3"}) + "<Dump>" +
-                 moves({"u", "u"}) + kQuit);
+  r = folder.run(typed_lines({"r", "several.pgn"}) + "<Enter>" + typed_lines({"b1c3"}) + "<Dump>" +
+                 typed_lines({"u", "u"}) + kQuit);
   EXPECT_EQ(r.exit_code, 0) << r.error;
   ASSERT_GE(r.screens.size(), 2u);
   EXPECT_EQ(game_e2e::rank_cells(r.screens[0], 6), " p  .  c  .  .  c  .  .");
@@ -78,7 +73,8 @@ TEST(GamePgn, RefusedGameSaysWhereItStopped) {
   copy_fixture(folder, "truncated.pgn");
   game_e2e::write_file(folder.path("binario.pgn"), std::string("\x01\x02\x03", 3));
   const game_e2e::run_result r = folder.run(
-      moves({"d2d4", "r", "illegal_move.pgn", "r", "truncated.pgn", "r", "binario.pgn"}) + kQuit);
+      typed_lines({"d2d4", "r", "illegal_move.pgn", "r", "truncated.pgn", "r", "binario.pgn"}) +
+      kQuit);
   EXPECT_EQ(r.exit_code, 0) << r.error;
   EXPECT_TRUE(in_order(game_e2e::dialogue(r.last_screen()),
                        {"Erro ao ler\nParou no lance 3. Ke3\n",
@@ -93,7 +89,7 @@ TEST(GamePgn, RefusedGameSaysWhereItStopped) {
 TEST(GamePgn, PgnBesideTheStudyFile) {
   game_e2e::game_folder folder;
   const game_e2e::run_result r =
-      folder.run(moves({"f2f3", "e7e5", "g2g4", "d8h4"}) + "s" + moves({"estudo.xad"}));
+      folder.run(typed_lines({"f2f3", "e7e5", "g2g4", "d8h4"}) + "s" + typed_lines({"estudo.xad"}));
   EXPECT_EQ(r.exit_code, 0) << r.error;
   EXPECT_FALSE(game_e2e::read_file(folder.path("estudo.xad")).empty());
   const std::string pgn = game_e2e::read_file(folder.path("estudo.pgn"));
@@ -104,7 +100,7 @@ TEST(GamePgn, StartFromFenAndCopyIt) {
   game_e2e::game_folder folder;
   const std::string fen = "4k3/8/8/8/8/8/4P3/4K2R w K - 0 12";
   game_e2e::run_result r =
-      folder.run("<Ctrl+F>" + moves({"e1g1"}) + "<Ctrl+F>" + kQuit, "--fen '" + fen + "'");
+      folder.run("<Ctrl+F>" + typed_lines({"e1g1"}) + "<Ctrl+F>" + kQuit, "--fen '" + fen + "'");
   EXPECT_EQ(r.exit_code, 0) << r.error;
   EXPECT_EQ(game_e2e::rank_cells(r.last_screen(), 1), " .  .  .  .  .  T  R  .");
   EXPECT_EQ(game_e2e::occurrences(r.speech,

@@ -142,6 +142,16 @@ inline std::string dialogue(const std::string& screen) {
   return out;
 }
 
+// The keys that type each line of the list, each ended with Enter.
+inline std::string typed_lines(const std::vector<std::string>& list) {
+  std::string keys;
+  for (const std::string& line : list) keys += line + "<Enter>";
+  return keys;
+}
+
+// The end of a game left with Esc: confirmed, no study file.
+inline const char* const quit_keys = "<Esc>sn";
+
 // How many times the piece occurs in the text.
 inline int occurrences(const std::string& text, const std::string& piece) {
   int n = 0;
