@@ -69,7 +69,8 @@ int run_check(const std::string& path) {
       std::printf("%s: %s\n", where(i, file.games[i]).c_str(), stop.reason.c_str());
     }
   }
-  std::printf("%zu games, %d with errors\n", file.games.size(), broken);
+  std::printf("%zu game%s, %d with errors\n", file.games.size(), file.games.size() == 1 ? "" : "s",
+              broken);
   return broken == 0 ? 0 : 1;
 }
 
