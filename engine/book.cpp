@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <memory>
 #include <string>
 
 #include "engine/board.h"
@@ -44,6 +45,24 @@ bool read_line(FILE* f, char* line, int* length) {
   return true;
 }
 
+// Whether the game record leads from the standard start position (a game
+// set up from a FEN does not: its book line would be read from the wrong
+// position). The state is left as it was.
+bool game_from_start_position() {
+  engine_state& e = state();
+  const auto saved = std::make_unique<engine_state>(e);
+  while (e.game_ply > 0) {
+    e.search_ply = 1;
+    undo_move();
+  }
+  bool same = e.side_to_move == white && e.castle_rights == 15 && e.ep_square == -1;
+  for (int sq = 0; same && sq < square_count; ++sq) {
+    same = e.board_colour[sq] == start_colour[sq] && e.board_piece[sq] == start_piece[sq];
+  }
+  std::memcpy(&e, saved.get(), sizeof e);
+  return same;
+}
+
 }  // namespace
 
 bool open_book(const char* path) {
@@ -74,6 +93,7 @@ bool book_is_open() {
 int32_t choose_book_move() {
   const engine_state& e = state();
   if (book.file == nullptr || e.game_ply > book_last_ply) return -1;
+  if (!game_from_start_position()) return -1;
 
   std::string game_line;
   for (int i = 0; i < e.game_ply; ++i) {

@@ -11,8 +11,11 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
+#include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <vector>
 
@@ -26,6 +29,7 @@
 #include "engine/notation.h"
 #include "engine/state.h"
 #include "game/messages.h"
+#include "platform/text.h"
 #include "speech/speaker.h"
 
 namespace game {
@@ -35,6 +39,7 @@ namespace {
 // The module's state.
 struct files_state {
   bool debug_on = false;  // the debug log switch (not part of a saved game)
+  std::string start_fen;  // the FEN the game was started from, when given
 };
 
 files_state& module() {
@@ -104,10 +109,13 @@ file_result read_file(const std::string& path, size_t limit, std::vector<uint8_t
     ::close(fd);
     return file_result::cannot_open;
   }
-  out->assign(limit + 1, 0);
+  // Room for the size the file has now (it may still grow), up to the limit.
+  const size_t now = static_cast<size_t>(std::max<off_t>(st.st_size, 0));
+  out->assign(std::min(limit, now) + 1, 0);
   size_t got = 0;
   while (got < limit + 1) {
-    const ssize_t n = ::read(fd, out->data() + got, limit + 1 - got);
+    if (got == out->size()) out->resize(std::min(limit + 1, out->size() * 2));
+    const ssize_t n = ::read(fd, out->data() + got, out->size() - got);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) {
       ::close(fd);
@@ -184,6 +192,134 @@ file_result write_study_file(const std::string& path) {
   return replace_file(path, text.data(), text.size());
 }
 
+bool is_pgn_name(std::string_view name) {
+  if (name.size() < 4) return false;
+  std::string end(name.substr(name.size() - 4));
+  for (char& c : end) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return end == ".pgn";
+}
+
+namespace {
+
+// Where the extension of the last part of a name starts, or npos.
+size_t extension_at(const std::string& name) {
+  const size_t slash = name.find_last_of("/\\");
+  const size_t dot = name.rfind('.');
+  if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) {
+    return std::string::npos;
+  }
+  // A leading dot names a hidden file, not an extension.
+  if (dot == 0 || (slash != std::string::npos && dot == slash + 1)) return std::string::npos;
+  return dot;
+}
+
+}  // namespace
+
+std::string save_name(const std::string& name) {
+  // A folder's name (ending in "/") is left for the write to refuse.
+  if (name.empty() || name.back() == '/') return name;
+  return extension_at(name) == std::string::npos ? name + ".svx" : name;
+}
+
+std::string pgn_twin_name(const std::string& study_name) {
+  return study_name.substr(0, extension_at(study_name)) + ".pgn";
+}
+
+void set_game_start_fen(const std::string& fen) {
+  module().start_fen = fen;
+}
+
+namespace {
+
+// The date of a date-time in days since 30 December 1899, as "YYYY.MM.DD".
+std::string pgn_date(double days) {
+  if (!std::isfinite(days) || days < 1 || days > 2958465) return "????.??.??";
+  // Civil date from a day count (proleptic Gregorian), counted from 1 March
+  // of year 0 so that the leap day ends each cycle.
+  const long z = static_cast<long>(std::floor(days)) - 25569 + 719468;
+  const long era = (z >= 0 ? z : z - 146096) / 146097;
+  const long doe = z - era * 146097;
+  const long yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
+  const long doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
+  const long mp = (5 * doy + 2) / 153;
+  const long d = doy - (153 * mp + 2) / 5 + 1;
+  const long m = mp < 10 ? mp + 3 : mp - 9;
+  const long y = yoe + era * 400 + (m <= 2 ? 1 : 0);
+  char text[64];
+  std::snprintf(text, sizeof text, "%04ld.%02ld.%02ld", y, m, d);
+  return text;
+}
+
+}  // namespace
+
+std::string game_pgn_text() {
+  const engine::engine_state& e = engine::state();
+  engine::pgn_header header;
+  header.date = pgn_date(e.game_started_at);
+  header.white = e.computer_side == engine::white ? "Torvelin" : "Jogador";
+  header.black = e.computer_side == engine::black ? "Torvelin" : "Jogador";
+  header.numbered_start = module().start_fen;
+  return engine::pgn_game_text(header);
+}
+
+file_result save_pgn_file(const std::string& path) {
+  const std::string text = game_pgn_text();
+  return replace_file(path, text.data(), text.size());
+}
+
+file_result read_pgn_file(const std::string& path, engine::pgn_file* file, std::string* reason) {
+  std::vector<uint8_t> bytes;
+  bool complete = false;
+  const file_result r = read_file(path, engine::pgn_max_file_bytes, &bytes, &complete);
+  if (r != file_result::ok) {
+    if (reason != nullptr) *reason = "the file cannot be opened";
+    return r;
+  }
+  if (!complete) {
+    if (reason != nullptr) *reason = "the file is too large";
+    return file_result::not_pgn;
+  }
+  const std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+  std::string why;
+  if (!engine::pgn_read(text, file, &why)) {
+    if (reason != nullptr) *reason = why;
+    return file_result::not_pgn;
+  }
+  return file_result::ok;
+}
+
+std::string pgn_game_label(const engine::pgn_game& game) {
+  auto tag = [&](const char* name) {
+    std::string v = text_to_w1252(engine::pgn_tag_value(game, name));
+    return v.empty() ? std::string("?") : v;
+  };
+  std::string label = tag("White") + " \x96 " + tag("Black");
+  // A whole date "YYYY.MM.DD" is shown as the player writes it, DD/MM/YYYY.
+  const std::string date = tag("Date");
+  if (date.size() == 10 && date[4] == '.' && date[7] == '.' &&
+      date.find('?') == std::string::npos) {
+    label += ", " + date.substr(8, 2) + "/" + date.substr(5, 2) + "/" + date.substr(0, 4);
+  }
+  return label + ", " + (game.result.empty() ? std::string("?") : game.result);
+}
+
+bool load_pgn_game(const engine::pgn_game& game, engine::pgn_stop* stop) {
+  if (!engine::pgn_replay(game, stop)) return false;
+  engine::state().computer_side = engine::empty;
+  module().start_fen = engine::pgn_start_fen(game);
+  return true;
+}
+
+std::string current_fen() {
+  return engine::pgn_current_fen(
+      engine::fen_move_number(engine::game_start_fen(module().start_fen)));
+}
+
+void copy_fen_to_clipboard() {
+  clipboard_put(current_fen());
+  announce(fen_copied_key, 1);
+}
+
 bool debug_log_on() {
   return module().debug_on;
 }
@@ -230,16 +366,90 @@ std::string ask_file_name(const char* question_key, const char* pattern) {
 
 }  // namespace
 
+namespace {
+
+// Says a confirmation and the file's name (its last part).
+void confirm(const char* key, const std::string& name) {
+  const size_t slash = name.find_last_of('/');
+  announce(key, 0);
+  writeln_spoken(slash == std::string::npos ? name : name.substr(slash + 1));
+}
+
+// The game of a PGN file to restore: the only one, else the one the player
+// picks (the first pgn_chooser_limit games are listed); -1 when none.
+int choose_pgn_game(const engine::pgn_file& file) {
+  if (file.games.size() == 1) return 0;
+  constexpr size_t pgn_chooser_limit = 500;
+  const size_t count = std::min(file.games.size(), pgn_chooser_limit);
+  announce("XDUSESET", 1);
+  reserve_lines(10);
+  open_option_box(0, cursor_row(), 40, 5, 10);
+  for (size_t i = 0; i < count; ++i) add_option("", pgn_game_label(file.games[i]));
+  const int k = run_option_box();
+  return k >= 1 ? k - 1 : -1;
+}
+
+// Restores a game of a PGN file, saying where the replay stopped when it
+// cannot.
+void load_pgn(const std::string& path, const std::string& name) {
+  engine::pgn_file file;
+  if (read_pgn_file(path, &file, nullptr) != file_result::ok) {
+    announce(read_error_key, 1);
+    return;
+  }
+  const int index = choose_pgn_game(file);
+  if (index < 0) {
+    announce(gave_up_key, 1);
+    return;
+  }
+  const engine::pgn_game& game = file.games[static_cast<size_t>(index)];
+  engine::pgn_stop stop;
+  if (!load_pgn_game(game, &stop)) {
+    announce(read_error_key, 1);
+    if (stop.ply >= 0) {
+      announce(stopped_at_move_key, 0);
+      writeln_spoken(text_to_w1252(engine::pgn_stop_text(stop)));
+    } else if (game.error_line > 0) {
+      announce(broken_at_line_key, 0);
+      writeln_spoken(std::to_string(game.error_line));
+    }
+    return;
+  }
+  confirm(restored_key, name);
+}
+
+}  // namespace
+
 void save_game() {
-  const std::string path = ask_file_name("XDNOMSVX", "*.svx");
-  if (path.empty()) return;
-  if (save_game_file(path) != file_result::ok) announce(write_error_key, 1);
+  const std::string chosen = ask_file_name("XDNOMSVX", "*.svx");
+  if (chosen.empty()) return;
+  const std::string path = save_name(chosen);
+  const file_result r = is_pgn_name(path) ? save_pgn_file(path) : save_game_file(path);
+  if (r != file_result::ok) {
+    announce(write_error_key, 1);
+    return;
+  }
+  confirm(saved_key, text_to_w1252(path));
 }
 
 void load_game() {
-  const std::string path = ask_file_name("XDNOMSVX", "*.svx");
+  std::string path = ask_file_name("XDNOMSVX", "*.svx");
   if (path.empty()) return;
-  if (load_game_file(path, nullptr) != file_result::ok) announce(read_error_key, 1);
+  struct stat st;
+  if (::stat(path.c_str(), &st) != 0 && save_name(path) != path &&
+      ::stat(save_name(path).c_str(), &st) == 0) {
+    path = save_name(path);
+  }
+  if (is_pgn_name(path)) {
+    load_pgn(path, text_to_w1252(path));
+    return;
+  }
+  if (load_game_file(path, nullptr) != file_result::ok) {
+    announce(read_error_key, 1);
+    return;
+  }
+  module().start_fen.clear();
+  confirm(restored_key, text_to_w1252(path));
 }
 
 void record_game_text() {
@@ -251,7 +461,10 @@ void record_game_text() {
   console_output("\r\n");
   const std::string path = ask_file_name("XDNOMXAD", "*.xad");
   if (path.empty()) return;
-  if (write_study_file(path) != file_result::ok) announce(write_error_key, 1);
+  if (write_study_file(path) != file_result::ok ||
+      save_pgn_file(pgn_twin_name(path)) != file_result::ok) {
+    announce(write_error_key, 1);
+  }
 }
 
 }  // namespace game

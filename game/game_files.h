@@ -1,7 +1,9 @@
 // Game files: the saved game (".svx", the 43,232-byte image of the engine
 // state), the study file (".xad", the final board and the moves as text) and
 // the debug log ("torvelin.dbg" in the current folder, one line per move and
-// per check while switched on).
+// per check while switched on). Games also go out and come in as PGN (a save
+// name ending in ".pgn", and a ".pgn" beside the study file), and the
+// position goes out as FEN (to the clipboard).
 //
 // The file operations take a file-system path and report by result code;
 // the menu commands that ask for the name and announce the outcome call
@@ -13,6 +15,8 @@
 #include <string>
 #include <string_view>
 
+#include "engine/pgn.h"
+
 namespace game {
 
 // Outcome of a file operation.
@@ -23,6 +27,7 @@ enum class file_result {
   cannot_open,     // the file could not be opened, or is not a plain file
   wrong_size,      // not exactly 43,232 bytes
   not_saved_game,  // the image failed the engine's checks
+  not_pgn,         // not a file of games in PGN
 };
 
 // Message keys the caller announces (with 1 line end) when an operation
@@ -40,6 +45,61 @@ file_result save_game_file(const std::string& path);
 // unchanged and *reason (when not null) says why.
 file_result load_game_file(const std::string& path, std::string* reason);
 
+// Confirmations (each followed by the file name): a game saved, restored.
+inline constexpr const char* saved_key = "XDGRAVOK";
+inline constexpr const char* restored_key = "XDRESTOK";
+// Said after "XDERRLEI" when a PGN game cannot be replayed: the move (its
+// number and text) where the replay stopped; or the line of a PGN file
+// where its text breaks the rules.
+inline constexpr const char* stopped_at_move_key = "XDPGNLAN";
+inline constexpr const char* broken_at_line_key = "XDPGNLIN";
+// Said when the position's FEN was copied to the clipboard.
+inline constexpr const char* fen_copied_key = "XDFENCOP";
+
+// Whether a file name ends in ".pgn" (any case).
+bool is_pgn_name(std::string_view name);
+
+// The name a game is saved under: a name without an extension gets ".svx";
+// any other name is kept.
+std::string save_name(const std::string& name);
+
+// The name a study file's PGN twin gets: the same base name, ".pgn".
+std::string pgn_twin_name(const std::string& study_name);
+
+// Remembers the FEN a game was started from (a start FEN given at start-up,
+// a PGN game restored), so that PGN and FEN written later number the moves
+// from its move number while the game still starts from that position.
+void set_game_start_fen(const std::string& fen);
+
+// The PGN text of the current game: Event "Torvelin", Site "?", the date
+// the game started, Round "-", White and Black "Jogador" or "Torvelin" by
+// computer_side, the result, the moves.
+std::string game_pgn_text();
+
+// Writes game_pgn_text() to path (an earlier file is replaced only on
+// success).
+file_result save_pgn_file(const std::string& path);
+
+// Reads the games of a PGN file; not_pgn (with the reason) when it holds
+// none or is no PGN at all.
+file_result read_pgn_file(const std::string& path, engine::pgn_file* file, std::string* reason);
+
+// The chooser label of a game: "White \x96 Black, DD/MM/YYYY, result"
+// (Windows-1252; the date left out unless whole).
+std::string pgn_game_label(const engine::pgn_game& game);
+
+// Replays a game into the engine state; the computer is paused (it plays
+// neither side) and the time and depth settings stay. On failure the state
+// is unchanged and *stop says where the replay stopped.
+bool load_pgn_game(const engine::pgn_game& game, engine::pgn_stop* stop);
+
+// The FEN of the current position, with the game's move number.
+std::string current_fen();
+
+// The key at the move prompt: puts current_fen() on the clipboard and says
+// "XDFENCOP".
+void copy_fen_to_clipboard();
+
 // The study text of the current game: eight board lines (rank 8 first), the
 // file letters, 42 hyphens, then the moves newest first; CR LF line ends.
 std::string study_text();
@@ -48,15 +108,22 @@ std::string study_text();
 file_result write_study_file(const std::string& path);
 
 // Menu command G: asks for a ".svx" name with the file chooser and saves the
-// game; "XDDESIST" when the player gives up, "XDERRGRV" when it fails.
+// game (as PGN when the name ends in ".pgn"; a name without an extension
+// gets ".svx"), then says "XDGRAVOK" and the name; "XDDESIST" when the
+// player gives up, "XDERRGRV" when it fails.
 void save_game();
 
-// Menu command R: asks for a ".svx" name and loads it; "XDDESIST" when the
-// player gives up, "XDERRLEI" (the game unchanged) when the file is refused.
+// Menu command R: asks for a ".svx" name and loads it (a ".pgn" name: its
+// first game, or the game the player picks when it holds several; a name
+// without an extension that does not exist is tried with ".svx"), then says
+// "XDRESTOK" and the name; "XDDESIST" when the player gives up, "XDERRLEI"
+// (the game unchanged) when the file is refused, for a PGN game followed by
+// where it stopped.
 void load_game();
 
 // At shut-down: offers the study file ("XDDESGRV"; N or Esc declines), asks
-// for a ".xad" name and writes it; "XDERRGRV" when it cannot be written.
+// for a ".xad" name and writes it, and the game as PGN beside it (same base
+// name, ".pgn"); "XDERRGRV" when either cannot be written.
 void record_game_text();
 
 // The debug log's file name, in the current folder.

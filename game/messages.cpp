@@ -72,6 +72,11 @@ const message_entry messages[message_count] = {
     {"XDUSELER", "Use as setas para ler"},
     {"XDLIMITE", "Limite de lances atingido: empate."},
     {"XDVALINV", "Valor fora dos limites; mantido."},
+    {"XDGRAVOK", "Jogo gravado: "},
+    {"XDRESTOK", "Jogo restaurado: "},
+    {"XDPGNLAN", "Parou no lance "},
+    {"XDPGNLIN", "Arquivo PGN com erro na linha "},
+    {"XDFENCOP", "Posi\xE7\xE3o FEN copiada para a \xE1rea de transfer\xEAncia."},
 };
 
 const char* const piece_message_keys[7] = {"XDPEAO", "XDCAVALO", "XDBISPO", "XDTORRE",

@@ -22,8 +22,10 @@ struct message_entry {
 // The catalogue in lookup order: the 57 keys of the game's messages, then
 // "XDTORRE" (the rook's word), "XDUSELER" (the move history's hint) and
 // "XDLIMITE" (the draw when the game record is full) and "XDVALINV" (a
-// setting out of its range, refused).
-inline constexpr int message_count = 61;
+// setting out of its range, refused), then the game files' confirmations
+// and PGN and FEN messages: "XDGRAVOK", "XDRESTOK", "XDPGNLAN", "XDPGNLIN",
+// "XDFENCOP".
+inline constexpr int message_count = 66;
 extern const message_entry messages[message_count];
 
 // The message key of each piece code (pawn .. king); the empty square (6)

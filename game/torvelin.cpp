@@ -1,11 +1,14 @@
-// torvelin: the program entry. Reads the console options, starts the
-// console and plays the game.
+// torvelin: the program entry. Reads the console options (and a start
+// position given with --fen, refused with exit code 2 when it is not a
+// valid FEN), starts the console and plays the game.
+#include <cstdio>
 #include <string>
 #include <vector>
 
 #include "console/keyboard.h"
 #include "console/screen.h"
 #include "console/text_streams.h"
+#include "engine/board.h"
 #include "game/turn_loop.h"
 #include "platform/cmdline.h"
 #include "platform/config.h"
@@ -16,6 +19,15 @@ int main(int argc, char** argv) {
   console_options options;
   const int code = parse_program_options(args, options, stdout, stderr);
   if (code >= 0) return code;
+  if (!options.fen.empty()) {
+    engine::make_keys();
+    std::string why;
+    if (!engine::set_position_from_fen(options.fen, &why)) {
+      std::fprintf(stderr, "torvelin: FEN inválida: %s\n", why.c_str());
+      return 2;
+    }
+    game::set_start_position(options.fen);
+  }
   const int started = console_start(options);
   if (started != 0) return started;
   game::play_game();

@@ -33,7 +33,8 @@ namespace {
 
 // The front end's state outside the engine record.
 struct game_loop_state {
-  bool running = false;  // the game-running flag of the turn loop
+  bool running = false;   // the game-running flag of the turn loop
+  std::string start_fen;  // the position start-up sets up; empty: the standard start
 };
 
 game_loop_state& loop() {
@@ -48,6 +49,9 @@ void write(std::string_view text) {
 void line_end() {
   write("\r\n");
 }
+
+// Ctrl+F at the move prompt: the position's FEN to the clipboard.
+constexpr uint8_t ctrl_f = 6;
 
 // Ends the line unless the cursor is in column 1.
 void end_open_line() {
@@ -119,6 +123,10 @@ void set_game_running(bool on) {
   loop().running = on;
 }
 
+void set_start_position(const std::string& fen) {
+  loop().start_fen = fen;
+}
+
 void start_up() {
   speech_start(0, "");
   set_open_failure_log(debug_log);
@@ -143,6 +151,9 @@ void start_up() {
   engine::reset_position();
   open_opening_book();
   engine::generate_moves();
+  if (!loop().start_fen.empty() && engine::set_position_from_fen(loop().start_fen, nullptr)) {
+    set_game_start_fen(loop().start_fen);
+  }
   engine::engine_state& st = engine::state();
   st.computer_side = engine::empty;
   st.time_limit_ms = engine::default_time_limit_ms;
@@ -218,6 +229,9 @@ void user_turn() {
     const uint8_t key = wait_key();
     if (key == 27) {
       loop().running = !confirm_end();
+    } else if (key == ctrl_f) {
+      end_open_line();
+      copy_fen_to_clipboard();
     } else if (key != 0) {
       put_back_first(key);
       std::string line;

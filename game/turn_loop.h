@@ -16,6 +16,10 @@ namespace game {
 // The whole game: start-up, turn loop, shut-down (does not return).
 [[noreturn]] void play_game();
 
+// A FEN (already checked) that start-up sets up instead of the standard
+// start position; empty for the standard start.
+void set_start_position(const std::string& fen);
+
 void start_up();
 [[noreturn]] void shut_down();
 

@@ -65,6 +65,8 @@ int parse_console_options(const std::vector<std::string>& args, bool allow_rest,
       o.no_sound = true;
     } else if (a == "--data") {
       if (!value(o.data_dir)) return 2;
+    } else if (allow_help && a == "--fen") {
+      if (!value(o.fen)) return 2;
     } else if (allow_help && (a == "--help" || a == "-h")) {
       o.help = true;
     } else if (allow_help && a == "--version") {
@@ -89,6 +91,7 @@ int parse_program_options(const std::vector<std::string>& args, console_options&
   if (options.help) {
     std::fprintf(out,
                  "usage: torvelin [OPTIONS]\n%s"
+                 "  --fen FEN           começa o jogo na posição FEN dada\n"
                  "  --help              this text\n"
                  "  --version           the version\n",
                  console_options_usage());

@@ -8,6 +8,7 @@
 //   --audio-capture FILE every sound played, into a WAV file
 //   --no-sound           no sound output (designed timing kept)
 //   --data DIR           the data root
+//   --fen FEN            torvelin only: start from this position
 //   --help, --version    torvelin only
 #pragma once
 
@@ -29,6 +30,7 @@ struct console_options {
   std::string audio_capture_file;                      // --audio-capture FILE
   bool no_sound = false;                               // --no-sound
   std::string data_dir;                                // --data DIR
+  std::string fen;                                     // --fen FEN (with --help allowed)
   bool help = false;                                   // --help (when allowed)
   bool version = false;                                // --version (when allowed)
   std::vector<std::string> rest;                       // words that are not options
@@ -36,13 +38,13 @@ struct console_options {
 
 // Parses the arguments (without the program or subcommand name). Words not
 // starting with "--" go to rest when allow_rest, else they are errors;
-// --help and --version are accepted when allow_help. Returns 0, or 2 with a
+// --help, --version and --fen are accepted when allow_help. Returns 0, or 2 with a
 // one-line message in error ("unknown option --x").
 int parse_console_options(const std::vector<std::string>& args, bool allow_rest, bool allow_help,
                           console_options& options, std::string& error);
 
 // The command line of the torvelin program: the console options plus
-// --help and --version; no other words. Returns -1
+// --fen, --help and --version; no other words. Returns -1
 // when the program goes on; otherwise the exit code, after the usage (0),
 // the version line (0) or a one-line error (2) has been written to out / err.
 int parse_program_options(const std::vector<std::string>& args, console_options& options,

@@ -85,9 +85,9 @@ class game_folder {
     if (with_book) write_file(data_ / "book.txt", lines);
   }
 
-  // Runs the game with the key script; the dumps and the speech log are
-  // those of this run only.
-  run_result run(const std::string& keys) const {
+  // Runs the game with the key script (and further options, quoted for the
+  // shell); the dumps and the speech log are those of this run only.
+  run_result run(const std::string& keys, const std::string& options = "") const {
     write_file(dir_ / "keys.txt", keys);
     fs::remove(dir_ / "dump.txt");
     fs::remove(dir_ / "speech.txt");
@@ -97,7 +97,7 @@ class game_folder {
                             (dir_ / "cfg").string() + "' '" + TORVELIN_BINARY_DIR +
                             "/torvelin' --headless --keys keys.txt --screen-dump dump.txt "
                             "--speech-log speech.txt --no-sound --data '" +
-                            data.string() + "' >stdout.txt 2>stderr.txt";
+                            data.string() + "' " + options + " >stdout.txt 2>stderr.txt";
     run_result r;
     const int status = std::system(cmd.c_str());
     r.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
@@ -141,6 +141,16 @@ inline std::string dialogue(const std::string& screen) {
   }
   return out;
 }
+
+// The keys that type each line of the list, each ended with Enter.
+inline std::string typed_lines(const std::vector<std::string>& list) {
+  std::string keys;
+  for (const std::string& line : list) keys += line + "<Enter>";
+  return keys;
+}
+
+// The end of a game left with Esc: confirmed, no study file.
+inline const char* const quit_keys = "<Esc>sn";
 
 // How many times the piece occurs in the text.
 inline int occurrences(const std::string& text, const std::string& piece) {

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "engine/board.h"
+#include "engine/pgn.h"
 #include "tests/support/engine_test_util.h"
 
 using namespace engine_test;
@@ -145,6 +146,24 @@ TEST(BookFile, MissingOrClosedBookGivesNoMove) {
   EXPECT_NE(engine::choose_book_move(), -1);
   engine::close_book();
   EXPECT_EQ(engine::choose_book_move(), -1);
+}
+
+}  // namespace
+
+namespace {
+
+// A game set up from a FEN gets no book move, even where a book line's
+// move would be legal, nor after moves that follow a book line; the
+// standard start does.
+TEST_F(Book, NoBookMoveAfterAFenStart) {
+  const char* const no_h1_rook = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBN1 w Qkq - 0 1";
+  ASSERT_TRUE(engine::set_position_from_fen(no_h1_rook, nullptr));
+  EXPECT_EQ(book_move_text(), "none");
+  ASSERT_TRUE(play("e2e4"));
+  EXPECT_EQ(book_move_text(), "none");
+  ASSERT_TRUE(engine::set_position_from_fen(engine::start_fen, nullptr));
+  ASSERT_TRUE(play("e2e4"));
+  EXPECT_NE(book_move_text(), "none");
 }
 
 }  // namespace

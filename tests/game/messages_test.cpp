@@ -99,6 +99,11 @@ const expected_message kCatalogue[] = {
     {"XDUSELER", "Use as setas para ler"},
     {"XDLIMITE", "Limite de lances atingido: empate."},
     {"XDVALINV", "Valor fora dos limites; mantido."},
+    {"XDGRAVOK", "Jogo gravado: "},
+    {"XDRESTOK", "Jogo restaurado: "},
+    {"XDPGNLAN", "Parou no lance "},
+    {"XDPGNLIN", "Arquivo PGN com erro na linha "},
+    {"XDFENCOP", "Posição FEN copiada para a área de transferência."},
 };
 
 TEST(Catalogue, TableByteForByte) {

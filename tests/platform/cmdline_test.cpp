@@ -31,8 +31,8 @@ TEST(CoreCmdline, EveryOption) {
 }
 
 TEST(CoreCmdline, ErrorsAreOneLineWithCode2) {
-  const std::vector<std::vector<std::string>> bad = {{"--bogus"}, {"--keys"},    {"stray"},
-                                                     {"--help"},  {"--version"}, {"-x"}};
+  const std::vector<std::vector<std::string>> bad = {
+      {"--bogus"}, {"--keys"}, {"stray"}, {"--help"}, {"--version"}, {"-x"}, {"--fen", "8/8"}};
   for (const auto& args : bad) {
     console_options o;
     std::string error;
@@ -53,6 +53,9 @@ TEST(CoreCmdline, HelpVersionAndRestWhenAllowed) {
   EXPECT_TRUE(o.version);
   EXPECT_EQ(o.rest, (std::vector<std::string>{"file.svx"}));
   EXPECT_EQ(o.display, display_choice::window);
+  ASSERT_EQ(parse_console_options({"--fen", "8/8/8/8/8/8/8/K6k w - -"}, false, true, o, error), 0);
+  EXPECT_EQ(o.fen, "8/8/8/8/8/8/8/K6k w - -");
+  EXPECT_EQ(parse_console_options({"--fen"}, false, true, o, error), 2);
 }
 
 // Runs parse_program_options; the texts written come back in out / err.
@@ -80,6 +83,7 @@ TEST(CoreCmdline, ProgramHelpVersionAndErrors) {
   EXPECT_EQ(program({"--help"}, out, err), 0);
   EXPECT_NE(out.find("--screen-dump FILE"), std::string::npos);
   EXPECT_NE(out.find("--version"), std::string::npos);
+  EXPECT_NE(out.find("--fen FEN"), std::string::npos);
   EXPECT_EQ(program({"--bogus"}, out, err), 2);
   EXPECT_EQ(out, "");
   EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1);
