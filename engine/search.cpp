@@ -212,7 +212,7 @@ void print_iteration(FILE* out, int depth, int score) {
   const engine_state& e = state();
   std::fprintf(out, "%3d%9d%7d", depth, e.node_count, score);
   for (int j = 0; j < e.pv_length[0]; ++j) {
-    std::fprintf(out, " %s", game::move_text(e.pv_table[0][j]).c_str());
+    std::fprintf(out, " %s", move_text(e.pv_table[0][j]).c_str());
   }
   std::fprintf(out, "\n");
   std::fflush(out);
