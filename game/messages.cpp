@@ -72,6 +72,8 @@ const message_entry messages[message_count] = {
     {"XDUSELER", "Use as setas para ler"},
     {"XDLIMITE", "Limite de lances atingido: empate."},
     {"XDVALINV", "Valor fora dos limites; mantido."},
+    {"XDADVERS", "Advers\xE1rio (cl\xE1ssico, iniciante, clube, forte, mestre): "},
+    {"XDADVFAL", "O advers\xE1rio externo falhou; o motor interno continua a partida."},
 };
 
 const char* const piece_message_keys[7] = {"XDPEAO", "XDCAVALO", "XDBISPO", "XDTORRE",

@@ -22,8 +22,9 @@ struct message_entry {
 // The catalogue in lookup order: the 57 keys of the game's messages, then
 // "XDTORRE" (the rook's word), "XDUSELER" (the move history's hint) and
 // "XDLIMITE" (the draw when the game record is full) and "XDVALINV" (a
-// setting out of its range, refused).
-inline constexpr int message_count = 61;
+// setting out of its range, refused), "XDADVERS" (the opponent's level in
+// the settings) and "XDADVFAL" (the outside opponent failed).
+inline constexpr int message_count = 63;
 extern const message_entry messages[message_count];
 
 // The message key of each piece code (pawn .. king); the empty square (6)

@@ -99,6 +99,8 @@ const expected_message kCatalogue[] = {
     {"XDUSELER", "Use as setas para ler"},
     {"XDLIMITE", "Limite de lances atingido: empate."},
     {"XDVALINV", "Valor fora dos limites; mantido."},
+    {"XDADVERS", "Adversário (clássico, iniciante, clube, forte, mestre): "},
+    {"XDADVFAL", "O adversário externo falhou; o motor interno continua a partida."},
 };
 
 TEST(Catalogue, TableByteForByte) {
