@@ -123,3 +123,27 @@ TEST(ToolUci, OwnBookAnswersFromTheBookWithoutSearching) {
 }
 
 }  // namespace
+
+namespace {
+
+// The referee plays a real game through UCI: the built-in engine against
+// stockfish at its lowest level, cut short by the length limit.
+TEST(ToolMatch, RefereesAShortGameAgainstStockfish) {
+  const auto r = tool_test::run_tool("match --games 1 --movetime 10 --max-plies 8");
+  ASSERT_EQ(r.code, 0) << (r.err.empty() ? "" : r.err[0]);
+  ASSERT_EQ(r.out.size(), 2u);
+  EXPECT_TRUE(std::regex_match(
+      r.out[0],
+      std::regex(
+          R"(game 1: Torvelin \S+ (1-0|0-1|1/2-1/2) - Stockfish .*\(Elo 1350\), .* plies \(e2e4 e7e5\))")))
+      << r.out[0];
+  EXPECT_TRUE(std::regex_match(
+      r.out[1],
+      std::regex(R"(Torvelin \S+ vs Stockfish .*: \+\d =\d -\d, \d\.\d/1, Elo difference .*)")))
+      << r.out[1];
+  const auto bad = tool_test::run_tool("match --games 1 --second /nonexistent/engine");
+  EXPECT_EQ(bad.code, 1);
+  EXPECT_EQ(bad.err.size(), 1u);
+}
+
+}  // namespace
