@@ -15,7 +15,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -121,27 +120,12 @@ std::string resolve_program(const std::string& name) {
   return name;
 }
 
-using steady = std::chrono::steady_clock;
-
-// Reads lines until one starts with the word; false when the time runs out
-// or the program ends first. *line gets that line.
-bool wait_for(const std::string& word, int32_t timeout_ms, std::string* line) {
-  opponent_state& s = module();
-  const steady::time_point deadline = steady::now() + std::chrono::milliseconds(timeout_ms);
+// Reads lines until the program's answer that starts with the word.
+bool wait_for(const std::string& word, int32_t timeout_ms, std::string* line = nullptr) {
   std::string got;
-  for (;;) {
-    const auto left =
-        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - steady::now()).count();
-    if (left <= 0) return false;
-    if (!child_read_line(s.child, got, static_cast<int>(left))) {
-      if (!child_running(s.child)) return false;
-      continue;
-    }
-    if (got == word || got.rfind(word + " ", 0) == 0) {
-      if (line != nullptr) *line = got;
-      return true;
-    }
-  }
+  if (!child_read_line_starting(module().child, word, got, timeout_ms)) return false;
+  if (line != nullptr) *line = got;
+  return true;
 }
 
 bool send(const std::string& text) {
@@ -166,10 +150,10 @@ bool start_program() {
     return false;
   }
   const std::string elo = std::to_string(level_elo(s.level));
-  const bool ok = send("uci") && wait_for("uciok", start_timeout_ms, nullptr) &&
+  const bool ok = send("uci") && wait_for("uciok", start_timeout_ms) &&
                   send("setoption name UCI_LimitStrength value true") &&
                   send("setoption name UCI_Elo value " + elo) && send("isready") &&
-                  wait_for("readyok", start_timeout_ms, nullptr) && send("ucinewgame");
+                  wait_for("readyok", start_timeout_ms) && send("ucinewgame");
   if (!ok) {
     fail();
     return false;

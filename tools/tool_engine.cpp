@@ -11,6 +11,7 @@
 #include "engine/notation.h"
 #include "engine/search.h"
 #include "engine/state.h"
+#include "tools/engine_start.h"
 #include "tools/tool_registry.h"
 
 namespace {
@@ -35,19 +36,7 @@ bool parse_int(const std::string& text, int low, int high, int* value) {
   return true;
 }
 
-// Engine start-up as the game does it: keys, start position, settings,
-// candidate list; no book.
-void start_engine() {
-  engine::close_book();
-  engine::make_keys();
-  engine::reset_position();
-  engine::engine_state& e = engine::state();
-  e.computer_side = engine::empty;
-  e.time_limit_ms = engine::default_time_limit_ms;
-  e.depth_limit = engine::default_depth_limit;
-  e.game_started_at = engine::now_days();
-  engine::generate_moves();
-}
+using tool::start_engine;
 
 bool set_fen(const std::string& fen, std::string* error) {
   return engine::set_position_from_fen(fen, error);

@@ -58,23 +58,12 @@ std::string self_path() {
 
 using steady = std::chrono::steady_clock;
 
-// Reads lines until one starts with the word, for at most timeout_ms.
+// Reads lines until the engine's answer that starts with the word.
 bool wait_for(match_engine& m, const std::string& word, int timeout_ms, std::string* line) {
-  const steady::time_point deadline = steady::now() + std::chrono::milliseconds(timeout_ms);
   std::string got;
-  for (;;) {
-    const long left =
-        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - steady::now()).count();
-    if (left <= 0) return false;
-    if (!child_read_line(m.child, got, static_cast<int>(left))) {
-      if (!child_running(m.child)) return false;
-      continue;
-    }
-    if (got == word || got.rfind(word + " ", 0) == 0) {
-      if (line != nullptr) *line = got;
-      return true;
-    }
-  }
+  if (!child_read_line_starting(m.child, word, got, timeout_ms)) return false;
+  if (line != nullptr) *line = got;
+  return true;
 }
 
 bool send(match_engine& m, const std::string& text) {

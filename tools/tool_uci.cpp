@@ -25,6 +25,7 @@
 #include "engine/search.h"
 #include "engine/state.h"
 #include "engine/uci_protocol.h"
+#include "tools/engine_start.h"
 #include "tools/tool_registry.h"
 
 namespace {
@@ -96,14 +97,11 @@ void report_iteration(const engine::iteration_report& r) {
   send(engine::uci_info_line(r));
 }
 
+// A new game: the start position and the default settings. The book is
+// closed, and opened again by the next search that may use it.
 void new_position() {
-  engine::make_keys();
-  engine::reset_position();
-  engine::engine_state& e = engine::state();
-  e.computer_side = engine::empty;
-  e.time_limit_ms = engine::default_time_limit_ms;
-  e.depth_limit = engine::default_depth_limit;
-  engine::generate_moves();
+  tool::start_engine();
+  session.book_open = false;
 }
 
 void handle_position(const std::string& line) {
@@ -173,7 +171,6 @@ int run_uci(const std::vector<std::string>& args) {
   } else {
     session.own_book = false;
   }
-  engine::close_book();
   new_position();
   engine::set_search_interrupt(interrupted);
   engine::set_iteration_report(report_iteration);

@@ -8,6 +8,7 @@
 
 #include <regex>
 #include <string>
+#include <vector>
 
 #include "tests/e2e/game_run.h"
 
@@ -71,23 +72,43 @@ TEST(ExternalOpponent, StockfishAtBeginnerAnswersLikeTheBuiltInEngine) {
   EXPECT_NE(game_e2e::read_file(out_log).find("bestmove " + reply), std::string::npos);
 }
 
-TEST(ExternalOpponent, SilentProgramIsReportedOnceAndTheBuiltInEnginePlaysOn) {
-  game_folder folder;
-  folder.use_no_book();
-  // Says it is ready, then never answers a move.
-  script(folder, "silent.sh",
-         "while read -r line; do case \"$line\" in uci) echo uciok;; isready) echo readyok;; "
-         "quit) exit 0;; esac; done\n");
-  use_opponent(folder, folder.path("silent.sh").string(), "clube");
-  const game_e2e::run_result r = folder.run("e2e4<Enter>j<Enter>d2d4<Enter>");
-  const std::string screen = game_e2e::dialogue(r.last_screen());
-  EXPECT_EQ(game_e2e::occurrences(screen, "falhou"), 1) << screen;
-  EXPECT_EQ(game_e2e::occurrences(screen, "Meu jogo: "), 2) << screen;
-  EXPECT_TRUE(in_order(screen, {"M\xC3\xA1quina de jogo ligada.\n", "O advers",
-                                "Meu jogo: ", "Brancas jogam> d2d4", "Meu jogo: "}))
-      << screen;
-  EXPECT_EQ(game_e2e::occurrences(r.speech, "phrase O advers\xC3\xA1rio externo falhou"), 1)
-      << r.speech;
+// A program that fails is reported once, when it fails, and the built-in
+// engine plays on for the rest of the game.
+TEST(ExternalOpponent, FailingProgramIsReportedOnceAndTheBuiltInEnginePlaysOn) {
+  struct failing_case {
+    const char* what;
+    const char* body;                // the program (a shell script of the test)
+    std::vector<std::string> shown;  // in this order on the screen
+  };
+  const failing_case cases[] = {
+      // Says it is ready, then never answers a move.
+      {"silent",
+       "while read -r line; do case \"$line\" in uci) echo uciok;; isready) echo readyok;; "
+       "quit) exit 0;; esac; done\n",
+       {"M\xC3\xA1quina de jogo ligada.\n", "O advers", "Meu jogo: ", "Brancas jogam> d2d4",
+        "Meu jogo: "}},
+      // Answers the first move, then crashes.
+      {"crashing",
+       "n=0\nwhile read -r line; do case \"$line\" in uci) echo uciok;; isready) echo readyok;; "
+       "go*) n=$((n+1)); [ $n -ge 2 ] && exit 3; echo 'bestmove e7e5';; quit) exit 0;; esac; "
+       "done\n",
+       {"M\xC3\xA1quina de jogo ligada.\n", "Meu jogo: e7e5", "Brancas jogam> d2d4", "O advers",
+        "Meu jogo: "}},
+  };
+  for (const failing_case& c : cases) {
+    game_folder folder;
+    folder.use_no_book();
+    script(folder, "engine.sh", c.body);
+    use_opponent(folder, folder.path("engine.sh").string(), "clube");
+    const game_e2e::run_result r = folder.run("e2e4<Enter>j<Enter>d2d4<Enter>");
+    const std::string screen = game_e2e::dialogue(r.last_screen());
+    EXPECT_EQ(game_e2e::occurrences(screen, "falhou"), 1) << c.what << "\n" << screen;
+    EXPECT_EQ(game_e2e::occurrences(screen, "Meu jogo: "), 2) << c.what << "\n" << screen;
+    EXPECT_TRUE(in_order(screen, c.shown)) << c.what << "\n" << screen;
+    EXPECT_EQ(game_e2e::occurrences(r.speech, "phrase O advers\xC3\xA1rio externo falhou"), 1)
+        << c.what << "\n"
+        << r.speech;
+  }
 }
 
 TEST(ExternalOpponent, MissingProgramIsReportedAndTheBuiltInEnginePlays) {
