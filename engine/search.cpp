@@ -24,16 +24,28 @@ struct search_state {
   // ending, a clock set back) cannot keep the computer thinking past its
   // limit. search_started_at keeps the date-time of the start.
   std::chrono::steady_clock::time_point started;
+  int32_t node_limit;                       // stop once node_count reaches it; 0: no limit
+  bool (*interrupt)();                      // asked at every time check; true stops
+  void (*report)(const iteration_report&);  // told of every finished iteration
+  bool root_first_done;                     // the first root move of this iteration was fully
+                                            // searched and raised alpha
 };
-search_state search{false, nullptr, {}};
+search_state search{false, nullptr, {}, 0, nullptr, nullptr, false};
 
 constexpr int infinity_score = 10000;
 constexpr int mate_bound = 9000;
 constexpr int pv_bonus = 10000000;
 
-// Counts a node; true when the time check (every 1024 nodes) says stop.
+// Counts a node; true when the search must stop: the time check (every
+// 1024 nodes) has fired, now or at an earlier node, or the node limit is
+// reached.
 inline bool count_node_and_check_time(engine_state& e) {
+  if (search.time_over) return true;
   e.node_count = static_cast<int32_t>(static_cast<uint32_t>(e.node_count) + 1u);
+  if (search.node_limit > 0 && e.node_count >= search.node_limit) {
+    search.time_over = true;
+    return true;
+  }
   return e.node_count % 1024 == 0 && time_up();
 }
 
@@ -55,6 +67,25 @@ bool search_time_over() {
   return search.time_over;
 }
 
+void set_search_node_limit(int32_t nodes) {
+  search.node_limit = nodes > 0 ? nodes : 0;
+}
+
+void set_search_interrupt(bool (*interrupt)()) {
+  search.interrupt = interrupt;
+}
+
+void set_iteration_report(void (*report)(const iteration_report&)) {
+  search.report = report;
+}
+
+int32_t search_elapsed_ms() {
+  const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(
+                           std::chrono::steady_clock::now() - search.started)
+                           .count();
+  return elapsed > INT32_MAX ? INT32_MAX : static_cast<int32_t>(elapsed);
+}
+
 int32_t ms_between(double earlier, double later) {
   const double ms = std::trunc((later - earlier) * 86400000.0);
   if (!(ms > -2147483648.0)) return INT32_MIN;
@@ -64,10 +95,8 @@ int32_t ms_between(double earlier, double later) {
 
 bool time_up() {
   const engine_state& e = state();
-  const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(
-                           std::chrono::steady_clock::now() - search.started)
-                           .count();
-  search.time_over = elapsed >= e.time_limit_ms;
+  search.time_over =
+      search_elapsed_ms() >= e.time_limit_ms || (search.interrupt != nullptr && search.interrupt());
   return search.time_over;
 }
 
@@ -118,6 +147,7 @@ int capture_search(int alpha, int beta) {
     if (!play_move(move)) continue;
     x = -capture_search(-beta, -alpha);
     undo_move();
+    if (search.time_over) return 0;
     if (x > alpha) {
       if (x >= beta) return beta;
       alpha = x;
@@ -144,15 +174,18 @@ int alpha_beta(int alpha, int beta, int depth) {
     pick_best(i);
     const int32_t move = e.move_stack[i].move;
     if (!play_move(move)) continue;
+    const bool first_tried = !found;
     found = true;
     const int x = -alpha_beta(-beta, -alpha, depth - 1);
     undo_move();
+    if (search.time_over) return 0;
     if (x > alpha) {
       int32_t& history = e.cutoff_history[move_from(move)][move_to(move)];
       history = static_cast<int32_t>(static_cast<uint32_t>(history) + static_cast<uint32_t>(depth));
       if (x >= beta) return beta;
       alpha = x;
       update_pv(e, move);
+      if (e.search_ply == 0 && first_tried) search.root_first_done = true;
     }
   }
   if (!found) return check ? e.search_ply - infinity_score : 0;
@@ -160,6 +193,39 @@ int alpha_beta(int alpha, int beta, int depth) {
   return alpha;
 }
 
+namespace {
+
+// The first legal move of the candidate list at ply 0, or 0.
+int32_t first_legal_root_move() {
+  engine_state& e = state();
+  for (int i = e.ply_start[0]; i < e.ply_start[1]; ++i) {
+    if (play_move(e.move_stack[i].move)) {
+      undo_move();
+      return e.move_stack[i].move;
+    }
+  }
+  return 0;
+}
+
+// Writes one finished iteration: depth, nodes, score and the line.
+void print_iteration(FILE* out, int depth, int score) {
+  const engine_state& e = state();
+  std::fprintf(out, "%3d%9d%7d", depth, e.node_count, score);
+  for (int j = 0; j < e.pv_length[0]; ++j) {
+    std::fprintf(out, " %s", move_text(e.pv_table[0][j]).c_str());
+  }
+  std::fprintf(out, "\n");
+  std::fflush(out);
+}
+
+}  // namespace
+
+// Iterative deepening. When the time check fires, every node returns at
+// once and the unfinished iteration is dropped: its line is replaced by the
+// last finished iteration's, unless its first root move (the previous best
+// move, searched first) was fully searched and raised alpha, in which case
+// its best fully searched move stands. When no iteration finished and no
+// root move was fully searched, the first legal move is the answer.
 void find_move(int output) {
   engine_state& e = state();
   const int32_t book_move = choose_book_move();
@@ -175,20 +241,32 @@ void find_move(int output) {
   std::memset(e.cutoff_history, 0, sizeof e.cutoff_history);
   FILE* out = search.out != nullptr ? search.out : stdout;
   if (output == 1) std::fprintf(out, "ply    nodes  score  pv\n");
+  int32_t finished_line[max_plies] = {};  // pv_table[0] of the last finished iteration
+  int32_t finished_length = 0;            // its pv_length[0]
+  bool finished_any = false;
   for (int d = 1; d <= e.depth_limit; ++d) {
     e.following_pv = 1;
+    search.root_first_done = false;
     const int s = alpha_beta(-infinity_score, infinity_score, d);
     if (search.time_over) {
       while (e.search_ply != 0) undo_move();
+      if (!search.root_first_done) {
+        if (finished_any) {
+          std::memcpy(e.pv_table[0], finished_line, sizeof finished_line);
+          e.pv_length[0] = finished_length;
+        } else {
+          e.pv_table[0][0] = first_legal_root_move();
+          e.pv_length[0] = e.pv_table[0][0] != 0 ? 1 : 0;
+        }
+      }
       break;
     }
-    if (output != 0) {
-      std::fprintf(out, "%3d%9d%7d", d, e.node_count, s);
-      for (int j = 0; j < e.pv_length[0]; ++j) {
-        std::fprintf(out, " %s", engine::move_text(e.pv_table[0][j]).c_str());
-      }
-      std::fprintf(out, "\n");
-      std::fflush(out);
+    finished_any = true;
+    std::memcpy(finished_line, e.pv_table[0], sizeof finished_line);
+    finished_length = e.pv_length[0];
+    if (output != 0) print_iteration(out, d, s);
+    if (search.report != nullptr) {
+      search.report(iteration_report{d, s, e.node_count, search_elapsed_ms()});
     }
     if (s > mate_bound || s < -mate_bound) break;
   }

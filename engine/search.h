@@ -10,9 +10,23 @@
 
 namespace engine {
 
+// One finished iteration, as told to the iteration report hook.
+struct iteration_report {
+  int depth;           // the iteration's depth
+  int score;           // its score for the side to move (beyond +-9000: a mate)
+  int32_t nodes;       // node_count at its end
+  int32_t elapsed_ms;  // milliseconds since the search started
+};
+
 // output 0 prints nothing; 1 prints the header line "ply    nodes  score  pv"
 // and one line per completed iteration; other values print the iteration
 // lines only. Expects the candidate list at ply 0 and search_ply 0.
+//
+// Stopping: once the time check fires (or the node limit, or the interrupt
+// hook), every node returns at once. The answer is then the first move of
+// the last finished iteration, or of the unfinished one when its first root
+// move was fully searched and raised alpha; with no finished iteration and
+// no such move, the first legal move.
 void find_move(int output);
 
 int alpha_beta(int alpha, int beta, int depth);
@@ -33,5 +47,17 @@ int32_t ms_between(double earlier, double later);
 
 // Where find_move writes its lines (standard output unless changed).
 void set_search_output(FILE* out);
+
+// Stops every later search once node_count reaches nodes, as the time check
+// would (0: no node limit). Lets tests stop a search at a known point
+// instead of a moment of the wall clock.
+void set_search_node_limit(int32_t nodes);
+// A function asked at every time check (every 1024 nodes); true stops the
+// search as the time limit does. nullptr: none.
+void set_search_interrupt(bool (*interrupt)());
+// A function told of every finished iteration. nullptr: none.
+void set_iteration_report(void (*report)(const iteration_report&));
+// Milliseconds since the current (or last) search started.
+int32_t search_elapsed_ms();
 
 }  // namespace engine

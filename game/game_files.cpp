@@ -28,6 +28,7 @@
 #include "engine/board.h"
 #include "engine/notation.h"
 #include "engine/state.h"
+#include "game/external_opponent.h"
 #include "game/messages.h"
 #include "platform/text.h"
 #include "speech/speaker.h"
@@ -135,7 +136,10 @@ file_result read_file(const std::string& path, size_t limit, std::vector<uint8_t
 file_result save_game_file(const std::string& path) {
   std::vector<uint8_t> image(engine::state_image_size);
   engine::save_state_image(image.data());
-  return replace_file(path, image.data(), image.size());
+  const file_result r = replace_file(path, image.data(), image.size());
+  // The opponent goes beside the image, which keeps its fixed size.
+  if (r == file_result::ok) save_opponent_beside(path);
+  return r;
 }
 
 file_result load_game_file(const std::string& path, std::string* reason) {
@@ -156,6 +160,7 @@ file_result load_game_file(const std::string& path, std::string* reason) {
   if (!engine::load_state_image(image.data(), image.size(), reason)) {
     return file_result::not_saved_game;
   }
+  if (!load_opponent_beside(path)) end_external_game();
   return file_result::ok;
 }
 

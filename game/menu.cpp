@@ -13,6 +13,7 @@
 #include "engine/notation.h"
 #include "engine/search.h"
 #include "engine/state.h"
+#include "game/external_opponent.h"
 #include "game/game_files.h"
 #include "game/messages.h"
 #include "game/turn_loop.h"
@@ -186,6 +187,20 @@ void apply_setting(int32_t& field, long long lo, long long hi, long long scale, 
   }
 }
 
+// The opponent's level (asked when TALVEK.INI names one): an empty answer
+// keeps it, a level's name or number takes it, anything else is refused.
+void ask_level() {
+  announce("XDADVERS", 1);
+  const std::string answer = read_answer();
+  if (answer.empty()) return;
+  opponent_level level = opponent_level::classic;
+  if (level_from_text(answer, level)) {
+    set_opponent(level, opponent_program());
+  } else {
+    refuse_setting();
+  }
+}
+
 }  // namespace
 
 void configure() {
@@ -194,6 +209,7 @@ void configure() {
   apply_setting(st.time_limit_ms, 1, max_time_minutes, 60000, engine::default_time_limit_ms);
   announce("XDNIVEL", 1);
   apply_setting(st.depth_limit, 1, max_search_depth, 1, 5);
+  if (level_question_enabled()) ask_level();
   announce("XDTMPINA", 1);
   line_end();
 }
@@ -203,6 +219,7 @@ void new_game() {
   st.computer_side = engine::empty;
   engine::reset_position();
   engine::generate_moves();
+  end_external_game();
 }
 
 }  // namespace game

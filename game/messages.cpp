@@ -77,6 +77,8 @@ const message_entry messages[message_count] = {
     {"XDPGNLAN", "Parou no lance "},
     {"XDPGNLIN", "Arquivo PGN com erro na linha "},
     {"XDFENCOP", "Posi\xE7\xE3o FEN copiada para a \xE1rea de transfer\xEAncia."},
+    {"XDADVERS", "Advers\xE1rio (cl\xE1ssico, iniciante, clube, forte, mestre): "},
+    {"XDADVFAL", "O advers\xE1rio externo falhou; o motor interno continua a partida."},
 };
 
 const char* const piece_message_keys[7] = {"XDPEAO", "XDCAVALO", "XDBISPO", "XDTORRE",

@@ -24,8 +24,9 @@ struct message_entry {
 // "XDLIMITE" (the draw when the game record is full) and "XDVALINV" (a
 // setting out of its range, refused), then the game files' confirmations
 // and PGN and FEN messages: "XDGRAVOK", "XDRESTOK", "XDPGNLAN", "XDPGNLIN",
-// "XDFENCOP".
-inline constexpr int message_count = 66;
+// "XDFENCOP"; then "XDADVERS" (the opponent's level in the settings) and
+// "XDADVFAL" (the outside opponent failed).
+inline constexpr int message_count = 68;
 extern const message_entry messages[message_count];
 
 // The message key of each piece code (pawn .. king); the empty square (6)

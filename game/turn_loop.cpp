@@ -20,6 +20,7 @@
 #include "engine/search.h"
 #include "engine/state.h"
 #include "game/board_view.h"
+#include "game/external_opponent.h"
 #include "game/game_files.h"
 #include "game/menu.h"
 #include "game/messages.h"
@@ -160,13 +161,17 @@ void start_up() {
   st.depth_limit = engine::default_depth_limit;
   std::memset(st.last_reply_text, 0, sizeof st.last_reply_text);
   st.game_started_at = engine::now_days();
+  load_opponent_settings();
 }
 
 void computer_turn() {
   engine::engine_state& st = engine::state();
   st.search_ply = 0;
-  engine::find_move(0);
-  const int32_t move = st.pv_table[0][0];
+  int32_t move = external_move(external_think_ms(st.time_limit_ms));
+  if (move == 0) {
+    engine::find_move(0);
+    move = st.pv_table[0][0];
+  }
   if (move == 0) {
     announce("XDSEMJOG", 1);
     st.computer_side = engine::empty;
@@ -351,6 +356,7 @@ bool confirm_end() {
 }
 
 [[noreturn]] void shut_down() {
+  end_external_game();
   record_game_text();
   line_end();
   line_end();

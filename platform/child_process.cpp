@@ -179,6 +179,21 @@ bool child_read_line(child_process& child, std::string& line, int timeout_ms) {
   }
 }
 
+bool child_read_line_starting(child_process& child, std::string_view word, std::string& line,
+                              int timeout_ms) {
+  const int64_t deadline = now_ms() + timeout_ms;
+  std::string got;
+  while (child_read_line(child, got, remaining_ms(deadline))) {
+    if (got.size() >= word.size() && got.compare(0, word.size(), word) == 0 &&
+        (got.size() == word.size() || got[word.size()] == ' ')) {
+      line = got;
+      return true;
+    }
+    if (remaining_ms(deadline) == 0) return false;
+  }
+  return false;
+}
+
 void child_close_input(child_process& child) {
   close_fd(child.to_child);
 }

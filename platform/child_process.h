@@ -47,6 +47,13 @@ long child_read(child_process& child, std::string& out, int timeout_ms);
 // without a line end is still returned).
 bool child_read_line(child_process& child, std::string& line, int timeout_ms);
 
+// Reads lines until one is the word or starts with the word and a blank
+// (a protocol's answer, e.g. "bestmove" of "bestmove e2e4"), waiting at
+// most timeout_ms in all; the lines before it are dropped. False on
+// timeout or at the end of output.
+bool child_read_line_starting(child_process& child, std::string_view word, std::string& line,
+                              int timeout_ms);
+
 // Closes the child's standard input (it reads end of file).
 void child_close_input(child_process& child);
 

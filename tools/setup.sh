@@ -11,6 +11,7 @@ packages=(
   libncurses-dev tmux xvfb xauth x11-utils
   espeak-ng libespeak-ng-dev libspeechd-dev
   sox xdg-utils wbrazilian pgn-extract
+  stockfish
 )
 # Optional, from contrib and non-free: the MBROLA program and its Brazilian voice.
 optional=(mbrola mbrola-br4)

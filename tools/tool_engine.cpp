@@ -11,6 +11,7 @@
 #include "engine/notation.h"
 #include "engine/search.h"
 #include "engine/state.h"
+#include "tools/engine_start.h"
 #include "tools/tool_registry.h"
 
 namespace {
@@ -35,19 +36,7 @@ bool parse_int(const std::string& text, int low, int high, int* value) {
   return true;
 }
 
-// Engine start-up as the game does it: keys, start position, settings,
-// candidate list; no book.
-void start_engine() {
-  engine::close_book();
-  engine::make_keys();
-  engine::reset_position();
-  engine::engine_state& e = engine::state();
-  e.computer_side = engine::empty;
-  e.time_limit_ms = engine::default_time_limit_ms;
-  e.depth_limit = engine::default_depth_limit;
-  e.game_started_at = engine::now_days();
-  engine::generate_moves();
-}
+using tool::start_engine;
 
 bool set_fen(const std::string& fen, std::string* error) {
   return engine::set_position_from_fen(fen, error);
@@ -132,8 +121,8 @@ int run_search(const args_t& args) {
   std::string fen;
   std::string moves;
   std::string book;
-  int depth = engine::default_depth_limit;
-  int time_ms = engine::default_time_limit_ms;
+  int depth = 0;
+  int time_ms = 0;
   for (size_t i = 0; i < args.size(); ++i) {
     const bool has_value = i + 1 < args.size();
     if (args[i] == "--fen" && has_value) {
@@ -169,8 +158,10 @@ int run_search(const args_t& args) {
     engine::open_book(book.c_str());
   }
   engine::engine_state& e = engine::state();
-  e.depth_limit = depth;
-  e.time_limit_ms = time_ms;
+  // A time limit without a depth searches as deep as the engine goes.
+  e.depth_limit =
+      depth > 0 ? depth : (time_ms > 0 ? engine::max_plies - 1 : engine::default_depth_limit);
+  e.time_limit_ms = time_ms > 0 ? time_ms : engine::default_time_limit_ms;
   engine::find_move(1);
   engine::close_book();
   const int32_t best = e.pv_table[0][0];

@@ -233,3 +233,100 @@ TEST(Search, HistoryAndPvAreClearedBySearchesNotByBookMoves) {
 }
 
 }  // namespace
+
+namespace {
+
+// The finished iterations of a search to a depth: nodes at the end of each
+// and the answer it left.
+struct finished_iteration {
+  int32_t nodes;
+  int32_t move;
+};
+std::vector<finished_iteration> iterations_seen;
+
+void note_iteration(const engine::iteration_report& r) {
+  iterations_seen.push_back({r.nodes, engine::state().pv_table[0][0]});
+}
+
+std::vector<finished_iteration> iterations_to(const std::string& fen, int depth) {
+  setup(fen);
+  engine::state().depth_limit = depth;
+  iterations_seen.clear();
+  engine::set_iteration_report(note_iteration);
+  engine::find_move(0);
+  engine::set_iteration_report(nullptr);
+  return iterations_seen;
+}
+
+// Searches the position to the depth, stopped after `nodes` nodes.
+int32_t answer_after(const std::string& fen, int depth, int32_t nodes) {
+  setup(fen);
+  engine::state().depth_limit = depth;
+  engine::set_search_node_limit(nodes);
+  engine::find_move(0);
+  engine::set_search_node_limit(0);
+  return engine::state().pv_table[0][0];
+}
+
+}  // namespace
+
+// A search stopped in the middle of an iteration answers with the last
+// finished iteration's move; every node returns as soon as the stop fires.
+TEST(Search, StoppedSearchAnswersWithTheLastFinishedIteration) {
+  const char* const fens[] = {
+      // Black threatens mate on the back rank (a search to depth 31 with a
+      // time limit used to answer h2h3 here after finishing d1f1).
+      "r5k1/5ppp/8/8/8/8/q4PPP/3R2K1 w - - 0 1",
+      "r1bqk2r/pppp1ppp/2n2n2/2b1p3/2B1P3/3P1N2/PPP2PPP/RNBQK2R w KQkq - 0 5",
+      "8/2p5/3p4/KP5r/1R3p1k/8/4P1P1/8 w - - 0 1",
+  };
+  for (const char* fen : fens) {
+    const std::vector<finished_iteration> done = iterations_to(fen, 4);
+    ASSERT_EQ(done.size(), 4u) << fen;
+    for (int k = 1; k < 4; ++k) {
+      // One node into iteration k + 1: nothing of it is finished.
+      const int32_t limit = done[k - 1].nodes + 1;
+      const int32_t key = engine::state().position_key;
+      EXPECT_EQ(answer_after(fen, 4, limit), done[k - 1].move) << fen << " depth " << k;
+      EXPECT_TRUE(engine::search_time_over());
+      // No node was visited after the stop, and the position is whole.
+      EXPECT_EQ(engine::state().node_count, limit) << fen;
+      EXPECT_EQ(engine::state().search_ply, 0);
+      EXPECT_EQ(engine::state().game_ply, 0);
+      EXPECT_EQ(engine::state().position_key, key);
+      // One node before iteration k + 1 ends, its first root move (the
+      // previous best) was fully searched: its best move so far stands.
+      EXPECT_EQ(answer_after(fen, 4, done[k].nodes - 1), done[k].move) << fen << " depth " << k;
+    }
+  }
+}
+
+TEST(Search, StoppedBeforeAnyRootMoveIsSearchedAnswersWithALegalMove) {
+  setup("r5k1/5ppp/8/8/8/8/q4PPP/3R2K1 w - - 0 1");
+  const int32_t move = answer_after("r5k1/5ppp/8/8/8/8/q4PPP/3R2K1 w - - 0 1", 5, 2);
+  ASSERT_NE(move, 0);
+  ASSERT_TRUE(engine::play_move(move));
+  engine::undo_move();
+  // A side without a legal move still gets none.
+  EXPECT_EQ(answer_after("k7/8/1Q6/8/8/8/8/7K b - - 0 1", 5, 2), 0);
+}
+
+namespace {
+int interrupt_calls = 0;
+bool interrupt_at_third_check() {
+  return ++interrupt_calls >= 3;
+}
+}  // namespace
+
+TEST(Search, InterruptHookStopsAtATimeCheck) {
+  start_engine();
+  engine::state().depth_limit = 12;
+  interrupt_calls = 0;
+  engine::set_search_interrupt(interrupt_at_third_check);
+  engine::find_move(0);
+  engine::set_search_interrupt(nullptr);
+  EXPECT_EQ(interrupt_calls, 3);
+  EXPECT_TRUE(engine::search_time_over());
+  EXPECT_EQ(engine::state().node_count, 3 * 1024);
+  EXPECT_NE(candidate(engine::move_text(engine::state().pv_table[0][0])), 0);
+}

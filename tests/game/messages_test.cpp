@@ -104,6 +104,8 @@ const expected_message kCatalogue[] = {
     {"XDPGNLAN", "Parou no lance "},
     {"XDPGNLIN", "Arquivo PGN com erro na linha "},
     {"XDFENCOP", "Posição FEN copiada para a área de transferência."},
+    {"XDADVERS", "Adversário (clássico, iniciante, clube, forte, mestre): "},
+    {"XDADVFAL", "O adversário externo falhou; o motor interno continua a partida."},
 };
 
 TEST(Catalogue, TableByteForByte) {

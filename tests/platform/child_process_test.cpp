@@ -38,6 +38,23 @@ TEST(ChildProcess, EchoesLinesThroughCat) {
   EXPECT_FALSE(process_exists(pid));
 }
 
+TEST(ChildProcess, ReadsUntilTheLineThatStartsWithAWord) {
+  child_process cat;
+  ASSERT_TRUE(child_start(cat, {"cat"}));
+  ASSERT_TRUE(child_write(cat, "info depth 1\nbestmoves x\nbestmove e2e4 ponder e7e5\nreadyok\n"));
+  std::string line;
+  ASSERT_TRUE(child_read_line_starting(cat, "bestmove", line, 2000));
+  EXPECT_EQ(line, "bestmove e2e4 ponder e7e5");
+  ASSERT_TRUE(child_read_line_starting(cat, "readyok", line, 2000));
+  EXPECT_EQ(line, "readyok");
+  // Nothing more: a timeout; then the end of output.
+  ASSERT_TRUE(child_write(cat, "info\n"));
+  EXPECT_FALSE(child_read_line_starting(cat, "bestmove", line, 50));
+  child_close_input(cat);
+  EXPECT_FALSE(child_read_line_starting(cat, "bestmove", line, 2000));
+  child_stop(cat);
+}
+
 TEST(ChildProcess, MissingProgramFailsAtOnceWithTheReason) {
   child_process child;
   std::string error;

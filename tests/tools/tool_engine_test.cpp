@@ -1,6 +1,5 @@
 // torvelin-tool's engine commands, run as a developer runs them.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -11,40 +10,12 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/tool_run.h"
+
 namespace {
 
-struct result {
-  int code;
-  std::vector<std::string> out;  // standard output lines
-  std::vector<std::string> err;  // standard error lines
-};
-
-std::vector<std::string> read_lines(const std::string& path) {
-  std::ifstream in(path);
-  std::vector<std::string> lines;
-  std::string line;
-  while (std::getline(in, line)) lines.push_back(line);
-  return lines;
-}
-
-// Runs torvelin-tool with arguments already quoted for the shell.
-result run_tool(const std::string& args, const std::string& input = "") {
-  char dir[] = "/tmp/torvelin-tool-test-XXXXXX";
-  EXPECT_NE(mkdtemp(dir), nullptr);
-  const std::string base = dir;
-  {
-    std::ofstream in(base + "/in");
-    in << input;
-  }
-  const std::string command = std::string(TORVELIN_BINARY_DIR) + "/torvelin-tool " + args + " <" +
-                              base + "/in >" + base + "/out 2>" + base + "/err";
-  const int status = std::system(command.c_str());
-  result r{WIFEXITED(status) ? WEXITSTATUS(status) : -1, read_lines(base + "/out"),
-           read_lines(base + "/err")};
-  for (const char* f : {"/in", "/out", "/err"}) std::remove((base + f).c_str());
-  rmdir(dir);
-  return r;
-}
+using tool_test::result;
+using tool_test::run_tool;
 
 const std::regex kMoveLine(R"(([a-h][1-8][a-h][1-8][cbtd]?): (\d+))");
 
@@ -175,6 +146,15 @@ TEST(ToolEngine, PlayAnswersMovesAndEndsOnQuitOrEndOfInput) {
   EXPECT_EQ(refused, 1);
   const result eof = run_tool("play --depth 1 --book /dev/null", "e2e4\n");
   EXPECT_EQ(eof.code, 0);
+}
+
+TEST(ToolEngine, SearchWithATimeAndNoDepthGoesPastTheDefaultDepth) {
+  const auto r = run_tool("search --time 300 --fen '8/8/4k3/3p4/3P4/4K3/8/8 w - - 0 1'");
+  ASSERT_EQ(r.code, 0);
+  ASSERT_GE(r.out.size(), 3u);
+  // More than the default four iterations in a quiet king and pawn ending.
+  EXPECT_GT(r.out.size(), 6u);
+  EXPECT_EQ(r.out.back().rfind("bestmove ", 0), 0u);
 }
 
 }  // namespace

@@ -1,0 +1,307 @@
+// The computer's opponent: built-in or an outside UCI program (see
+// external_opponent.h).
+//
+// The outside program's life in one game:
+//
+//   idle --first computer move--> starting: "uci" .. "uciok", the level's
+//   options, "isready" .. "readyok", "ucinewgame"
+//   starting --ok--> running --each move: "position ...", "go movetime T"
+//                               .. "bestmove M" within T + 2 s--> running
+//   starting/running --missing, crashed, silent, illegal answer--> failed
+//   (reported once; the built-in engine plays on)
+//   any --new game, restored game, other level, end--> idle
+#include "game/external_opponent.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <vector>
+
+#include "console/screen.h"
+#include "engine/board.h"
+#include "engine/state.h"
+#include "engine/uci_protocol.h"
+#include "game/messages.h"
+#include "platform/child_process.h"
+#include "platform/config.h"
+
+namespace game {
+
+namespace {
+
+// The settings section of TALVEK.INI.
+constexpr const char* settings_section = "TORVELIN";
+constexpr const char* default_program = "stockfish";
+// Think time while the game's time limit is at its default (no limit set).
+constexpr int32_t default_think_ms = 1000;
+// How long past the think time a silent program is waited for.
+constexpr int32_t answer_grace_ms = 2000;
+// How long the program may take to start and say it is ready.
+constexpr int32_t start_timeout_ms = 5000;
+// The message announced when the outside program fails.
+constexpr const char* failure_key = "XDADVFAL";
+
+// What the outside program is doing.
+enum class link_state { idle, running, failed };
+
+// The module's state.
+struct opponent_state {
+  opponent_level level = opponent_level::classic;  // the chosen strength
+  std::string program = default_program;           // the program's name or path
+  bool ask_level = false;                          // TALVEK.INI names a level
+  link_state link = link_state::idle;              // the outside program's state
+  child_process child;                             // the running program
+};
+
+opponent_state& module() {
+  static opponent_state s;
+  return s;
+}
+
+struct level_entry {
+  opponent_level level;
+  const char* name;   // Windows-1252
+  const char* plain;  // without accents, lower case
+  int elo;            // UCI_Elo, 0 for the built-in engine
+};
+constexpr level_entry levels[opponent_level_count] = {
+    {opponent_level::classic, "cl\xE1ssico", "classico", 0},
+    {opponent_level::beginner, "iniciante", "iniciante", 1350},
+    {opponent_level::club, "clube", "clube", 1850},
+    {opponent_level::strong, "forte", "forte", 2350},
+    {opponent_level::master, "mestre", "mestre", 2850},
+};
+
+const level_entry& entry_of(opponent_level level) {
+  for (const level_entry& e : levels) {
+    if (e.level == level) return e;
+  }
+  return levels[0];
+}
+
+// Lower case without accents: the Windows-1252 and UTF-8 forms of the
+// accented letters of the level names become plain letters.
+std::string plain_text(std::string_view text) {
+  std::string out;
+  for (size_t i = 0; i < text.size(); ++i) {
+    unsigned char c = static_cast<unsigned char>(text[i]);
+    if (c == 0xC3 && i + 1 < text.size()) {  // UTF-8: C3 xx is U+00C0 + (xx - 0x80)
+      c = static_cast<unsigned char>(static_cast<unsigned char>(text[++i]) + 0x40);
+    }
+    if (c >= 0xC0 && c <= 0xC5) c = 'a';
+    if (c >= 0xE0 && c <= 0xE5) c = 'a';
+    if (c >= 'A' && c <= 'Z') c = static_cast<unsigned char>(c - 'A' + 'a');
+    if (c != ' ' && c != '\t' && c != '\r' && c != '\n') out += static_cast<char>(c);
+  }
+  return out;
+}
+
+// The program's path: as given when it holds a '/', else the first
+// executable of that name in PATH, then in /usr/games (Debian's games
+// folder, which root's PATH lacks); the name itself when none is found.
+std::string resolve_program(const std::string& name) {
+  if (name.find('/') != std::string::npos) return name;
+  std::string dirs = std::getenv("PATH") != nullptr ? std::getenv("PATH") : "";
+  dirs += ":/usr/games";
+  size_t start = 0;
+  while (start <= dirs.size()) {
+    size_t end = dirs.find(':', start);
+    if (end == std::string::npos) end = dirs.size();
+    const std::string dir = dirs.substr(start, end - start);
+    if (!dir.empty()) {
+      const std::string path = dir + "/" + name;
+      if (::access(path.c_str(), X_OK) == 0) return path;
+    }
+    start = end + 1;
+  }
+  return name;
+}
+
+// Reads lines until the program's answer that starts with the word.
+bool wait_for(const std::string& word, int32_t timeout_ms, std::string* line = nullptr) {
+  std::string got;
+  if (!child_read_line_starting(module().child, word, got, timeout_ms)) return false;
+  if (line != nullptr) *line = got;
+  return true;
+}
+
+bool send(const std::string& text) {
+  return child_write(module().child, text + "\n");
+}
+
+// Hands the game to the built-in engine and says so, once.
+void fail() {
+  opponent_state& s = module();
+  child_stop(s.child);
+  s.link = link_state::failed;
+  if (cursor_column() != 1) console_output("\r\n");
+  announce(failure_key, 1);
+}
+
+// Starts the program and sets its strength; false (reported) on failure.
+bool start_program() {
+  opponent_state& s = module();
+  std::string error;
+  if (!child_start(s.child, {resolve_program(s.program)}, &error)) {
+    fail();
+    return false;
+  }
+  const std::string elo = std::to_string(level_elo(s.level));
+  const bool ok = send("uci") && wait_for("uciok", start_timeout_ms) &&
+                  send("setoption name UCI_LimitStrength value true") &&
+                  send("setoption name UCI_Elo value " + elo) && send("isready") &&
+                  wait_for("readyok", start_timeout_ms) && send("ucinewgame");
+  if (!ok) {
+    fail();
+    return false;
+  }
+  s.link = link_state::running;
+  return true;
+}
+
+// The legal move of the candidate list that a UCI move text names, or 0.
+int32_t legal_move_of(const std::string& text) {
+  engine::engine_state& e = engine::state();
+  const int i = engine::find_uci_move(text);
+  if (i < 0) return 0;
+  const int32_t move = e.move_stack[i].move;
+  const int search_ply = e.search_ply;
+  if (!engine::play_move(move)) return 0;
+  engine::undo_move();
+  e.search_ply = search_ply;
+  return move;
+}
+
+}  // namespace
+
+const char* level_name(opponent_level level) {
+  return entry_of(level).name;
+}
+
+int level_elo(opponent_level level) {
+  return entry_of(level).elo;
+}
+
+bool level_from_text(std::string_view text, opponent_level& level) {
+  const std::string p = plain_text(text);
+  for (int i = 0; i < opponent_level_count; ++i) {
+    if (p == levels[i].plain || p == std::to_string(i + 1)) {
+      level = levels[i].level;
+      return true;
+    }
+  }
+  return false;
+}
+
+void load_opponent_settings() {
+  opponent_state& s = module();
+  const std::string program = read_family_setting(settings_section, "PROGRAMA");
+  std::string level_text;
+  s.ask_level = find_family_setting(settings_section, "NIVEL", level_text);
+  opponent_level level = opponent_level::classic;
+  if (!s.ask_level || !level_from_text(level_text, level)) level = opponent_level::classic;
+  set_opponent(level, program.empty() ? default_program : program);
+}
+
+bool level_question_enabled() {
+  return module().ask_level;
+}
+
+opponent_level current_level() {
+  return module().level;
+}
+
+const std::string& opponent_program() {
+  return module().program;
+}
+
+void set_opponent(opponent_level level, const std::string& program) {
+  opponent_state& s = module();
+  end_external_game();
+  s.level = level;
+  s.program = program.empty() ? default_program : program;
+}
+
+int32_t external_think_ms(int32_t time_limit_ms) {
+  if (time_limit_ms <= 0 || time_limit_ms >= engine::default_time_limit_ms) return default_think_ms;
+  return time_limit_ms;
+}
+
+int32_t external_move(int32_t think_ms) {
+  opponent_state& s = module();
+  if (s.level == opponent_level::classic || s.link == link_state::failed) return 0;
+  if (s.link == link_state::idle && !start_program()) return 0;
+  if (!send(engine::uci_position_command()) || !send("go movetime " + std::to_string(think_ms))) {
+    fail();
+    return 0;
+  }
+  std::string line;
+  if (!wait_for("bestmove", think_ms + answer_grace_ms, &line)) {
+    fail();
+    return 0;
+  }
+  const std::string text = engine::parse_uci_bestmove(line);
+  if (text == "none") return 0;
+  const int32_t move = legal_move_of(text);
+  if (move == 0) fail();
+  return move;
+}
+
+void end_external_game() {
+  opponent_state& s = module();
+  if (s.link == link_state::running) {
+    send("quit");
+  }
+  child_stop(s.child);
+  s.link = link_state::idle;
+}
+
+namespace {
+
+// "<name>.svx" -> "<name>.adv"; any other name gets ".adv" added.
+std::string side_file_of(const std::string& svx_path) {
+  const size_t slash = svx_path.rfind('/');
+  const size_t dot = svx_path.rfind('.');
+  if (dot != std::string::npos && (slash == std::string::npos || dot > slash)) {
+    return svx_path.substr(0, dot) + ".adv";
+  }
+  return svx_path + ".adv";
+}
+
+}  // namespace
+
+bool save_opponent_beside(const std::string& svx_path) {
+  const opponent_state& s = module();
+  // The built-in engine is what a saved game without a side file means.
+  if (s.level == opponent_level::classic) {
+    return std::remove(side_file_of(svx_path).c_str()) == 0 || errno == ENOENT;
+  }
+  std::ofstream out(side_file_of(svx_path), std::ios::binary | std::ios::trunc);
+  out << "PROGRAMA=" << s.program << "\r\nNIVEL=" << level_name(s.level) << "\r\n";
+  return static_cast<bool>(out.flush());
+}
+
+bool load_opponent_beside(const std::string& svx_path) {
+  std::ifstream in(side_file_of(svx_path), std::ios::binary);
+  if (!in) {
+    set_opponent(opponent_level::classic, module().program);
+    return true;
+  }
+  // The level is taken; the program stays the one of the player's own
+  // settings, so that a saved game from elsewhere cannot start a program.
+  std::string line;
+  opponent_level level = opponent_level::classic;
+  bool has_level = false;
+  while (std::getline(in, line)) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (line.rfind("NIVEL=", 0) == 0) has_level = level_from_text(line.substr(6), level);
+  }
+  if (!has_level) return false;
+  set_opponent(level, module().program);
+  return true;
+}
+
+}  // namespace game
