@@ -22,8 +22,11 @@ struct message_entry {
 // The catalogue in lookup order: the 57 keys of the game's messages, then
 // "XDTORRE" (the rook's word), "XDUSELER" (the move history's hint) and
 // "XDLIMITE" (the draw when the game record is full) and "XDVALINV" (a
-// setting out of its range, refused).
-inline constexpr int message_count = 61;
+// setting out of its range, refused); then the words of the complete move
+// announcements (castling, promotion), the start-up hint, the answers of
+// the prompt's questions (board_questions.h), the help list of the prompt's
+// keys, the ambiguous-move question and the small-terminal warning.
+inline constexpr int message_count = 118;
 extern const message_entry messages[message_count];
 
 // The message key of each piece code (pawn .. king); the empty square (6)
@@ -61,5 +64,12 @@ void say_message(std::string_view key);
 // speaks it: the key's recorded sound when one exists, else the text. An
 // empty text is not spoken.
 void announce(std::string_view key, int n);
+
+// Writes a literal text that is no catalogue entry (squares, numbers)
+// followed by n line ends (nothing when n < 0), then speaks it.
+void announce_text(std::string_view text, int n);
+
+// Writes bytes through the hooks without speaking them (punctuation).
+void write_only(std::string_view text);
 
 }  // namespace game

@@ -1,7 +1,8 @@
 // The turn loop's rules and the board listing, in-process on a headless
 // console with the announcements recorded: results (mate by either side,
-// stalemate, fifty moves, the game-length limit first), capture words (none
-// for en passant), the player's move text, the settings' numbers, the board's
+// stalemate, fifty moves, the game-length limit first), the complete
+// announcement of a move (capture, en passant, castling, promotion), the
+// player's move text, the settings' numbers, the board's
 // geometry and colours, and the colour words of a square.
 #include "game/turn_loop.h"
 
@@ -27,50 +28,13 @@
 #include "platform/cmdline.h"
 #include "platform/keyscript.h"
 #include "speech/speaker.h"
+#include "tests/game/game_console_fixture.h"
 #include "tests/game/speech_recorder.h"
 #include "tests/support/engine_test_util.h"
 
 namespace {
 
-[[noreturn]] void throwing_exit(int code) {
-  throw code;
-}
-
-class GameRules : public ::testing::Test {
- protected:
-  void SetUp() override {
-    console_shutdown();
-    set_console_exit_hook(&throwing_exit);
-    console_options options;
-    options.display = display_choice::headless;
-    console_use_backend(create_display(options));
-    clock_set_virtual(true);
-    ensure_console();
-    audio_start(audio_backend::null);
-    engine_test::start_engine();
-    game_test::record_speech();
-    game::set_game_running(true);
-  }
-  void TearDown() override {
-    audio_end();
-    console_shutdown();
-  }
-  // The keys announced (text events of the recorder, "write:" dropped).
-  static std::vector<std::string> written() {
-    std::vector<std::string> out;
-    for (const std::string& e : game_test::recorder().events) {
-      if (e.rfind("write:", 0) != 0) continue;
-      std::string t = e.substr(6);
-      while (t.size() >= 2 && t.compare(t.size() - 2, 2, "\r\n") == 0) t.resize(t.size() - 2);
-      if (!t.empty()) out.push_back(t);
-    }
-    return out;
-  }
-  static bool wrote(const std::string& text) {
-    const std::vector<std::string> w = written();
-    return std::find(w.begin(), w.end(), text) != w.end();
-  }
-};
+class GameRules : public game_test::game_console {};
 
 struct result_case {
   const char* fen;
@@ -143,16 +107,77 @@ TEST_F(GameRules, GameLengthLimitEndsAsDrawAfterMateIsTested) {
   }
 }
 
-TEST_F(GameRules, CaptureWordsButNotEnPassant) {
+TEST_F(GameRules, EveryMoveAnnouncedInFull) {
+  // What is written after the player's move: the piece's word, the squares,
+  // then capture, castling, promotion, then check or the result.
+  struct announce_case {
+    const char* name;
+    const char* fen;
+    const char* move;
+    std::vector<std::string> written;  // the texts written, in order
+    bool check;                        // the turn loop says "Cheque" next
+  };
+  const announce_case cases[] = {
+      {"capture",
+       "n3k3/8/8/8/8/8/8/R3K3 w - - 0 1",
+       "a1a8",
+       {"Torre", "a1 a8", "Toma ", "Cavalo"},
+       true},
+      {"en passant",
+       "4k3/8/8/3pP3/8/8/8/4K3 w - d6 0 1",
+       "e5d6",
+       {"Pe\xE3o", "e5 d6", "Toma ", "Pe\xE3o"},
+       false},
+      {"black en passant with check",
+       "8/8/8/8/3Pp3/8/4K3/7k b - d3 0 1",
+       "e4d3",
+       {"Pe\xE3o", "e4 d3", "Toma ", "Pe\xE3o"},
+       true},
+      {"short castling",
+       "4k3/8/8/8/8/8/8/4K2R w K - 0 1",
+       "e1g1",
+       {"Rei", "e1 g1", "roque pequeno"},
+       false},
+      {"long castling with check",
+       "3k4/8/8/8/8/8/8/R3K3 w Q - 0 1",
+       "e1c1",
+       {"Rei", "e1 c1", "roque grande"},
+       true},
+      {"black short castling",
+       "4k2r/8/8/8/8/8/8/4K3 b k - 0 1",
+       "e8g8",
+       {"Rei", "e8 g8", "roque pequeno"},
+       false},
+      {"promotion",
+       "8/4P3/8/8/8/8/k7/4K3 w - - 0 1",
+       "e7e8c",
+       {"Pe\xE3o", "e7 e8", "promove a ", "Cavalo"},
+       false},
+      {"promotion taking, mate",
+       "1n5k/P7/7K/8/8/8/8/6R1 w - - 0 1",
+       "a7b8d",
+       {"Pe\xE3o", "a7 b8", "Toma ", "Cavalo", "promove a ", "Dama", "1-0 {Brancas: checkmate}"},
+       true},
+      {"promotion, stalemate",
+       "8/6P1/8/8/8/8/2K5/k7 w - - 0 1",
+       "g7g8d",
+       {"Pe\xE3o", "g7 g8", "promove a ", "Dama", "Jogo terminado em empate"},
+       false},
+  };
+  for (const announce_case& c : cases) {
+    engine_test::setup(c.fen);
+    game_test::record_speech();
+    game::set_game_running(true);
+    EXPECT_TRUE(game::try_user_move(c.move)) << c.name;
+    EXPECT_EQ(engine::king_in_check(engine::state().side_to_move), c.check) << c.name;
+    std::vector<std::string> w = written();
+    w.erase(std::remove(w.begin(), w.end(), " "), w.end());
+    EXPECT_EQ(w, c.written) << c.name;
+  }
+  // En passant: the pawn really is gone from d5.
   engine_test::setup("4k3/8/8/3pP3/8/8/8/4K3 w - d6 0 1");
-  game_test::record_speech();
   EXPECT_TRUE(game::try_user_move("e5d6"));
-  EXPECT_EQ(engine::state().board_colour[27], engine::empty);  // the d5 pawn is gone
-  EXPECT_FALSE(wrote("Toma "));
-  engine_test::setup("n3k3/8/8/8/8/8/8/R3K3 w - - 0 1");
-  game_test::record_speech();
-  EXPECT_TRUE(game::try_user_move("a1a8"));
-  EXPECT_EQ(written(), (std::vector<std::string>{"Torre", "Toma ", "Cavalo"}));
+  EXPECT_EQ(engine::state().board_colour[27], engine::empty);
 }
 
 TEST_F(GameRules, PlayerMoveTexts) {

@@ -1,0 +1,67 @@
+// Moves as people type them, tried after coordinate notation: squares in
+// either case, apart or joined; algebraic notation with Portuguese and
+// English letters; an ambiguous move answered with a question; anything
+// else refused as before.
+#include "game/move_input.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/notation.h"
+#include "engine/state.h"
+#include "game/turn_loop.h"
+#include "tests/game/game_console_fixture.h"
+
+namespace {
+
+class MoveInput : public game_test::game_console {};
+
+struct input_case {
+  const char* fen;                 // the position ("" = the start position)
+  const char* typed;               // what the player typed
+  std::vector<std::string> moves;  // the coordinate texts of the moves it names
+};
+
+TEST_F(MoveInput, TypedStyles) {
+  const char* const two_knights = "4k3/8/8/8/8/8/8/1N2KN2 w - - 0 1";
+  const input_case cases[] = {
+      {"", "E2E4", {"e2e4"}},
+      {"", "e2-e4", {"e2e4"}},
+      {"", "e2 e4", {"e2e4"}},
+      {"", " G1-F3 ", {"g1f3"}},
+      {"", "e2:e4", {"e2e4"}},
+      {"8/4P3/8/8/8/8/k7/4K3 w - - 0 1", "E7E8=C", {"e7e8c"}},
+      {"8/4P3/8/8/8/8/k7/4K3 w - - 0 1", "e7-e8=T", {"e7e8t"}},
+      {"", "e2-e5", {}},
+      {"", "e2e", {}},
+      {"", "xyz", {}},
+      {"", "e2--e4", {}},
+      {two_knights, "b1-d2", {"b1d2"}},
+  };
+  for (const input_case& c : cases) {
+    if (*c.fen != '\0')
+      engine_test::setup(c.fen);
+    else
+      engine_test::start_engine();
+    std::vector<std::string> named;
+    for (int32_t m : game::read_typed_move(c.typed)) named.push_back(game::move_text(m));
+    EXPECT_EQ(named, c.moves) << c.typed;
+  }
+}
+
+TEST_F(MoveInput, PlayedThroughThePrompt) {
+  game_test::record_speech();
+  EXPECT_TRUE(game::try_user_move("E2-E4"));
+  EXPECT_EQ(engine::state().game_ply, 1);
+  EXPECT_EQ(written(), (std::vector<std::string>{"Pe\xE3o", "e2 e4", " "}));
+  // Anything else keeps the coordinate notation's answer.
+  game_test::record_speech();
+  EXPECT_FALSE(game::try_user_move("zz-top"));
+  EXPECT_EQ(engine::state().game_ply, 1);
+  EXPECT_TRUE(wrote("Movimento ilegal."));
+  EXPECT_TRUE(wrote("Use a nota\xE7\xE3o de coordenadas."));
+}
+
+}  // namespace
