@@ -55,8 +55,7 @@ void announce_move_extras(const engine::undo_record& record) {
 }
 
 void confirm_move(int32_t move) {
-  announce_text(move_squares(move), 0);
-  write_only(" ");
+  announce_text(move_squares(move), 1);
 }
 
 }  // namespace game

@@ -33,7 +33,8 @@ std::vector<const char*> move_extra_keys(const engine::undo_record& record);
 // its own.
 void announce_move_extras(const engine::undo_record& record);
 
-// Writes and speaks the squares of the player's accepted move, then a blank.
+// Writes the squares of the player's accepted move and ends the line, then
+// speaks them.
 void confirm_move(int32_t move);
 
 }  // namespace game

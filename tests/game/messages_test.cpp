@@ -102,7 +102,7 @@ const expected_message kCatalogue[] = {
     {"XDROQPEQ", "roque pequeno"},
     {"XDROQGRD", "roque grande"},
     {"XDPROMOV", "promove a "},
-    {"XDDICA", "Digite o lance, como e2e4; F11 para ajuda."},
+    {"XDDICA", "Lance: e2e4. Ajuda: F11."},
     {"XDSEMLAN", "Nenhum lance ainda."},
     {"XDQCASA", "Qual casa? "},
     {"XDQLINHA", "Qual fileira, coluna ou casa? "},

@@ -55,7 +55,7 @@ TEST_F(MoveInput, PlayedThroughThePrompt) {
   game_test::record_speech();
   EXPECT_TRUE(game::try_user_move("E2-E4"));
   EXPECT_EQ(engine::state().game_ply, 1);
-  EXPECT_EQ(written(), (std::vector<std::string>{"Pe\xE3o", "e2 e4", " "}));
+  EXPECT_EQ(written(), (std::vector<std::string>{"Pe\xE3o", "e2 e4"}));
   // Anything else keeps the coordinate notation's answer.
   game_test::record_speech();
   EXPECT_FALSE(game::try_user_move("zz-top"));

@@ -170,9 +170,7 @@ TEST_F(GameRules, EveryMoveAnnouncedInFull) {
     game::set_game_running(true);
     EXPECT_TRUE(game::try_user_move(c.move)) << c.name;
     EXPECT_EQ(engine::king_in_check(engine::state().side_to_move), c.check) << c.name;
-    std::vector<std::string> w = written();
-    w.erase(std::remove(w.begin(), w.end(), " "), w.end());
-    EXPECT_EQ(w, c.written) << c.name;
+    EXPECT_EQ(written(), c.written) << c.name;
   }
   // En passant: the pawn really is gone from d5.
   engine_test::setup("4k3/8/8/3pP3/8/8/8/4K3 w - d6 0 1");
