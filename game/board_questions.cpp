@@ -45,13 +45,36 @@ answer_part shown(std::string text) {
   return {"", std::move(text), false};
 }
 
+// The dialogue's width in columns.
+constexpr size_t dialogue_width = 40;
+
+// The text broken into lines of the dialogue's width at blanks (a word
+// longer than a line is left to the console's own wrapping).
+std::string wrapped(const std::string& text) {
+  std::string out;
+  size_t line_start = 0;
+  size_t last_blank = std::string::npos;
+  for (char c : text) {
+    if (c == ' ') last_blank = out.size();
+    out += c;
+    if (out.size() - line_start >= dialogue_width && last_blank != std::string::npos &&
+        last_blank > line_start) {
+      out.replace(last_blank, 1, "\r\n");
+      line_start = last_blank + 2;
+      last_blank = std::string::npos;
+    }
+  }
+  while (!out.empty() && out.back() == ' ') out.pop_back();
+  return out;
+}
+
 // Writes the answer on a line of its own, then speaks its parts until a key
 // is typed.
 void answer(const parts& list) {
   if (cursor_column() != 1) write_only("\r\n");
   std::string text;
   for (const answer_part& p : list) text += p.key.empty() ? p.text : message_text(p.key);
-  write_only(text + "\r\n");
+  write_only(wrapped(text) + "\r\n");
   for (const answer_part& p : list) {
     if (key_queue_count() > 0) break;
     if (!p.key.empty()) {

@@ -128,6 +128,11 @@ TEST_F(BoardQuestions, EachKeyOnAFixedPosition) {
     type(c.typed);
     ASSERT_TRUE(game::answer_question(c.code, c.shift)) << c.name;
     std::vector<std::string> w = written();
+    for (std::string& line : w) {  // the answer's lines joined again
+      for (size_t at = line.find("\r\n"); at != std::string::npos; at = line.find("\r\n", at)) {
+        line.replace(at, 2, " ");
+      }
+    }
     EXPECT_EQ(w, c.written) << c.name;
     EXPECT_FALSE(spoken().empty()) << c.name;
     EXPECT_EQ(engine::position_fen(), fen) << c.name;
@@ -158,6 +163,24 @@ TEST_F(BoardQuestions, AKeyCutsTheAnswer) {
   EXPECT_TRUE(spoken().empty());
   EXPECT_EQ(written().size(), 1u);  // the answer is still written whole
   EXPECT_EQ(key_queue_count(), 1);  // and the key waits for the prompt
+}
+
+TEST_F(BoardQuestions, LongAnswersBreakAtBlanksWithinTheDialogue) {
+  game_test::record_speech();
+  game::answer_question(61, false);
+  const std::vector<std::string> w = written();
+  ASSERT_EQ(w.size(), 1u);
+  size_t start = 0;
+  int lines = 0;
+  for (size_t at = w[0].find("\r\n");; at = w[0].find("\r\n", start)) {
+    const std::string line = w[0].substr(start, at == std::string::npos ? at : at - start);
+    EXPECT_LT(line.size(), 40u) << line;
+    EXPECT_NE(line.front(), ' ') << line;
+    ++lines;
+    if (at == std::string::npos) break;
+    start = at + 2;
+  }
+  EXPECT_GE(lines, 3);
 }
 
 TEST_F(BoardQuestions, NoMoveYet) {
