@@ -40,4 +40,37 @@ int partner_side() {
   return engine::empty;
 }
 
+namespace {
+
+// A colour code key: its value when it is a number 0 ... 15, else fallback.
+int colour_setting(const char* key, int fallback) {
+  const std::string v = setting("VIDEO", key);
+  if (v.empty() || v.size() > 2) return fallback;
+  int n = 0;
+  for (char c : v) {
+    if (c < '0' || c > '9') return fallback;
+    n = n * 10 + (c - '0');
+  }
+  return n <= 15 ? n : fallback;
+}
+
+}  // namespace
+
+board_colours board_colour_settings() {
+  board_colours c;
+  c.light_square = colour_setting("CORCASACLARA", c.light_square);
+  c.dark_square = colour_setting("CORCASAESCURA", c.dark_square);
+  c.white_piece = colour_setting("CORPECABRANCA", c.white_piece);
+  c.black_piece = colour_setting("CORPECAPRETA", c.black_piece);
+  c.piece_back = colour_setting("FUNDOPECA", c.piece_back);
+  c.cursor_back = colour_setting("CURSORFUNDO", c.cursor_back);
+  c.cursor_fore = colour_setting("CURSORLETRA", c.cursor_fore);
+  return c;
+}
+
+bool board_from_blacks_side() {
+  const std::string v = setting("VIDEO", "TABULEIROPRETAS");
+  return v == "s" || v == "sim";
+}
+
 }  // namespace game
