@@ -12,6 +12,7 @@
 #include "dialogs/line_editor.h"
 #include "dialogs/option_chooser.h"
 #include "engine/board.h"
+#include "engine/san.h"
 #include "engine/search.h"
 #include "engine/state.h"
 #include "game/menu.h"
@@ -145,24 +146,6 @@ bool piece_attacks(int from, int to) {
     }
   }
   return false;
-}
-
-// The legal moves of the position (the engine's candidates that play_move
-// takes).
-std::vector<int32_t> legal_moves_now() {
-  engine::engine_state& st = engine::state();
-  std::vector<int32_t> out;
-  st.search_ply = 0;
-  engine::generate_moves();
-  for (int i = st.ply_start[0]; i < st.ply_start[1]; ++i) {
-    const int32_t m = st.move_stack[i].move;
-    if (engine::play_move(m)) {
-      engine::undo_move();
-      out.push_back(m);
-    }
-    st.search_ply = 0;
-  }
-  return out;
 }
 
 // What one half-move of the game was.
@@ -369,7 +352,7 @@ void moves_of() {
   add_piece(out, square);
   out.push_back(shown(": "));
   std::vector<std::string> targets;
-  for (int32_t m : legal_moves_now()) {
+  for (int32_t m : engine::legal_moves()) {
     const std::string to = square_name(engine::move_to(m));
     if (engine::move_from(m) == square &&
         std::find(targets.begin(), targets.end(), to) == targets.end()) {

@@ -1,12 +1,14 @@
 // move_input: moves as people type them (see move_input.h).
 #include "game/move_input.h"
 
+#include <algorithm>
 #include <cctype>
 #include <string>
 
 #include "console/screen.h"
 #include "engine/board.h"
 #include "engine/notation.h"
+#include "engine/san.h"
 #include "engine/state.h"
 #include "game/messages.h"
 #include "game/move_announcer.h"
@@ -41,26 +43,21 @@ std::string joined_squares(std::string_view text) {
   return out + rest;
 }
 
-// The candidate at a move stack index, if play_move takes it.
-bool legal(int32_t move) {
-  engine::engine_state& st = engine::state();
-  st.search_ply = 0;
-  const bool ok = engine::play_move(move);
-  if (ok) engine::undo_move();
-  st.search_ply = 0;
-  return ok;
-}
-
 }  // namespace
 
 std::vector<int32_t> read_typed_move(std::string_view text) {
   const std::string squares = joined_squares(text);
   if (!squares.empty()) {
-    const int i = find_move_by_text(squares);
-    if (i >= 0 && legal(engine::state().move_stack[i].move))
-      return {engine::state().move_stack[i].move};
+    const int i = engine::find_move_by_text(squares);
+    if (i < 0) return {};
+    const int32_t move = engine::state().move_stack[i].move;
+    const std::vector<int32_t> legal = engine::legal_moves();
+    if (std::find(legal.begin(), legal.end(), move) == legal.end()) return {};
+    return {move};
   }
-  return {};
+  std::vector<int32_t> moves = engine::moves_from_san(text, engine::san_letters::portuguese);
+  if (moves.empty()) moves = engine::moves_from_san(text, engine::san_letters::english);
+  return moves;
 }
 
 void ask_which_move(const std::vector<int32_t>& moves) {

@@ -4,8 +4,11 @@
 #pragma once
 
 #include <gtest/gtest.h>
+#include <stdlib.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -15,6 +18,7 @@
 #include "platform/audio.h"
 #include "platform/clock.h"
 #include "platform/cmdline.h"
+#include "platform/config.h"
 #include "tests/game/speech_recorder.h"
 #include "tests/support/engine_test_util.h"
 
@@ -42,6 +46,20 @@ class game_console : public ::testing::Test {
   void TearDown() override {
     audio_end();
     console_shutdown();
+    if (!folder_.empty()) {
+      std::error_code ec;
+      std::filesystem::remove_all(folder_, ec);
+    }
+  }
+  // Starts the program from a scratch folder whose TALVEK.INI holds these
+  // lines (and no user folder), so the game's settings come from them.
+  void use_family_file(const std::string& lines) {
+    std::string tmpl = (std::filesystem::temp_directory_path() / "torvelin-game-XXXXXX").string();
+    if (::mkdtemp(tmpl.data()) == nullptr) return;
+    folder_ = tmpl;
+    std::ofstream(folder_ / "TALVEK.INI", std::ios::binary) << lines;
+    ::setenv("XDG_CONFIG_HOME", (folder_ / "cfg").c_str(), 1);
+    config_set_start_folder(folder_.string());
   }
   // The texts written through the catalogue (line ends dropped).
   static std::vector<std::string> written() {
@@ -66,6 +84,9 @@ class game_console : public ::testing::Test {
     }
     return out;
   }
+
+ private:
+  std::filesystem::path folder_;  // the scratch start folder, if any
 };
 
 }  // namespace game_test

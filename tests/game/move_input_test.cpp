@@ -39,6 +39,26 @@ TEST_F(MoveInput, TypedStyles) {
       {"", "xyz", {}},
       {"", "e2--e4", {}},
       {two_knights, "b1-d2", {"b1d2"}},
+      // Algebraic notation, Portuguese letters first, then English.
+      {"", "Cf3", {"g1f3"}},
+      {"", "Nf3", {"g1f3"}},
+      {"", "e4", {"e2e4"}},
+      {"", "Cf4", {}},
+      {"4k3/8/8/3p4/4P3/8/8/4K3 w - - 0 1", "exd5", {"e4d5"}},
+      {"4k3/8/8/3p4/4P3/8/8/4K3 w - - 0 1", "e:d5", {"e4d5"}},
+      {"8/4P3/8/8/8/8/k7/4K3 w - - 0 1", "e8=D", {"e7e8d"}},
+      {"8/4P3/8/8/8/8/k7/4K3 w - - 0 1", "e8=Q", {"e7e8d"}},
+      {"8/4P3/8/8/8/8/k7/4K3 w - - 0 1", "e8C", {"e7e8c"}},
+      {"4k3/8/8/8/8/8/8/4K2R w K - 0 1", "O-O", {"e1g1"}},
+      {"4k3/8/8/8/8/8/8/4K2R w K - 0 1", "0-0", {"e1g1"}},
+      {"4k3/8/8/8/8/8/8/R3K3 w Q - 0 1", "O-O-O", {"e1c1"}},
+      {"4k3/8/8/8/8/8/8/4K2R w K - 0 1", "Rf1", {"e1f1"}},  // R: the king when he can
+      {"4k3/8/8/8/8/8/8/4K2R w K - 0 1", "Rh2", {"h1h2"}},  // else the rook
+      {"4k3/8/8/8/8/8/8/4K2R w K - 0 1", "Tf1", {"h1f1"}},
+      {"4k3/8/8/8/8/8/8/4K2R w K - 0 1", "Kd1", {"e1d1"}},
+      {two_knights, "Cd2", {"b1d2", "f1d2"}},
+      {two_knights, "Nbd2", {"b1d2"}},
+      {two_knights, "Cfd2", {"f1d2"}},
   };
   for (const input_case& c : cases) {
     if (*c.fen != '\0')
@@ -46,9 +66,24 @@ TEST_F(MoveInput, TypedStyles) {
     else
       engine_test::start_engine();
     std::vector<std::string> named;
-    for (int32_t m : game::read_typed_move(c.typed)) named.push_back(game::move_text(m));
+    for (int32_t m : game::read_typed_move(c.typed)) named.push_back(engine::move_text(m));
     EXPECT_EQ(named, c.moves) << c.typed;
   }
+}
+
+TEST_F(MoveInput, AnAmbiguousMoveIsAskedAbout) {
+  engine_test::setup("4k3/8/8/8/8/8/8/1N2KN2 w - - 0 1");
+  game_test::record_speech();
+  EXPECT_FALSE(game::try_user_move("Cd2"));
+  EXPECT_EQ(engine::state().game_ply, 0);  // nothing played
+  EXPECT_EQ(written(), (std::vector<std::string>{"Qual lance: ", "Cavalo", " ", "b1 d2", " ou ",
+                                                 "Cavalo", " ", "f1 d2", "?"}));
+  EXPECT_EQ(spoken(), (std::vector<std::string>{"Qual lance: ", "Cavalo", "b1 d2", " ou ", "Cavalo",
+                                                "f1 d2"}));
+  EXPECT_FALSE(wrote("Movimento ilegal."));
+  game_test::record_speech();
+  EXPECT_TRUE(game::try_user_move("Cbd2"));
+  EXPECT_EQ(engine::state().game_ply, 1);
 }
 
 TEST_F(MoveInput, PlayedThroughThePrompt) {

@@ -239,6 +239,7 @@ TEST_F(GameRules, SettingNumbers) {
 }
 
 TEST_F(GameRules, BoardGeometryColoursAndDialogueCursor) {
+  use_family_file("[BRAILLE]\r\nMODO=0\r\n");  // no colour keys
   engine_test::setup("4k3/8/8/8/8/8/8/R3K2q w - - 0 1");
   set_text_window(1, 3, 40, 25);
   set_cursor(5, 7);
@@ -255,8 +256,8 @@ TEST_F(GameRules, BoardGeometryColoursAndDialogueCursor) {
   EXPECT_EQ(cell(51, 10), '1');
   EXPECT_EQ(cell(55, 12), 'a');
   EXPECT_EQ(cell(76, 12), 'h');
-  // a1 white rook: yellow on black (a1 is dark); h1 black queen: cyan on
-  // brown (h1 is light, like a8 and e8).
+  // Without the colour keys: a1 white rook yellow on black (a1 is dark); h1
+  // black queen cyan on brown (h1 is light, like a8 and e8).
   EXPECT_EQ(cell(55, 10), 'T');
   EXPECT_EQ(attr(55, 10), 0x0E);
   EXPECT_EQ(cell(76, 10), 'd');
@@ -266,6 +267,44 @@ TEST_F(GameRules, BoardGeometryColoursAndDialogueCursor) {
   EXPECT_EQ(attr(70, 3), 0x0F);  // f8: dark, empty
   EXPECT_EQ(cell(55, 3), '.');
   EXPECT_EQ(attr(55, 3), 0x6F);
+}
+
+TEST_F(GameRules, BoardColoursFromTheSettings) {
+  // The shipped colours: grey light squares, black dark ones, white and
+  // yellow letters on a black plate.
+  use_family_file(
+      "[VIDEO]\r\nCORCASACLARA=8\r\nCORCASAESCURA=0\r\nCORPECABRANCA=15\r\nCORPECAPRETA=14\r\n"
+      "FUNDOPECA=0\r\n");
+  engine_test::setup("4k3/8/8/8/8/8/8/R3K2q w - - 0 1");
+  game::show_board();
+  auto attr = [](int col, int row) { return console_attrs()[(row - 1) * 80 + col - 1]; };
+  const std::pair<int, int> cells[][2] = {
+      // {letter cell, its left blank} -> attributes below
+      {{55, 10}, {54, 10}},  // a1 white rook, dark square
+      {{76, 10}, {75, 10}},  // h1 black queen, light square
+      {{55, 3}, {54, 3}},    // a8 empty, light
+      {{58, 3}, {57, 3}},    // b8 empty, dark
+  };
+  const uint8_t expected[][2] = {{0x0F, 0x0F}, {0x0E, 0x8F}, {0x8F, 0x8F}, {0x0F, 0x0F}};
+  for (size_t i = 0; i < std::size(cells); ++i) {
+    EXPECT_EQ(attr(cells[i][0].first, cells[i][0].second), expected[i][0]) << i;
+    EXPECT_EQ(attr(cells[i][1].first, cells[i][1].second), expected[i][1]) << i;
+  }
+}
+
+TEST_F(GameRules, BoardFromBlacksSideWhenTheComputerPlaysWhite) {
+  use_family_file("[VIDEO]\r\nTABULEIROPRETAS=S\r\n");
+  engine_test::start_engine();
+  auto cell = [](int col, int row) { return console_chars()[(row - 1) * 80 + col - 1]; };
+  for (const int computer : {engine::empty, engine::white}) {
+    engine::state().computer_side = computer;
+    game::show_board();
+    const bool flipped = computer == engine::white;
+    EXPECT_EQ(cell(51, 3), flipped ? '1' : '8');
+    EXPECT_EQ(cell(55, 12), flipped ? 'h' : 'a');
+    EXPECT_EQ(cell(55, 3), flipped ? 'T' : 't');  // h1 or a8
+    EXPECT_EQ(cell(64, 3), flipped ? 'R' : 'd');  // e1 or d8
+  }
 }
 
 // Runs the game menu with a key script; returns the command character.
