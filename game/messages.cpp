@@ -136,7 +136,7 @@ const message_entry messages[message_count] = {
     {"XDKESC", "Esc: termina o jogo"},
     {"XDAMBIG", "Qual lance: "},
     {"XDOU", " ou "},
-    {"XDTELAPQ", "Terminal menor que 80 por 25: o tabuleiro fica cortado."},
+    {"XDTELAPQ", "Terminal menor que 80x25: tela cortada."},
 };
 
 const char* const piece_message_keys[7] = {"XDPEAO", "XDCAVALO", "XDBISPO", "XDTORRE",

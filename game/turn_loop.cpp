@@ -28,6 +28,7 @@
 #include "game/move_announcer.h"
 #include "game/move_input.h"
 #include "platform/config.h"
+#include "platform/display_terminal.h"
 #include "speech/speaker.h"
 #include "speech/time_words.h"
 
@@ -152,6 +153,11 @@ void start_up() {
   flush_keys();
   announce("XDAPTF9", 1);
   announce("XDDICA", 1);
+  int columns = 0;
+  int rows = 0;
+  if (terminal_display_size(columns, rows) && (columns < 80 || rows < 25)) {
+    announce("XDTELAPQ", 1);
+  }
   engine::make_keys();
   engine::reset_position();
   open_opening_book();

@@ -155,7 +155,7 @@ const expected_message kCatalogue[] = {
     {"XDKESC", "Esc: termina o jogo"},
     {"XDAMBIG", "Qual lance: "},
     {"XDOU", " ou "},
-    {"XDTELAPQ", "Terminal menor que 80 por 25: o tabuleiro fica cortado."},
+    {"XDTELAPQ", "Terminal menor que 80x25: tela cortada."},
 };
 
 TEST(Catalogue, TableByteForByte) {
