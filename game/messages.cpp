@@ -111,7 +111,7 @@ const message_entry messages[message_count] = {
     {"XDMINUTS", " minutos e "},
     {"XDSEGS", " segundos"},
     {"XDAJUDA", "Ajuda: use as setas para ler"},
-    {"XDKLANCE", "Lance: e2e4, e2-e4, Cf3 ou O-O; uma letra: comando do menu"},
+    {"XDKLANCE", "Lance: e2e4, e2-e4 ou Cf3; uma letra: comando do menu"},
     {"XDKF1", "F1 ou F9: menu do jogo"},
     {"XDKF2", "F2: o \xFAltimo lance"},
     {"XDKSF2", "Shift+F2: os dez \xFAltimos lances"},
