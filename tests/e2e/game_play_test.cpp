@@ -153,14 +153,14 @@ std::vector<script_case> cases() {
        {}},
       // 't' in the menu searches after the first entry (which starts with T):
       // it fails, and the second 't' searches again from the top. The second
-      // answer counts the program time the start-up and menu speech took.
+      // answer counts the time the start-up and menu speech took (0 or 1 s).
       {"ElapsedTimeByLetterAndMenu",
        "",
        "t<Enter><F9>t<Enter><F9>tt<Enter><F9><Esc><F12>",
        255,
        {"\n0 segundos.\nBrancas jogam>\nUse as setas para op",
         "\nOp\xC3\xA7\xC3\xA3o inv\xC3\xA1lida, aperte F9 para menu\nBrancas jogam>\n",
-        "Use as setas para op", "\nT\n1 segundos.\nBrancas jogam>\n", "Use as setas para op",
+        "Use as setas para op", "\nT\n", " segundos.\nBrancas jogam>\n", "Use as setas para op",
         "\nOp\xC3\xA7\xC3\xA3o inv\xC3\xA1lida, aperte F9 para menu\n",
         "Brancas jogam> Op\xC3\xA7\xC3\xA3o inv\xC3\xA1lida, aperte F9\n para menu\nBrancas "
         "jogam>"},
