@@ -8,6 +8,7 @@
 #include "console/screen_settings.h"
 #include "console/text_streams.h"
 #include "engine/state.h"
+#include "game/game_settings.h"
 #include "game/messages.h"
 #include "speech/speaker.h"
 
@@ -35,8 +36,59 @@ void set_dialogue_window(int column, int row) {
   set_cursor(column, row);
 }
 
+// Whether the board is drawn from Black's side: asked for in the settings
+// and the player plays Black against the computer.
+bool flipped_view() {
+  return board_from_blacks_side() && engine::state().computer_side == engine::white;
+}
+
+// The screen column and row (1-based) of a square's cell.
+int cell_column(int square) {
+  const int c = engine::column_of(square);
+  return 3 * (flipped_view() ? 7 - c : c) + 54;
+}
+int cell_row(int square) {
+  const int r = engine::row_of(square);
+  return (flipped_view() ? 7 - r : r) + 3;
+}
+
+// Draws the 3-character cell of a square where it stands on screen: the
+// piece's letter (upper case White, lower case Black) or "." on the
+// square's colour; the board cursor's cell (cursor true) whole in the
+// cursor's colours.
+void draw_cell(int square, bool with_cursor) {
+  const engine::engine_state& st = engine::state();
+  const board_colours colours = board_colour_settings();
+  const int colour = st.board_colour[square];
+  const int piece = st.board_piece[square];
+  const bool light = (engine::row_of(square) + engine::column_of(square)) % 2 == 0;
+  const int square_back =
+      with_cursor ? colours.cursor_back : (light ? colours.light_square : colours.dark_square);
+  set_cursor(cell_column(square), cell_row(square));
+  set_back_colour(square_back);
+  write(" ");
+  if ((colour == engine::white || colour == engine::black) && piece >= 0 && piece < 6) {
+    char letter = engine::piece_letters[piece];
+    if (colour == engine::black) letter = static_cast<char>(letter - 'A' + 'a');
+    if (!with_cursor && colours.piece_back >= 0) set_back_colour(colours.piece_back);
+    set_fore_colour(with_cursor
+                        ? colours.cursor_fore
+                        : (colour == engine::white ? colours.white_piece : colours.black_piece));
+    write(std::string(1, letter));
+    set_fore_colour(15);
+    set_back_colour(square_back);
+  } else {
+    if (with_cursor) set_fore_colour(colours.cursor_fore);
+    write(".");
+    set_fore_colour(15);
+  }
+  write(" ");
+  set_back_colour(0);
+}
+
 void go_to_cursor_cell() {
-  set_cursor(3 * cursor().column + 55, cursor().row + 3);
+  const int square = cursor().row * 8 + cursor().column;
+  set_cursor(cell_column(square) + 1, cell_row(square));
 }
 
 }  // namespace
@@ -52,34 +104,16 @@ int board_cursor_row() {
 void show_board() {
   const int column = cursor_column();
   const int row = cursor_row();
-  const engine::engine_state& st = engine::state();
+  const bool flipped = flipped_view();
   set_text_window(1, 1, 80, 25);
-  set_cursor(50, 3);
-  write(" 8  ");
-  for (int s = 0; s < 64; ++s) {
-    set_back_colour((s + s / 8) % 2 == 1 ? 0 : 6);
-    const int colour = st.board_colour[s];
-    const int piece = st.board_piece[s];
-    if (colour == engine::white && piece >= 0 && piece < 6) {
-      set_fore_colour(14);
-      write(std::string(" ") + engine::piece_letters[piece] + " ");
-      set_fore_colour(15);
-    } else if (colour == engine::black && piece >= 0 && piece < 6) {
-      set_fore_colour(3);
-      const char lower = static_cast<char>(engine::piece_letters[piece] - 'A' + 'a');
-      write(std::string(" ") + lower + " ");
-      set_fore_colour(15);
-    } else {
-      write(" . ");
-    }
-    set_back_colour(0);
-    if (s % 8 == 7 && s != 63) {
-      set_cursor(50, engine::row_of(s) + 4);
-      write(" " + std::to_string(7 - engine::row_of(s)) + "  ");
-    }
+  for (int line = 0; line < 8; ++line) {
+    set_cursor(50, line + 3);
+    write(" " + std::to_string(flipped ? line + 1 : 8 - line) + "  ");
+    for (int cell = 0; cell < 8; ++cell)
+      draw_cell(flipped ? 63 - (line * 8 + cell) : line * 8 + cell, false);
   }
   set_cursor(50, 12);
-  write("     a  b  c  d  e  f  g  h");
+  write(flipped ? "     h  g  f  e  d  c  b  a" : "     a  b  c  d  e  f  g  h");
   set_dialogue_window(column, row);
 }
 
@@ -108,6 +142,8 @@ bool pick_move_on_board(std::string& text) {
   const int dialogue_row = cursor_row();
   set_text_window(1, 1, 80, 25);
   board_cursor& c = cursor();
+  const int step = flipped_view() ? -1 : 1;  // arrows follow the board as drawn
+  draw_cell(c.row * 8 + c.column, true);
   go_to_cursor_cell();
   caret_on();
   say_square(c.column, c.row);
@@ -117,19 +153,20 @@ bool pick_move_on_board(std::string& text) {
   for (;;) {
     key = wait_key();
     caret_off();
+    draw_cell(c.row * 8 + c.column, false);
     if (key == 0) {
       switch (wait_key()) {
         case 72:
-          --c.row;
+          c.row -= step;
           break;
         case 75:
-          --c.column;
+          c.column -= step;
           break;
         case 77:
-          ++c.column;
+          c.column += step;
           break;
         case 80:
-          ++c.row;
+          c.row += step;
           break;
         default:
           break;
@@ -140,9 +177,10 @@ bool pick_move_on_board(std::string& text) {
       c.column = std::clamp(c.column, 0, 7);
       c.row = std::clamp(c.row, 0, 7);
     }
+    const int square = c.row * 8 + c.column;
+    draw_cell(square, true);
     go_to_cursor_cell();
     caret_on();
-    const int square = c.row * 8 + c.column;
     if (key == 8) {
       origin = -1;
     } else if (key == 13) {
@@ -157,6 +195,7 @@ bool pick_move_on_board(std::string& text) {
     caret_off();
     if (key == 27 || destination >= 0) break;
   }
+  draw_cell(c.row * 8 + c.column, false);
   buzz();
   set_dialogue_window(dialogue_column, dialogue_row);
   if (key == 27) {

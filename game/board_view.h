@@ -7,7 +7,11 @@
 // Screen geometry (absolute, 1-based): rank lines on rows 3 (rank 8) to 10
 // (rank 1), each a 4-character label at column 50 then eight 3-character
 // cells, the piece of board column k at column 55 + 3k; the file letters on
-// row 12. The dialogue window is columns 1-40, rows 3-25.
+// row 12. The dialogue window is columns 1-40, rows 3-25. The colours come
+// from the settings (game_settings.h); the cursor's cell is drawn whole in
+// the cursor's colours while the board cursor is in use. With the setting
+// for it and the computer playing White, the board is drawn from Black's
+// side (rank 1 on row 3, file h at the left) and the arrows follow it.
 #pragma once
 
 #include <string>

@@ -14,7 +14,9 @@
 #include "engine/search.h"
 #include "engine/state.h"
 #include "game/external_opponent.h"
+#include "game/board_questions.h"
 #include "game/game_files.h"
+#include "game/game_settings.h"
 #include "game/messages.h"
 #include "game/turn_loop.h"
 #include "speech/speaker.h"
@@ -36,12 +38,13 @@ std::string trimmed(const std::string& s) {
 }
 }  // namespace
 
+const char* const menu_item_keys[11] = {"XDMENUT", "XDMENUU", "XDMENUH", "XDMENUC",
+                                        "XDMENUN", "XDMENUG", "XDMENUR", "XDMENUP",
+                                        "XDMENUJ", "XDMENUD", "XDMNESC"};
+
 namespace {
 
-// The menu: item keys and their command characters, item 1 first.
-constexpr const char* menu_keys[11] = {"XDMENUT", "XDMENUU", "XDMENUH", "XDMENUC",
-                                       "XDMENUN", "XDMENUG", "XDMENUR", "XDMENUP",
-                                       "XDMENUJ", "XDMENUD", "XDMNESC"};
+// The command characters of the menu's items, item 1 first.
 constexpr char menu_letters[11] = {'T', 'U', 'H', 'C', 'N', 'G', 'R', 'P', 'J', 'D', 27};
 
 }  // namespace
@@ -51,7 +54,7 @@ char game_menu() {
   announce("XDUSESET", 1);
   reserve_lines(11);
   open_option_box(0, cursor_row(), 40, 5, 11);
-  for (const char* key : menu_keys) add_option(key, message_text(key));
+  for (const char* key : menu_item_keys) add_option(key, message_text(key));
   const int k = run_option_box();
   return k >= 1 && k <= 11 ? menu_letters[k - 1] : static_cast<char>(1);
 }
@@ -113,9 +116,13 @@ void undo_last_move() {
     buzz();
     return;
   }
-  st.computer_side = engine::empty;
   st.search_ply = 0;
   engine::undo_move();
+  if (!partner_chosen()) {
+    st.computer_side = engine::empty;
+  } else if (st.side_to_move == st.computer_side && st.game_ply > 0) {
+    engine::undo_move();  // the computer's reply and the player's move
+  }
   st.search_ply = 0;
   engine::generate_moves();
   announce("XDOK", 1);
@@ -216,7 +223,8 @@ void configure() {
 
 void new_game() {
   engine::engine_state& st = engine::state();
-  st.computer_side = engine::empty;
+  if (!partner_chosen()) st.computer_side = engine::empty;
+  clock_restart();
   engine::reset_position();
   engine::generate_moves();
   end_external_game();

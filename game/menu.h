@@ -10,14 +10,21 @@ namespace game {
 // The game menu: the chosen command character, or 1 when left without one.
 char game_menu();
 
+// The catalogue keys of the menu's items, item 1 first.
+extern const char* const menu_item_keys[11];
+
 // Runs the command of a character (either case); anything unknown gives
 // "XDOPINV".
 void menu_command(char ch);
 
 void say_elapsed();
+// Takes back the last move and pauses the computer; with a partner chosen
+// in the settings (game_settings.h) the computer keeps its side and the
+// move before is taken back too when the computer would move next.
 void undo_last_move();
 void show_move_list();
 void configure();
+// The start position; the computer pauses unless a partner is chosen.
 void new_game();
 
 // The settings' answers: the time limit in minutes (1 ... max_time_minutes)

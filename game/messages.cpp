@@ -79,6 +79,71 @@ const message_entry messages[message_count] = {
     {"XDFENCOP", "Posi\xE7\xE3o FEN copiada para a \xE1rea de transfer\xEAncia."},
     {"XDADVERS", "Advers\xE1rio (cl\xE1ssico, iniciante, clube, forte, mestre): "},
     {"XDADVFAL", "O advers\xE1rio externo falhou; o motor interno continua a partida."},
+    {"XDROQPEQ", "roque pequeno"},
+    {"XDROQGRD", "roque grande"},
+    {"XDPROMOV", "promove a "},
+    {"XDDICA", "Lance: e2e4. Ajuda: F11."},
+    {"XDSEMLAN", "Nenhum lance ainda."},
+    {"XDQCASA", "Qual casa? "},
+    {"XDQLINHA", "Qual fileira, coluna ou casa? "},
+    {"XDCASINV", "casa inv\xE1lida"},
+    {"XDVAZIA", "vazia"},
+    {"XDVAZ1", "uma vazia"},
+    {"XDVAZ2", "duas vazias"},
+    {"XDVAZ3", "tr\xEAs vazias"},
+    {"XDVAZ4", "quatro vazias"},
+    {"XDVAZ5", "cinco vazias"},
+    {"XDVAZ6", "seis vazias"},
+    {"XDVAZ7", "sete vazias"},
+    {"XDVAZ8", "oito vazias"},
+    {"XDATACB", "atacada pelas Brancas: "},
+    {"XDATACP", "atacada pelas Pretas: "},
+    {"XDNINGUE", "ningu\xE9m"},
+    {"XDSEMMOV", "sem lances legais"},
+    {"XDLANCES", "lances: "},
+    {"XDPEOES",
+     "Pe\xF5"
+     "es"},
+    {"XDCAVALS", "Cavalos"},
+    {"XDBISPOS", "Bispos"},
+    {"XDTORRES", "Torres"},
+    {"XDDAMAS", "Damas"},
+    {"XDEM", " em "},
+    {"XDE", " e "},
+    {"XDPONTOS", " pontos"},
+    {"XDIGUAL", "material igual"},
+    {"XDFAVORB", "vantagem das Brancas: "},
+    {"XDFAVORP", "vantagem das Pretas: "},
+    {"XDUSARAM", " usaram "},
+    {"XDMINUTS", " minutos e "},
+    {"XDSEGS", " segundos"},
+    {"XDAJUDA", "Ajuda: use as setas para ler"},
+    {"XDKLANCE", "Lance: e2e4, e2-e4 ou Cf3; uma letra: comando do menu"},
+    {"XDKF1", "F1 ou F9: menu do jogo"},
+    {"XDKF2", "F2: o \xFAltimo lance"},
+    {"XDKSF2", "Shift+F2: os dez \xFAltimos lances"},
+    {"XDKF3",
+     "F3: minhas pe\xE7"
+     "as"},
+    {"XDKSF3",
+     "Shift+F3: as pe\xE7"
+     "as do advers\xE1rio"},
+    {"XDKF4", "F4: material"},
+    {"XDKSF4", "Shift+F4: rel\xF3gio"},
+    {"XDKF5", "F5: quem ataca uma casa"},
+    {"XDKF6",
+     "F6: lances da pe\xE7"
+     "a de uma casa"},
+    {"XDKF7", "F7: ler fileira, coluna ou diagonais"},
+    {"XDKF8", "F8: hora"},
+    {"XDKCF8", "Ctrl+F8: data"},
+    {"XDKF11", "F11: esta ajuda"},
+    {"XDKSETAS", "Setas: cursor do tabuleiro; Enter escolhe a casa; Backspace desfaz; Esc desiste"},
+    {"XDKDEL", "Delete: limpa a tela"},
+    {"XDKESC", "Esc: termina o jogo"},
+    {"XDAMBIG", "Qual lance: "},
+    {"XDOU", " ou "},
+    {"XDTELAPQ", "Terminal menor que 80x25: tela cortada."},
 };
 
 const char* const piece_message_keys[7] = {"XDPEAO", "XDCAVALO", "XDBISPO", "XDTORRE",
@@ -144,6 +209,19 @@ void announce(std::string_view key, int n) {
     if (!out.empty()) write(out);
   }
   speak(key, text);
+}
+
+void announce_text(std::string_view text, int n) {
+  if (n >= 0) {
+    std::string out(text);
+    for (int i = 0; i < n; ++i) out += "\r\n";
+    if (!out.empty()) write(out);
+  }
+  speak("", text);
+}
+
+void write_only(std::string_view text) {
+  if (!text.empty()) write(text);
 }
 
 }  // namespace game

@@ -24,9 +24,12 @@ struct message_entry {
 // "XDLIMITE" (the draw when the game record is full) and "XDVALINV" (a
 // setting out of its range, refused), then the game files' confirmations
 // and PGN and FEN messages: "XDGRAVOK", "XDRESTOK", "XDPGNLAN", "XDPGNLIN",
-// "XDFENCOP"; then "XDADVERS" (the opponent's level in the settings) and
-// "XDADVFAL" (the outside opponent failed).
-inline constexpr int message_count = 68;
+// "XDFENCOP"; "XDADVERS" (the opponent's level in the settings) and
+// "XDADVFAL" (the outside opponent failed); then the words of the complete
+// move announcements (castling, promotion), the start-up hint, the answers
+// of the prompt's questions (board_questions.h), the help list of the
+// prompt's keys, the ambiguous-move question and the small-terminal warning.
+inline constexpr int message_count = 125;
 extern const message_entry messages[message_count];
 
 // The message key of each piece code (pawn .. king); the empty square (6)
@@ -64,5 +67,12 @@ void say_message(std::string_view key);
 // speaks it: the key's recorded sound when one exists, else the text. An
 // empty text is not spoken.
 void announce(std::string_view key, int n);
+
+// Writes a literal text that is no catalogue entry (squares, numbers)
+// followed by n line ends (nothing when n < 0), then speaks it.
+void announce_text(std::string_view text, int n);
+
+// Writes bytes through the hooks without speaking them (punctuation).
+void write_only(std::string_view text);
 
 }  // namespace game

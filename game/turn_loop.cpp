@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string_view>
+#include <vector>
 
 #include "console/keyboard.h"
 #include "console/screen.h"
@@ -19,12 +20,17 @@
 #include "engine/notation.h"
 #include "engine/search.h"
 #include "engine/state.h"
+#include "game/board_questions.h"
 #include "game/board_view.h"
 #include "game/external_opponent.h"
 #include "game/game_files.h"
+#include "game/game_settings.h"
 #include "game/menu.h"
 #include "game/messages.h"
+#include "game/move_announcer.h"
+#include "game/move_input.h"
 #include "platform/config.h"
+#include "platform/display_terminal.h"
 #include "speech/speaker.h"
 #include "speech/time_words.h"
 
@@ -90,6 +96,15 @@ void put_back_first(uint8_t key) {
   for (char c : later) queue_key(static_cast<uint8_t>(c));
 }
 
+// The index of a candidate move in the move stack of the position, or -1.
+int move_stack_index(int32_t move) {
+  const engine::engine_state& st = engine::state();
+  for (int i = st.ply_start[0]; i < st.ply_start[1]; ++i) {
+    if (st.move_stack[i].move == move) return i;
+  }
+  return -1;
+}
+
 bool any_king_in_check() {
   return engine::king_in_check(engine::white) || engine::king_in_check(engine::black);
 }
@@ -148,6 +163,12 @@ void start_up() {
   line_end();
   flush_keys();
   announce("XDAPTF9", 1);
+  announce("XDDICA", 1);
+  int columns = 0;
+  int rows = 0;
+  if (terminal_display_size(columns, rows) && (columns < 80 || rows < 25)) {
+    announce("XDTELAPQ", 1);
+  }
   engine::make_keys();
   engine::reset_position();
   open_opening_book();
@@ -156,12 +177,13 @@ void start_up() {
     set_game_start_fen(loop().start_fen);
   }
   engine::engine_state& st = engine::state();
-  st.computer_side = engine::empty;
+  st.computer_side = partner_side();
   st.time_limit_ms = engine::default_time_limit_ms;
   st.depth_limit = engine::default_depth_limit;
   std::memset(st.last_reply_text, 0, sizeof st.last_reply_text);
   st.game_started_at = engine::now_days();
   load_opponent_settings();
+  clock_restart();
 }
 
 void computer_turn() {
@@ -280,7 +302,7 @@ void user_turn() {
           break;
         }
         default:
-          announce("XDOPINF9", 1);
+          if (!answer_question(code, (held_modifiers() & mod_shift) != 0)) announce("XDOPINF9", 1);
           break;
       }
     }
@@ -290,7 +312,15 @@ void user_turn() {
 
 bool try_user_move(const std::string& text) {
   engine::engine_state& st = engine::state();
-  const int i = engine::find_move_by_text(text);
+  int i = engine::find_move_by_text(text);
+  if (i == -1) {
+    const std::vector<int32_t> typed = read_typed_move(text);
+    if (typed.size() > 1) {
+      ask_which_move(typed);
+      return false;
+    }
+    if (typed.size() == 1) i = move_stack_index(typed[0]);
+  }
   if (i != -1) announce_piece_on(engine::move_from(st.move_stack[i].move));
   if (i == -1 || !engine::play_move(st.move_stack[i].move)) {
     announce("XDILEGAL", 1);
@@ -300,6 +330,7 @@ bool try_user_move(const std::string& text) {
     }
     return i != -1;
   }
+  confirm_move(st.move_stack[i].move);
   st.search_ply = 0;
   engine::generate_moves();
   check_result();
@@ -317,13 +348,8 @@ void check_result() {
     }
   }
   st.search_ply = 0;
-  if (st.game_ply > 0) {
-    const int captured = st.game_record[st.game_ply - 1].captured;
-    if (captured >= 0 && captured < 6) {
-      announce("XDTOMA", 0);
-      announce(message_text(piece_message_keys[captured]), 1);
-    }
-  }
+  clock_note_move();
+  if (st.game_ply > 0) announce_move_extras(st.game_record[st.game_ply - 1]);
   if (!legal) {
     if (engine::king_in_check(st.side_to_move)) {
       end_with(st.side_to_move == engine::white ? "XDCHKPRE" : "XDCHKBRA");

@@ -423,6 +423,13 @@ int terminal_colour_of(int palette_index, int colours, bool& bold) {
   return ansi & 7;
 }
 
+bool terminal_display_size(int& columns, int& rows) {
+  if (open_display == nullptr) return false;
+  columns = COLS;
+  rows = LINES;
+  return true;
+}
+
 std::unique_ptr<display_backend> display_terminal_create(std::string* why) {
   if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) {
     if (why) *why = "the standard input and output are not a terminal";

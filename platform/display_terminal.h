@@ -17,3 +17,7 @@
 // the xterm 256-colour cube and grey ramp when there are 256 or more, else
 // the 16 or 8 ANSI colours (bright ones with bold when only 8). Sets bold.
 int terminal_colour_of(int palette_index, int colours, bool& bold);
+
+// The terminal's size in columns and rows while the terminal display is
+// open; false when it is not (window, headless).
+bool terminal_display_size(int& columns, int& rows);

@@ -57,9 +57,9 @@ TEST(GameFiles, SaveQuitRestoreAndRepeat) {
   EXPECT_EQ(game_e2e::rank_cells(r.screens[0], 5), " .  .  .  .  p  .  .  .");
   EXPECT_EQ(game_e2e::rank_cells(r.screens[0], 8), " t  c  b  d  r  b  c  t");
   EXPECT_EQ(r.screens[1].find("Empate provocado"), std::string::npos);
-  EXPECT_TRUE(
-      in_order(game_e2e::dialogue(r.last_screen()),
-               {"Brancas jogam> g1f3\nCavalo Empate provocado por repeti\xC3\xA7\xC3\xA3o\n"}))
+  EXPECT_TRUE(in_order(
+      game_e2e::dialogue(r.last_screen()),
+      {"Brancas jogam> g1f3\nCavalo g1 f3\nEmpate provocado por repeti\xC3\xA7\xC3\xA3o\n"}))
       << r.last_screen();
   EXPECT_EQ(r.exit_code, 0);
 }

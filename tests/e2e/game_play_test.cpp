@@ -56,7 +56,7 @@ std::vector<script_case> cases() {
        "",
        (kFoolsMateByBlack + "n"),
        0,
-       {"Pretas jogam> d8h4\nDama 0-1 {Pretas: checkmate}\nCheque\n",
+       {"Pretas jogam> d8h4\nDama d8 h4\n0-1 {Pretas: checkmate}\nCheque\n",
         "Deseja gravar para futuro estudo? n\n", "Foi um prazer.  Compartilhe e disfrute!"},
        {"buzz\nbuzz\nbuzz\nbuzz\nbuzz\nbuzz\nbuzz\nbuzz\n", "phrase checkmate\n",
         "buzz\nbuzz\nbuzz\nbuzz\nphrase Cheque\n", "phrase Foi um prazer\n"},
@@ -65,14 +65,14 @@ std::vector<script_case> cases() {
        "",
        (kFoolsMateByWhite + "n"),
        0,
-       {"Brancas jogam> d1h5\nDama 1-0 {Brancas: checkmate}\nCheque\n", "Foi um prazer."},
+       {"Brancas jogam> d1h5\nDama d1 h5\n1-0 {Brancas: checkmate}\nCheque\n", "Foi um prazer."},
        {"phrase Brancas\nchar 58\n", "phrase checkmate\n", "phrase Cheque\n"},
        {}},
       {"Stalemate",
        "",
        (kStalemate + "n"),
        0,
-       {"Brancas jogam> c8e6\nDama Jogo terminado em empate\nDeseja gravar"},
+       {"Brancas jogam> c8e6\nDama c8 e6\nJogo terminado em empate\nDeseja gravar"},
        {"phrase Jogo terminado em empate\n"},
        {}},
       {"IllegalMoveAndText",
@@ -92,7 +92,7 @@ std::vector<script_case> cases() {
        "",
        "<Up><Right><Right><Right><Up><Enter><Backspace><Right><Enter><Up><Up><Enter>",
        255,
-       {"Brancas jogam> e2e4\nPe\xC3\xA3o\nPretas jogam>"},
+       {"Brancas jogam> e2e4\nPe\xC3\xA3o e2 e4\nPretas jogam>"},
        {"click\nclick\nphrase Torre\nphrase Branca\nchar 97\nchar 49\n",
         "phrase Dama\nphrase Branca\nchar 100\nchar 49\n",
         "phrase Pe\xC3\xA3o\nphrase Branco\nchar 100\nchar 50\nphrase Pe\xC3\xA3o\nphrase "
@@ -112,7 +112,7 @@ std::vector<script_case> cases() {
        "",
        kPromotion,
        255,
-       {"Brancas jogam> e7e8c\nPe\xC3\xA3o Cheque\nPretas jogam>"},
+       {"Brancas jogam> e7e8c\nPe\xC3\xA3o e7 e8\npromove a Cavalo\nCheque\nPretas jogam>"},
        {"char 101\nchar 55\nchar 101\nchar 56\nchar 99\n", "phrase Cheque\n"},
        {}},
       {"ComputerCapturesAndChecks",
@@ -120,8 +120,9 @@ std::vector<script_case> cases() {
        (moves({"e2e4", "j", "e4d5", "b1c3"})),
        255,
        {"M\xC3\xA1quina de jogo ligada.\nMeu jogo: d7d5\nPe\xC3\xA3o\nBrancas jogam> e4d5\n"
-        "Pe\xC3\xA3o Toma Pe\xC3\xA3o\nMeu jogo: d8d5\nDama Toma Pe\xC3\xA3o\nBrancas jogam> b1c3\n"
-        "Cavalo\nMeu jogo: d5e5\nDama Cheque\nBrancas jogam>"},
+        "Pe\xC3\xA3o e4 d5\nToma Pe\xC3\xA3o\nMeu jogo: d8d5\nDama Toma Pe\xC3\xA3o\nBrancas "
+        "jogam> "
+        "b1c3\nCavalo b1 c3\nMeu jogo: d5e5\nDama Cheque\nBrancas jogam>"},
        {"phrase Meu jogo\n", "char 100\nchar 55\nchar 100\nchar 53\n",
         "phrase Dama\nphrase Toma\nphrase Pe", "phrase Cheque\n"},
        {}},
@@ -140,7 +141,7 @@ std::vector<script_case> cases() {
        moves({"e2e4", "j", "u", "e7e6"}),
        255,
        {"Meu jogo: e7e5\nPe\xC3\xA3o\nBrancas jogam> u\nOk\nPretas jogam> "
-        "e7e6\nPe\xC3\xA3o\nBrancas jogam>"},
+        "e7e6\nPe\xC3\xA3o e7 e6\nBrancas jogam>"},
        {"phrase Ok\n"},
        {}},
       {"NewGame",
@@ -151,14 +152,15 @@ std::vector<script_case> cases() {
        {},
        {}},
       // 't' in the menu searches after the first entry (which starts with T):
-      // it fails, and the second 't' searches again from the top.
+      // it fails, and the second 't' searches again from the top. The second
+      // answer counts the time the start-up and menu speech took (0 or 1 s).
       {"ElapsedTimeByLetterAndMenu",
        "",
-       "t<Enter><F9>t<Enter><F9>tt<Enter><F9><Esc><F2>",
+       "t<Enter><F9>t<Enter><F9>tt<Enter><F9><Esc><F12>",
        255,
        {"\n0 segundos.\nBrancas jogam>\nUse as setas para op",
         "\nOp\xC3\xA7\xC3\xA3o inv\xC3\xA1lida, aperte F9 para menu\nBrancas jogam>\n",
-        "Use as setas para op", "\nT\n0 segundos.\nBrancas jogam>\n", "Use as setas para op",
+        "Use as setas para op", "\nT\n", " segundos.\nBrancas jogam>\n", "Use as setas para op",
         "\nOp\xC3\xA7\xC3\xA3o inv\xC3\xA1lida, aperte F9 para menu\n",
         "Brancas jogam> Op\xC3\xA7\xC3\xA3o inv\xC3\xA1lida, aperte F9\n para menu\nBrancas "
         "jogam>"},
@@ -253,9 +255,10 @@ TEST(GameStart, MissingBookIsReportedOnScreen) {
   game_e2e::game_folder folder;
   folder.use_no_book();
   const game_e2e::run_result r = folder.run(moves({"e2e4"}));
-  EXPECT_TRUE(in_order(
-      game_e2e::dialogue(r.last_screen()),
-      {"Aperte F9 para acionar o menu.\nOpening book missing.\n", "Brancas jogam> e2e4\n"}))
+  EXPECT_TRUE(
+      in_order(game_e2e::dialogue(r.last_screen()),
+               {"Aperte F9 para acionar o menu.\nLance: e2e4. Ajuda: F11.\nOpening book missing.\n",
+                "Brancas jogam> e2e4\n"}))
       << r.last_screen();
   EXPECT_EQ(game_e2e::read_file(folder.path("stdout.txt")), "");
 }
@@ -268,9 +271,9 @@ TEST(GameResult, RepetitionAtExactlyThreeEarlierOccurrences) {
                                             "<Dump>" + moves({"f6g8"}) + "n");
   ASSERT_GE(r.screens.size(), 2u);
   EXPECT_EQ(r.screens[0].find("Empate provocado"), std::string::npos) << r.screens[0];
-  EXPECT_TRUE(
-      in_order(r.last_screen(),
-               {"Pretas jogam> f6g8\nCavalo Empate provocado por repeti\xC3\xA7\xC3\xA3o\n"}))
+  EXPECT_TRUE(in_order(
+      r.last_screen(),
+      {"Pretas jogam> f6g8\nCavalo f6 g8\nEmpate provocado por repeti\xC3\xA7\xC3\xA3o\n"}))
       << r.last_screen();
   EXPECT_EQ(r.exit_code, 0);
 }

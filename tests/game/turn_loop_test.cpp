@@ -1,7 +1,8 @@
 // The turn loop's rules and the board listing, in-process on a headless
 // console with the announcements recorded: results (mate by either side,
-// stalemate, fifty moves, the game-length limit first), capture words (none
-// for en passant), the player's move text, the settings' numbers, the board's
+// stalemate, fifty moves, the game-length limit first), the complete
+// announcement of a move (capture, en passant, castling, promotion), the
+// player's move text, the settings' numbers, the board's
 // geometry and colours, and the colour words of a square.
 #include "game/turn_loop.h"
 
@@ -27,50 +28,13 @@
 #include "platform/cmdline.h"
 #include "platform/keyscript.h"
 #include "speech/speaker.h"
+#include "tests/game/game_console_fixture.h"
 #include "tests/game/speech_recorder.h"
 #include "tests/support/engine_test_util.h"
 
 namespace {
 
-[[noreturn]] void throwing_exit(int code) {
-  throw code;
-}
-
-class GameRules : public ::testing::Test {
- protected:
-  void SetUp() override {
-    console_shutdown();
-    set_console_exit_hook(&throwing_exit);
-    console_options options;
-    options.display = display_choice::headless;
-    console_use_backend(create_display(options));
-    clock_set_virtual(true);
-    ensure_console();
-    audio_start(audio_backend::null);
-    engine_test::start_engine();
-    game_test::record_speech();
-    game::set_game_running(true);
-  }
-  void TearDown() override {
-    audio_end();
-    console_shutdown();
-  }
-  // The keys announced (text events of the recorder, "write:" dropped).
-  static std::vector<std::string> written() {
-    std::vector<std::string> out;
-    for (const std::string& e : game_test::recorder().events) {
-      if (e.rfind("write:", 0) != 0) continue;
-      std::string t = e.substr(6);
-      while (t.size() >= 2 && t.compare(t.size() - 2, 2, "\r\n") == 0) t.resize(t.size() - 2);
-      if (!t.empty()) out.push_back(t);
-    }
-    return out;
-  }
-  static bool wrote(const std::string& text) {
-    const std::vector<std::string> w = written();
-    return std::find(w.begin(), w.end(), text) != w.end();
-  }
-};
+class GameRules : public game_test::game_console {};
 
 struct result_case {
   const char* fen;
@@ -143,16 +107,75 @@ TEST_F(GameRules, GameLengthLimitEndsAsDrawAfterMateIsTested) {
   }
 }
 
-TEST_F(GameRules, CaptureWordsButNotEnPassant) {
+TEST_F(GameRules, EveryMoveAnnouncedInFull) {
+  // What is written after the player's move: the piece's word, the squares,
+  // then capture, castling, promotion, then check or the result.
+  struct announce_case {
+    const char* name;
+    const char* fen;
+    const char* move;
+    std::vector<std::string> written;  // the texts written, in order
+    bool check;                        // the turn loop says "Cheque" next
+  };
+  const announce_case cases[] = {
+      {"capture",
+       "n3k3/8/8/8/8/8/8/R3K3 w - - 0 1",
+       "a1a8",
+       {"Torre", "a1 a8", "Toma ", "Cavalo"},
+       true},
+      {"en passant",
+       "4k3/8/8/3pP3/8/8/8/4K3 w - d6 0 1",
+       "e5d6",
+       {"Pe\xE3o", "e5 d6", "Toma ", "Pe\xE3o"},
+       false},
+      {"black en passant with check",
+       "8/8/8/8/3Pp3/8/4K3/7k b - d3 0 1",
+       "e4d3",
+       {"Pe\xE3o", "e4 d3", "Toma ", "Pe\xE3o"},
+       true},
+      {"short castling",
+       "4k3/8/8/8/8/8/8/4K2R w K - 0 1",
+       "e1g1",
+       {"Rei", "e1 g1", "roque pequeno"},
+       false},
+      {"long castling with check",
+       "3k4/8/8/8/8/8/8/R3K3 w Q - 0 1",
+       "e1c1",
+       {"Rei", "e1 c1", "roque grande"},
+       true},
+      {"black short castling",
+       "4k2r/8/8/8/8/8/8/4K3 b k - 0 1",
+       "e8g8",
+       {"Rei", "e8 g8", "roque pequeno"},
+       false},
+      {"promotion",
+       "8/4P3/8/8/8/8/k7/4K3 w - - 0 1",
+       "e7e8c",
+       {"Pe\xE3o", "e7 e8", "promove a ", "Cavalo"},
+       false},
+      {"promotion taking, mate",
+       "1n5k/P7/7K/8/8/8/8/6R1 w - - 0 1",
+       "a7b8d",
+       {"Pe\xE3o", "a7 b8", "Toma ", "Cavalo", "promove a ", "Dama", "1-0 {Brancas: checkmate}"},
+       true},
+      {"promotion, stalemate",
+       "8/6P1/8/8/8/8/2K5/k7 w - - 0 1",
+       "g7g8d",
+       {"Pe\xE3o", "g7 g8", "promove a ", "Dama", "Jogo terminado em empate"},
+       false},
+  };
+  for (const announce_case& c : cases) {
+    engine_test::setup(c.fen);
+    game_test::record_speech();
+    game::set_game_running(true);
+    EXPECT_TRUE(game::try_user_move(c.move)) << c.name;
+    EXPECT_EQ(engine::king_in_check(engine::state().side_to_move), c.check) << c.name;
+    EXPECT_EQ(written(), c.written) << c.name;
+  }
+  // En passant: the pawn really is gone from d5.
   engine_test::setup("4k3/8/8/3pP3/8/8/8/4K3 w - d6 0 1");
-  game_test::record_speech();
   EXPECT_TRUE(game::try_user_move("e5d6"));
-  EXPECT_EQ(engine::state().board_colour[27], engine::empty);  // the d5 pawn is gone
-  EXPECT_FALSE(wrote("Toma "));
-  engine_test::setup("n3k3/8/8/8/8/8/8/R3K3 w - - 0 1");
-  game_test::record_speech();
-  EXPECT_TRUE(game::try_user_move("a1a8"));
-  EXPECT_EQ(written(), (std::vector<std::string>{"Torre", "Toma ", "Cavalo"}));
+  EXPECT_EQ(engine::state().board_colour[27], engine::empty);
 }
 
 TEST_F(GameRules, PlayerMoveTexts) {
@@ -216,6 +239,7 @@ TEST_F(GameRules, SettingNumbers) {
 }
 
 TEST_F(GameRules, BoardGeometryColoursAndDialogueCursor) {
+  use_family_file("[BRAILLE]\r\nMODO=0\r\n");  // no colour keys
   engine_test::setup("4k3/8/8/8/8/8/8/R3K2q w - - 0 1");
   set_text_window(1, 3, 40, 25);
   set_cursor(5, 7);
@@ -232,8 +256,8 @@ TEST_F(GameRules, BoardGeometryColoursAndDialogueCursor) {
   EXPECT_EQ(cell(51, 10), '1');
   EXPECT_EQ(cell(55, 12), 'a');
   EXPECT_EQ(cell(76, 12), 'h');
-  // a1 white rook: yellow on black (a1 is dark); h1 black queen: cyan on
-  // brown (h1 is light, like a8 and e8).
+  // Without the colour keys: a1 white rook yellow on black (a1 is dark); h1
+  // black queen cyan on brown (h1 is light, like a8 and e8).
   EXPECT_EQ(cell(55, 10), 'T');
   EXPECT_EQ(attr(55, 10), 0x0E);
   EXPECT_EQ(cell(76, 10), 'd');
@@ -243,6 +267,44 @@ TEST_F(GameRules, BoardGeometryColoursAndDialogueCursor) {
   EXPECT_EQ(attr(70, 3), 0x0F);  // f8: dark, empty
   EXPECT_EQ(cell(55, 3), '.');
   EXPECT_EQ(attr(55, 3), 0x6F);
+}
+
+TEST_F(GameRules, BoardColoursFromTheSettings) {
+  // The shipped colours: grey light squares, black dark ones, white and
+  // yellow letters on a black plate.
+  use_family_file(
+      "[VIDEO]\r\nCORCASACLARA=8\r\nCORCASAESCURA=0\r\nCORPECABRANCA=15\r\nCORPECAPRETA=14\r\n"
+      "FUNDOPECA=0\r\n");
+  engine_test::setup("4k3/8/8/8/8/8/8/R3K2q w - - 0 1");
+  game::show_board();
+  auto attr = [](int col, int row) { return console_attrs()[(row - 1) * 80 + col - 1]; };
+  const std::pair<int, int> cells[][2] = {
+      // {letter cell, its left blank} -> attributes below
+      {{55, 10}, {54, 10}},  // a1 white rook, dark square
+      {{76, 10}, {75, 10}},  // h1 black queen, light square
+      {{55, 3}, {54, 3}},    // a8 empty, light
+      {{58, 3}, {57, 3}},    // b8 empty, dark
+  };
+  const uint8_t expected[][2] = {{0x0F, 0x0F}, {0x0E, 0x8F}, {0x8F, 0x8F}, {0x0F, 0x0F}};
+  for (size_t i = 0; i < std::size(cells); ++i) {
+    EXPECT_EQ(attr(cells[i][0].first, cells[i][0].second), expected[i][0]) << i;
+    EXPECT_EQ(attr(cells[i][1].first, cells[i][1].second), expected[i][1]) << i;
+  }
+}
+
+TEST_F(GameRules, BoardFromBlacksSideWhenTheComputerPlaysWhite) {
+  use_family_file("[VIDEO]\r\nTABULEIROPRETAS=S\r\n");
+  engine_test::start_engine();
+  auto cell = [](int col, int row) { return console_chars()[(row - 1) * 80 + col - 1]; };
+  for (const int computer : {engine::empty, engine::white}) {
+    engine::state().computer_side = computer;
+    game::show_board();
+    const bool flipped = computer == engine::white;
+    EXPECT_EQ(cell(51, 3), flipped ? '1' : '8');
+    EXPECT_EQ(cell(55, 12), flipped ? 'h' : 'a');
+    EXPECT_EQ(cell(55, 3), flipped ? 'T' : 't');  // h1 or a8
+    EXPECT_EQ(cell(64, 3), flipped ? 'R' : 'd');  // e1 or d8
+  }
 }
 
 // Runs the game menu with a key script; returns the command character.

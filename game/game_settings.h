@@ -1,0 +1,48 @@
+// game_settings: the game's own keys of the family file TALVEK.INI.
+//
+//   [XADREZ] COMPUTADOR=pretas|brancas|nenhum   the side the computer plays
+//            from the first move; new game and undo keep it. Absent (or
+//            any other value): every game starts with the computer paused.
+//
+//   [VIDEO]  the board's colours, as colour codes 0 ... 15 (TABCORES maps
+//            them to the palette); a key absent keeps the board as it was:
+//            CORCASACLARA (light squares, 6), CORCASAESCURA (dark squares, 0),
+//            CORPECABRANCA (white's letters, 14), CORPECAPRETA (black's, 3),
+//            FUNDOPECA (the background of a piece's letter; absent: the
+//            square's colour), CURSORFUNDO and CURSORLETRA (the board
+//            cursor's cell, drawn whole: 15 and 0).
+//            TABULEIROPRETAS=S draws the board from Black's side when the
+//            computer plays White (absent or N: always from White's side).
+//
+// The keys are read from the family file in use only (the user's own copy
+// or, when there is none, the shipped one): a user's file that lacks a key
+// keeps the game as it was before the key existed.
+#pragma once
+
+namespace game {
+
+// Whether COMPUTADOR names a side or "nenhum".
+bool partner_chosen();
+
+// The computer's side from COMPUTADOR: engine::white, engine::black, or
+// engine::empty for "nenhum" and when absent.
+int partner_side();
+
+// The board's colour codes.
+struct board_colours {
+  int light_square = 6;  // background of the light squares (a8, h1)
+  int dark_square = 0;   // background of the dark squares (a1, h8)
+  int white_piece = 14;  // letters of White's pieces
+  int black_piece = 3;   // letters of Black's pieces
+  int piece_back = -1;   // background under a piece's letter, -1: the square's
+  int cursor_back = 15;  // background of the board cursor's cell
+  int cursor_fore = 0;   // letter colour of the board cursor's cell
+};
+
+// The colours of [VIDEO]; a key absent or out of 0 ... 15 keeps its default.
+board_colours board_colour_settings();
+
+// Whether TABULEIROPRETAS asks for the board from Black's side.
+bool board_from_blacks_side();
+
+}  // namespace game

@@ -1,0 +1,192 @@
+// End-to-end scripts of what a blind player asks of the board: complete
+// move announcements (en passant, castling, promotion, the player's move
+// confirmed), the computer as a partner from the first move (COMPUTADOR),
+// the one-key questions of the prompt, and moves typed as people type them.
+// Each runs the game headless and checks the last screen and the speech log.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "tests/e2e/game_run.h"
+
+namespace {
+
+// One script: its settings, book and keys, and what must show and be said.
+struct aid_case {
+  std::string name;                // test name
+  std::string partner;             // COMPUTADOR's value, "" for no key
+  std::string book;                // opening book lines ("" = the shipped book)
+  std::string keys;                // the key script
+  std::vector<std::string> shown;  // pieces of the last screen's dialogue, in order
+  std::vector<std::string> said;   // pieces of the speech log, in order
+  int computer_moves;              // how often the computer announced a move (-1: any)
+};
+
+void PrintTo(const aid_case& c, std::ostream* os) {
+  *os << c.name;
+}
+
+std::string moves(const std::vector<std::string>& list) {
+  std::string s;
+  for (const std::string& m : list) s += m + "<Enter>";
+  return s;
+}
+
+// Says the squares "e2 e4" as the speech log shows them.
+std::string squares_said(const std::string& a, const std::string& b) {
+  return "phrase " + a.substr(0, 1) + "\nnumber " + a.substr(1) + "\nphrase " + b.substr(0, 1) +
+         "\nnumber " + b.substr(1) + "\n";
+}
+
+const std::string kPawn = "Pe\xC3\xA3o";
+
+std::vector<aid_case> cases() {
+  return {
+      {"FoolsMateWithTheComputerAsBlack",
+       "pretas",
+       "f2f3 e7e5 g2g4 d8h4\n",
+       moves({"f2f3", "g2g4"}) + "n",
+       {"Lance: e2e4. Ajuda: F11.\n", "Brancas jogam> f2f3\n" + kPawn + " f2 f3\nMeu jogo: e7e5\n",
+        "Brancas jogam> g2g4\n" + kPawn + " g2 g4\nMeu jogo: d8h4\nDama 0-1 {Pretas: checkmate}\n",
+        "Foi um prazer."},
+       {"phrase Aperte F\nnumber 9\n", "phrase Lance\n", "phrase Ajuda\n", "phrase F\nnumber 11\n",
+        "phrase Meu jogo\n", "phrase checkmate\n", "phrase Cheque\n"},
+       2},
+      {"TheComputerAsWhiteOpens",
+       "brancas",
+       "e2e4 e7e5\n",
+       "",
+       {"Lance: e2e4. Ajuda: F11.\n", "Meu jogo: e2e4\n" + kPawn + "\nPretas jogam>"},
+       {"phrase Meu jogo\n"},
+       1},
+      {"UndoAndNewGameKeepThePartner",
+       "pretas",
+       "e2e4 e7e5\n",
+       moves({"e2e4", "u", "e2e4", "n", "e2e4"}),
+       {"Brancas jogam> u\nOk\nBrancas jogam> e2e4\n" + kPawn + " e2 e4\nMeu jogo: e7e5\n",
+        "Brancas jogam> n\n", "Brancas jogam> e2e4\n" + kPawn + " e2 e4\nMeu jogo: e7e5\n",
+        "Brancas jogam>"},
+       {"phrase Ok\n"},
+       3},
+      {"WithoutTheKeyTheComputerWaits",
+       "",
+       "",
+       moves({"e2e4"}),
+       {"Brancas jogam> e2e4\n" + kPawn + " e2 e4\nPretas jogam>"},
+       {},
+       0},
+      {"EnPassantByThePlayer",
+       "",
+       "",
+       moves({"e2e4", "a7a6", "e4e5", "d7d5", "e5d6"}),
+       {"Brancas jogam> e5d6\n" + kPawn + " e5 d6\nToma " + kPawn + "\nPretas jogam>"},
+       {squares_said("e5", "d6") + "phrase Toma\nphrase " + kPawn + "\n"},
+       0},
+      {"EnPassantByTheComputer",
+       "pretas",
+       "a2a3 d7d5 a3a4 d5d4 e2e4 d4e3\n",
+       moves({"a2a3", "a3a4", "e2e4"}),
+       {"Meu jogo: d4e3\n" + kPawn + " Toma " + kPawn + "\nBrancas jogam>"},
+       {"char 100\nchar 52\nchar 101\nchar 51\nphrase " + kPawn + "\nphrase Toma\nphrase " + kPawn +
+        "\n"},
+       3},
+      {"BothCastlings",
+       "",
+       "",
+       moves({"e2e4", "e7e5", "g1f3", "b8c6", "f1c4", "d7d6", "e1g1", "c8e6", "d2d3", "d8d7",
+              "b1c3", "e8c8"}),
+       {"Brancas jogam> e1g1\nRei e1 g1\nroque pequeno\n",
+        "Pretas jogam> e8c8\nRei e8 c8\nroque "
+        "grande\nBrancas jogam>"},
+       {"phrase Rei\n" + squares_said("e1", "g1") + "phrase roque pequeno\n",
+        "phrase Rei\n" + squares_said("e8", "c8") + "phrase roque grande\n"},
+       0},
+      {"PromotionToAQueenWithCheck",
+       "",
+       "",
+       moves({"d2d4", "e7e5", "d4e5", "e8e7", "e5e6", "e7f6", "e6e7", "a7a6", "e7d8d"}),
+       {"Brancas jogam> e7d8d\n" + kPawn +
+        " e7 d8\nToma Dama\npromove a Dama\nCheque\nPretas "
+        "jogam>"},
+       {squares_said("e7", "d8") + "phrase Toma\nphrase Dama\nphrase promove a\nphrase Dama\n",
+        "phrase Cheque\n"},
+       0},
+      {"ThreeInputStyles",
+       "",
+       "",
+       moves({"E2E4", "e7-e5", "g1 f3", "B8-C6"}),
+       {"Brancas jogam> E2E4\n" + kPawn + " e2 e4\n", "Pretas jogam> e7-e5\n" + kPawn + " e7 e5\n",
+        "Brancas jogam> g1 f3\nCavalo g1 f3\n",
+        "Pretas jogam> B8-C6\nCavalo b8 c6\nBrancas jogam>"},
+       {squares_said("e2", "e4"), squares_said("e7", "e5"), squares_said("g1", "f3"),
+        squares_said("b8", "c6")},
+       0},
+      {"QuestionsOnAFixedPosition",
+       "",
+       "",
+       moves({"e2e4", "e7e5", "g1f3", "b8c6", "f1b5", "a7a6"}) +
+           "<F2><Shift+F2><F3><Shift+F3><F4><Shift+F4><F5>C6<Enter><F6>b5<Enter><F7>4<Enter>"
+           "<F5>z9<Enter><F11><Down><Esc><F12>",
+       {"Brancas jogam>\nQual fileira, coluna ou casa? 4\nquatro vazias, e4 " + kPawn +
+            " Branco, tr\xC3\xAAs\nvazias.\n",
+        "Qual casa? z9\ncasa inv\xC3\xA1lida\n", "Ajuda: use as setas para ler\n",
+        "Brancas jogam> Op\xC3\xA7\xC3\xA3o inv\xC3\xA1lida"},
+       {// F2
+        "phrase Pretas\nphrase " + kPawn + "\n" + squares_said("a7", "a6"),
+        // Shift+F2: the first of the last ten, numbered
+        "number 1\nphrase Brancas\nphrase " + kPawn + "\n" + squares_said("e2", "e4"),
+        // F3
+        "phrase Brancas\nphrase Rei\nphrase em\nphrase e\nnumber 1\nphrase Dama\n",
+        // Shift+F3
+        "phrase Pretas\nphrase Rei\nphrase em\nphrase e\nnumber 8\n",
+        // F4
+        "phrase material igual\n",
+        // Shift+F4
+        "phrase Brancas\nphrase usaram\n",
+        // F5
+        "phrase Qual casa\n",
+        "phrase c\nnumber 6\nphrase Cavalo\nphrase Negro\nphrase atacada "
+        "pelas Brancas\n",
+        "phrase Bispo\nphrase b\nnumber 5\nphrase atacada pelas Pretas\n",
+        // F6
+        "phrase Bispo\nphrase Branco\nphrase lances\n",
+        // F7
+        "phrase quatro vazias\nphrase e\nnumber 4\nphrase " + kPawn +
+            "\nphrase Branco\nphrase tr\xC3\xAAs vazias\n",
+        // F5 with a bad square
+        "phrase casa inv\xC3\xA1lida\n",
+        // F11: the help list walked with the arrows
+        "phrase Ajuda\n", "phrase Lance\n", "phrase menu do jogo\n"},
+       0},
+  };
+}
+
+class GameAids : public ::testing::TestWithParam<aid_case> {};
+
+TEST_P(GameAids, ShowsAndSays) {
+  const aid_case& c = GetParam();
+  game_e2e::game_folder folder;
+  if (!c.partner.empty()) {
+    game_e2e::write_file(
+        folder.path("TALVEK.INI"),
+        std::string(game_e2e::kTalvekIni) + "[XADREZ]\r\nCOMPUTADOR=" + c.partner + "\r\n");
+  }
+  if (!c.book.empty()) folder.use_book(c.book);
+  const game_e2e::run_result r = folder.run(c.keys);
+  const std::string screen = game_e2e::dialogue(r.last_screen());
+  std::string missing;
+  EXPECT_TRUE(in_order(screen, c.shown, &missing)) << "missing: [" << missing << "]\n" << screen;
+  EXPECT_TRUE(in_order(r.speech, c.said, &missing)) << "not said: [" << missing << "]";
+  if (c.computer_moves >= 0) {
+    EXPECT_EQ(game_e2e::occurrences(r.speech, "phrase Meu jogo\n"), c.computer_moves);
+  }
+  EXPECT_EQ(r.error.find("runtime error"), std::string::npos) << r.error;
+}
+
+INSTANTIATE_TEST_SUITE_P(Scripts, GameAids, ::testing::ValuesIn(cases()),
+                         [](const ::testing::TestParamInfo<aid_case>& info) {
+                           return info.param.name;
+                         });
+
+}  // namespace

@@ -1,0 +1,199 @@
+// The one-key questions of the move prompt, in-process on a fixed position
+// (after 1. e4 e5 2. Cf3 Cc6 3. Bb5 a6): what each writes and says, that a
+// square is read in either case and refused otherwise, that a key cuts the
+// answer, and that no question changes the game.
+#include "game/board_questions.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "console/keyboard.h"
+#include "engine/board.h"
+#include "engine/state.h"
+#include "tests/game/game_console_fixture.h"
+
+namespace {
+
+class BoardQuestions : public game_test::game_console {
+ protected:
+  void SetUp() override {
+    game_console::SetUp();
+    engine_test::play_all({"e2e4", "e7e5", "g1f3", "b8c6", "f1b5", "a7a6"});
+    record_speech_again();
+  }
+  static void record_speech_again() { game_test::record_speech(); }
+  static void type(const std::string& keys) {
+    for (char c : keys) queue_key(static_cast<uint8_t>(c));
+  }
+};
+
+TEST(SquareText, EitherCaseOrRefused) {
+  const std::pair<const char*, int> cases[] = {
+      {"e4", 36}, {"E4", 36}, {" a8 ", 0}, {"h1", 63},  {"H8", 7}, {"i1", -1},
+      {"e9", -1}, {"e0", -1}, {"e", -1},   {"e44", -1}, {"", -1},  {"4e", -1},
+  };
+  for (const auto& [text, square] : cases) EXPECT_EQ(game::parse_square(text), square) << text;
+}
+
+struct question_case {
+  const char* name;
+  int code;                          // the F-key's code
+  bool shift;                        // with Shift
+  const char* typed;                 // the answer typed to the question, "" for none
+  std::vector<std::string> written;  // the texts written, in order (line ends dropped)
+};
+
+TEST_F(BoardQuestions, EachKeyOnAFixedPosition) {
+  const question_case cases[] = {
+      {"F2 last move", 60, false, "", {"Pretas: Pe\xE3o a7 a6"}},
+      {"Shift+F2 history",
+       60,
+       true,
+       "",
+       {"1 Brancas: Pe\xE3o e2 e4", "1 Pretas: Pe\xE3o e7 e5", "2 Brancas: Cavalo g1 f3",
+        "2 Pretas: Cavalo b8 c6", "3 Brancas: Bispo f1 b5", "3 Pretas: Pe\xE3o a7 a6"}},
+      {"F3 my pieces",
+       61,
+       false,
+       "",
+       {"Brancas: Rei em e1; Dama em d1; Torres em a1 e h1; Bispos em c1 e b5; Cavalos em b1 "
+        "e f3; Pe\xF5"
+        "es em a2, b2, c2, d2, f2, g2, h2 e e4"}},
+      {"Shift+F3 theirs",
+       61,
+       true,
+       "",
+       {"Pretas: Rei em e8; Dama em d8; Torres em a8 e h8; Bispos em c8 e f8; Cavalos em c6 "
+        "e g8; Pe\xF5"
+        "es em e5, a6, b7, c7, d7, f7, g7 e h7"}},
+      {"F4 material",
+       62,
+       false,
+       "",
+       {"Brancas: 1 Dama, 2 Torres, 2 Bispos, 2 Cavalos, 8 Pe\xF5"
+        "es; 39 pontos. Pretas: 1 "
+        "Dama, 2 Torres, 2 Bispos, 2 Cavalos, 8 Pe\xF5"
+        "es; 39 pontos. material igual"}},
+      {"Shift+F4 clock",
+       62,
+       true,
+       "",
+       {"Brancas usaram 0 minutos e 0 segundos. Pretas usaram 0 minutos e 0 segundos. Brancas "
+        "jogam"}},
+      {"F5 attackers",
+       63,
+       false,
+       "C6\r",
+       {"Qual casa? ",
+        "c6 Cavalo Negro; atacada pelas Brancas: Bispo b5; atacada pelas Pretas: "
+        "Pe\xE3o b7, Pe\xE3o d7"}},
+      {"F5 bad square", 63, false, "z9\r", {"Qual casa? ", "casa inv\xE1lida"}},
+      {"F6 moves",
+       64,
+       false,
+       "b5\r",
+       {"Qual casa? ", "b5 Bispo Branco: lances: a6, c6, a4, c4, d3, e2 e f1"}},
+      {"F6 king, castling included",
+       64,
+       false,
+       "e1\r",
+       {"Qual casa? ", "e1 Rei Branco: lances: e2, f1 e g1"}},
+      {"F6 nothing", 64, false, "a1\r", {"Qual casa? ", "a1 Torre Branca: sem lances legais"}},
+      {"F7 rank",
+       65,
+       false,
+       "4\r",
+       {"Qual fileira, coluna ou casa? ", "quatro vazias, e4 Pe\xE3o Branco, tr\xEAs vazias."}},
+      {"F7 file",
+       65,
+       false,
+       "E\r",
+       {"Qual fileira, coluna ou casa? ",
+        "e1 Rei Branco, duas vazias, e4 Pe\xE3o Branco, e5 Pe\xE3o Negro, duas vazias, e8 Rei "
+        "Negro."}},
+      {"F7 diagonals",
+       65,
+       false,
+       "c4\r",
+       {"Qual fileira, coluna ou casa? ",
+        "a2 g8: a2 Pe\xE3o Branco, quatro vazias, f7 Pe\xE3o Negro, g8 Cavalo Negro. f1 a6: "
+        "quatro vazias, b5 Bispo Branco, a6 Pe\xE3o Negro."}},
+  };
+  for (const question_case& c : cases) {
+    const std::string fen = engine::position_fen();
+    const int ply = engine::state().game_ply;
+    game_test::record_speech();
+    type(c.typed);
+    ASSERT_TRUE(game::answer_question(c.code, c.shift)) << c.name;
+    std::vector<std::string> w = written();
+    for (std::string& line : w) {  // the answer's lines joined again
+      for (size_t at = line.find("\r\n"); at != std::string::npos; at = line.find("\r\n", at)) {
+        line.replace(at, 2, " ");
+      }
+    }
+    EXPECT_EQ(w, c.written) << c.name;
+    EXPECT_FALSE(spoken().empty()) << c.name;
+    EXPECT_EQ(engine::position_fen(), fen) << c.name;
+    EXPECT_EQ(engine::state().game_ply, ply) << c.name;
+  }
+}
+
+TEST_F(BoardQuestions, KeysLeftFreeAskNothing) {
+  for (const auto& [code, shift] : {std::pair{63, true},
+                                    {64, true},
+                                    {65, true},
+                                    {66, true},
+                                    {67, true},
+                                    {69, true},
+                                    {70, false}}) {
+    EXPECT_FALSE(game::answer_question(code, shift)) << code << " " << shift;
+  }
+}
+
+TEST_F(BoardQuestions, AKeyCutsTheAnswer) {
+  game_test::record_speech();
+  game::answer_question(61, false);
+  const size_t whole = spoken().size();
+  game_test::record_speech();
+  queue_key('x');
+  game::answer_question(61, false);
+  EXPECT_GT(whole, 5u);
+  EXPECT_TRUE(spoken().empty());
+  EXPECT_EQ(written().size(), 1u);  // the answer is still written whole
+  EXPECT_EQ(key_queue_count(), 1);  // and the key waits for the prompt
+}
+
+TEST_F(BoardQuestions, LongAnswersBreakAtBlanksWithinTheDialogue) {
+  game_test::record_speech();
+  game::answer_question(61, false);
+  const std::vector<std::string> w = written();
+  ASSERT_EQ(w.size(), 1u);
+  size_t start = 0;
+  int lines = 0;
+  for (size_t at = w[0].find("\r\n");; at = w[0].find("\r\n", start)) {
+    const std::string line = w[0].substr(start, at == std::string::npos ? at : at - start);
+    EXPECT_LT(line.size(), 40u) << line;
+    EXPECT_NE(line.front(), ' ') << line;
+    ++lines;
+    if (at == std::string::npos) break;
+    start = at + 2;
+  }
+  EXPECT_GE(lines, 3);
+}
+
+TEST_F(BoardQuestions, NoMoveYet) {
+  engine_test::start_engine();
+  game_test::record_speech();
+  game::answer_question(60, false);
+  EXPECT_EQ(written(), (std::vector<std::string>{"Nenhum lance ainda."}));
+}
+
+TEST(PromptKeys, EveryDescriptionIsInTheCatalogue) {
+  for (const game::prompt_key& k : game::prompt_keys) {
+    EXPECT_NE(game::message_text(k.description), k.description) << k.name;
+  }
+}
+
+}  // namespace
