@@ -22,6 +22,7 @@
 #include "game/game_files.h"
 #include "game/menu.h"
 #include "game/messages.h"
+#include "game/voice_choice.h"
 #include "platform/config.h"
 #include "speech/speaker.h"
 #include "speech/time_words.h"
@@ -246,6 +247,9 @@ void user_turn() {
           break;
         case 83:
           clear_text_window();
+          break;
+        case shift_f11_code:
+          choose_voice();
           break;
         case 72:
         case 75:

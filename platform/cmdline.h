@@ -8,6 +8,9 @@
 //   --audio-capture FILE every sound played, into a WAV file
 //   --no-sound           no sound output (designed timing kept)
 //   --data DIR           the data root
+//   --voice V            the voice of this run: builtin, portugues, espeak or
+//                        speechd (over "SAPI" and "TIPOSAPI" of TALVEK.INI)
+//   --                   ends the options: every later word is text
 //   --help, --version    torvelin only
 #pragma once
 
@@ -29,13 +32,15 @@ struct console_options {
   std::string audio_capture_file;                      // --audio-capture FILE
   bool no_sound = false;                               // --no-sound
   std::string data_dir;                                // --data DIR
+  std::string voice;                                   // --voice V ("" when not given)
   bool help = false;                                   // --help (when allowed)
   bool version = false;                                // --version (when allowed)
   std::vector<std::string> rest;                       // words that are not options
 };
 
 // Parses the arguments (without the program or subcommand name). Words not
-// starting with "--" go to rest when allow_rest, else they are errors;
+// starting with "--" go to rest when allow_rest, and so does every word after
+// a "--", else they are errors;
 // --help and --version are accepted when allow_help. Returns 0, or 2 with a
 // one-line message in error ("unknown option --x").
 int parse_console_options(const std::vector<std::string>& args, bool allow_rest, bool allow_help,
