@@ -50,6 +50,7 @@ struct speech_state {
   bool voice_chosen = false;          // voice_word was set by set_voice_override
   std::string voice_word;             // "builtin", "portugues", "espeak", "speechd" or ""
   bool engine_failure_told = false;   // an engine that failed while speaking was reported
+  bool engine_end_action = false;     // end_engine_at_exit is registered with the console
 };
 
 speech_state& st() {
@@ -301,6 +302,16 @@ void close_log_at_end() {
   speech_log_close();
 }
 
+// A program that ends without speech_end (a quit request, a key script run
+// out) still ends its engine, so no synthesizer process outlives it.
+void end_engine_at_exit() {
+  speech_state& s = st();
+  if (!s.engine_active) return;
+  engine_stop();
+  engine_end();
+  s.engine_active = false;
+}
+
 // Whether an engine is asked for, and which: the "SAPI" and "TIPOSAPI" keys,
 // unless a voice was chosen for this run (--voice or the voice chooser).
 bool engine_wanted(int& type) {
@@ -436,6 +447,10 @@ void speech_start(int speed, const std::string& sound_folder) {
       with_slash(read_user_setting("TRADUTOR", "DIRLETRAS", data_root() + "/som/letras/"));
   load_synth_settings(speed);
   s.engine_active = false;
+  if (!s.engine_end_action) {
+    add_console_end_action(end_engine_at_exit);
+    s.engine_end_action = true;
+  }
   int type = 4;
   if (engine_wanted(type)) {
     if (!start_engine(type)) {
