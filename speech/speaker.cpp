@@ -51,6 +51,7 @@ struct speech_state {
   std::string voice_word;             // "builtin", "portugues", "espeak", "speechd" or ""
   bool engine_failure_told = false;   // an engine that failed while speaking was reported
   bool engine_end_action = false;     // end_engine_at_exit is registered with the console
+  bool engine_forced = false;         // force_engine_active: the path without an engine
 };
 
 speech_state& st() {
@@ -447,6 +448,7 @@ void speech_start(int speed, const std::string& sound_folder) {
       with_slash(read_user_setting("TRADUTOR", "DIRLETRAS", data_root() + "/som/letras/"));
   load_synth_settings(speed);
   s.engine_active = false;
+  s.engine_forced = false;
   if (!s.engine_end_action) {
     add_console_end_action(end_engine_at_exit);
     s.engine_end_action = true;
@@ -479,7 +481,7 @@ void speak_text(const std::string& text) {
     if (!key_available()) {
       log_sound("engine " + text);
       s.engine_speech_pending = true;
-      if (!engine_speak(text)) {
+      if (!s.engine_forced && !engine_speak(text)) {
         drop_failed_engine();
         speak_text_builtin(text);
       }
@@ -727,4 +729,9 @@ std::string speech_voice_word() {
   if (s.engine_type == engine_portuguese_voice) return "portugues";
   if (s.engine_type == 5 || s.engine_type == 54) return "speechd";
   return "espeak";
+}
+
+void force_engine_active(bool on) {
+  st().engine_active = on;
+  st().engine_forced = on;
 }

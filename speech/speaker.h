@@ -137,6 +137,9 @@ bool speech_use_voice(const std::string& word, std::string* why = nullptr);
 // The word of the voice speaking now: "builtin", "portugues", "espeak" or
 // "speechd".
 std::string speech_voice_word();
+// Marks an installed engine as in use or not, without starting one: speak_text
+// then hands whole texts to the engine path (tests of its callers).
+void force_engine_active(bool on);
 
 // ---------------------------------------------------------------------------
 // Character classes of the speech rules (Windows-1252) and the speech wait.
