@@ -7,7 +7,7 @@
 // Home 71 / Ctrl 119; Up 72 / 113; PgUp 73 / 132; Left 75 / 115; Right 77 /
 // 116; End 79 / 117; Down 80 / 114; PgDn 81 / 118; Insert 82, Shift 254,
 // Ctrl 255; Delete 83; Ctrl+Alt+letter: its scan code; Ctrl+Alt+digit 1..9
-// 120..128, 0 129).
+// 120..128, 0 129). Added here: Shift+F11 135, the voice chooser's key.
 #pragma once
 
 #include <cstdint>
@@ -15,6 +15,9 @@
 #include "platform/display.h"
 
 inline constexpr int key_queue_capacity = 64;
+
+// The code queued after 0 for Shift+F11 (other F keys are the same with Shift).
+inline constexpr uint8_t shift_f11_code = 135;
 
 // ---------------------------------------------------------------------------
 // Keyboard.

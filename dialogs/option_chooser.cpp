@@ -26,8 +26,9 @@ struct option_box {
   std::vector<TOpcoes> entries;  // entries 1 ... option_count
   int saved_column = 1;          // cursor at open_option_box
   int saved_row = 1;
-  uint8_t saved_attribute = 0;  // current_attribute at open_option_box
-  saved_rectangle saved;        // the screen under the box
+  uint8_t saved_attribute = 0;       // current_attribute at open_option_box
+  saved_rectangle saved;             // the screen under the box
+  option_speaker speaker = nullptr;  // says a reached entry (nullptr: sound or text)
 };
 
 option_box& box() {
@@ -163,7 +164,12 @@ void open_option_box(int column, int row, int width, uint8_t colour, int height)
   b.width = width;
   b.first_visible = 1;
   b.entries.clear();
+  b.speaker = nullptr;
   b.saved = save_rectangle(column, row, column + width - 1, std::min(row + height - 1, last));
+}
+
+void set_option_speaker(option_speaker speaker) {
+  box().speaker = speaker;
 }
 
 void add_option(const std::string& sound_key, const std::string& text) {
@@ -249,6 +255,8 @@ int run_option_box() {
       set_cursor(b.column, r);
       if (k == 0 && e == 77) {
         spell(entry.text);
+      } else if (b.speaker) {
+        b.speaker(entry);
       } else if (!entry.sound_key.empty() && sound_exists(entry.sound_key)) {
         speak_sound(entry.sound_key);
       } else {

@@ -32,6 +32,12 @@ void open_option_box(int column, int row, int width, uint8_t colour, int height)
 // Appends an entry numbered by its position.
 void add_option(const std::string& sound_key, const std::string& text);
 
+// How the open box says an entry it reaches (the Right arrow still spells
+// it); nullptr, the default that open_option_box restores, says its recorded
+// message when one exists, else its text.
+using option_speaker = void (*)(const TOpcoes& entry);
+void set_option_speaker(option_speaker speaker);
+
 // Runs the choice from the first entry, restores the screen and returns the
 // chosen entry's number, or 0 when the player left without choosing.
 int run_option_box();

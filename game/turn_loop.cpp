@@ -29,6 +29,7 @@
 #include "game/messages.h"
 #include "game/move_announcer.h"
 #include "game/move_input.h"
+#include "game/voice_choice.h"
 #include "platform/config.h"
 #include "platform/display_terminal.h"
 #include "speech/speaker.h"
@@ -289,6 +290,9 @@ void user_turn() {
           break;
         case 83:
           clear_text_window();
+          break;
+        case shift_f11_code:
+          choose_voice();
           break;
         case 72:
         case 75:

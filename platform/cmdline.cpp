@@ -67,6 +67,16 @@ int parse_console_options(const std::vector<std::string>& args, bool allow_rest,
       if (!value(o.data_dir)) return 2;
     } else if (allow_help && a == "--fen") {
       if (!value(o.fen)) return 2;
+    } else if (a == "--voice") {
+      if (!value(o.voice)) return 2;
+      if (o.voice != "builtin" && o.voice != "portugues" && o.voice != "espeak" &&
+          o.voice != "speechd") {
+        error = "--voice takes builtin, portugues, espeak or speechd, not " + o.voice;
+        return 2;
+      }
+    } else if (allow_rest && a == "--") {
+      o.rest.insert(o.rest.end(), args.begin() + static_cast<long>(i) + 1, args.end());
+      break;
     } else if (allow_help && (a == "--help" || a == "-h")) {
       o.help = true;
     } else if (allow_help && a == "--version") {
@@ -159,5 +169,6 @@ const char* console_options_usage() {
          "  --speech-log FILE   write one line per speech event\n"
          "  --audio-capture FILE  record every sound played into a WAV file\n"
          "  --no-sound          play no sound\n"
-         "  --data DIR          the data folder\n";
+         "  --data DIR          the data folder\n"
+         "  --voice V           the voice: builtin, portugues, espeak or speechd\n";
 }

@@ -9,6 +9,9 @@
 //   --no-sound           no sound output (designed timing kept)
 //   --data DIR           the data root
 //   --fen FEN            torvelin only: start from this position
+//   --voice V            the voice of this run: builtin, portugues, espeak or
+//                        speechd (over "SAPI" and "TIPOSAPI" of TALVEK.INI)
+//   --                   ends the options: every later word is text
 //   --help, --version    torvelin only
 #pragma once
 
@@ -31,13 +34,15 @@ struct console_options {
   bool no_sound = false;                               // --no-sound
   std::string data_dir;                                // --data DIR
   std::string fen;                                     // --fen FEN (with --help allowed)
+  std::string voice;                                   // --voice V ("" when not given)
   bool help = false;                                   // --help (when allowed)
   bool version = false;                                // --version (when allowed)
   std::vector<std::string> rest;                       // words that are not options
 };
 
 // Parses the arguments (without the program or subcommand name). Words not
-// starting with "--" go to rest when allow_rest, else they are errors;
+// starting with "--" go to rest when allow_rest, and so does every word after
+// a "--", else they are errors;
 // --help, --version and --fen are accepted when allow_help. Returns 0, or 2 with a
 // one-line message in error ("unknown option --x").
 int parse_console_options(const std::vector<std::string>& args, bool allow_rest, bool allow_help,

@@ -1,8 +1,17 @@
 // Profile (INI) file reader (see profile.h).
 #include "platform/profile.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <vector>
 
 #include "platform/text.h"
 
@@ -72,4 +81,123 @@ std::string profile_read(const std::string& path, const std::string& section,
   std::string value;
   if (profile_find(path, section, key, value)) return value;
   return fallback;
+}
+
+namespace {
+
+// The name of a "[section]" line, or false for other lines.
+bool section_line(const std::string& line, std::string& name) {
+  const std::string t = trim(line);
+  if (t.empty() || t[0] != '[') return false;
+  const size_t close = t.find(']');
+  name = trim(t.substr(1, close == std::string::npos ? t.npos : close - 1));
+  return true;
+}
+
+// The key of a "key = value" line, or false for other lines.
+bool key_line(const std::string& line, std::string& key) {
+  const std::string t = trim(line);
+  if (t.empty() || t[0] == ';' || t[0] == '[') return false;
+  const size_t eq = t.find('=');
+  if (eq == std::string::npos) return false;
+  key = trim(t.substr(0, eq));
+  return true;
+}
+
+bool write_all(int fd, const std::string& bytes) {
+  size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    done += static_cast<size_t>(n);
+  }
+  return true;
+}
+
+}  // namespace
+
+bool profile_write(const std::string& path, const std::string& section, const std::string& key,
+                   const std::string& value, std::string* error) {
+  auto fail = [&](const std::string& why) {
+    if (error) *error = why;
+    return false;
+  };
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  const fs::path parent = fs::path(path).parent_path();
+  if (!parent.empty()) fs::create_directories(parent, ec);
+  std::string old;
+  {
+    std::ifstream in(path, std::ios::binary);
+    if (in) {
+      std::stringstream buffer;
+      buffer << in.rdbuf();
+      old = buffer.str();
+    }
+  }
+  const bool utf8 = old != text_to_w1252(old);
+  const std::string eol = old.find("\r\n") != std::string::npos || old.empty() ? "\r\n" : "\n";
+  std::vector<std::string> lines;
+  for (size_t at = 0; at < old.size();) {
+    const size_t nl = old.find('\n', at);
+    const size_t end = nl == std::string::npos ? old.size() : nl + 1;
+    lines.push_back(old.substr(at, end - at));
+    at = end;
+  }
+  if (!lines.empty() && lines.back().back() != '\n') lines.back() += eol;
+  const std::string entry = trim(key) + "=" + (utf8 ? w1252_to_utf8(value) : value) + eol;
+  // The first section of the name: where it starts, its last key line, its end.
+  long first = -1, last_key = -1, end = static_cast<long>(lines.size());
+  for (size_t i = 0; i < lines.size(); ++i) {
+    std::string name;
+    if (section_line(lines[i], name)) {
+      if (first >= 0) {
+        end = static_cast<long>(i);
+        break;
+      }
+      if (same_name(name, trim(section))) first = static_cast<long>(i);
+      continue;
+    }
+    std::string k;
+    if (first >= 0 && key_line(lines[i], k)) {
+      if (same_name(k, trim(key))) {
+        lines[i] = entry;
+        first = -2;
+        break;
+      }
+      last_key = static_cast<long>(i);
+    }
+  }
+  if (first == -1) {
+    if (!lines.empty() && trim(lines.back()) != "") lines.push_back(eol);
+    lines.push_back("[" + trim(section) + "]" + eol);
+    lines.push_back(entry);
+  } else if (first >= 0) {
+    const long at = last_key >= 0 ? last_key + 1 : first + 1;
+    lines.insert(lines.begin() + (at <= end ? at : end), entry);
+  }
+  std::string bytes;
+  for (const std::string& l : lines) bytes += l;
+  std::string temp = path + ".XXXXXX";
+  std::vector<char> name(temp.begin(), temp.end());
+  name.push_back('\0');
+  const int fd = ::mkstemp(name.data());
+  if (fd < 0) return fail("cannot create a file beside " + path + ": " + std::strerror(errno));
+  temp = name.data();
+  const bool written = write_all(fd, bytes) && ::fsync(fd) == 0;
+  const int saved_errno = errno;
+  ::close(fd);
+  if (!written) {
+    ::unlink(temp.c_str());
+    return fail("cannot write " + temp + ": " + std::strerror(saved_errno));
+  }
+  struct stat old_info;
+  ::chmod(temp.c_str(), ::stat(path.c_str(), &old_info) == 0 ? (old_info.st_mode & 07777) : 0644);
+  if (::rename(temp.c_str(), path.c_str()) != 0) {
+    const int e = errno;
+    ::unlink(temp.c_str());
+    return fail("cannot replace " + path + ": " + std::strerror(e));
+  }
+  return true;
 }

@@ -20,3 +20,14 @@ bool profile_find(const std::string& path, const std::string& section, const std
 // GetPrivateProfileString: the value when the key is present, else fallback.
 std::string profile_read(const std::string& path, const std::string& section,
                          const std::string& key, const std::string& fallback = "");
+
+// Sets key = value in section of the file at path, keeping every other line
+// (keys, comments, blank lines, line ends) as it was: the first line of the
+// key in the first section of that name is replaced; else the key is added
+// after the section's last key; else the section is added at the end. A
+// missing file, and its folder, are created. The new file is written beside
+// the old one and renamed over it, so a failure leaves the old file whole.
+// Texts are Windows-1252; a UTF-8 file gets its value in UTF-8. False, with
+// a one-line reason in error, when it cannot be written.
+bool profile_write(const std::string& path, const std::string& section, const std::string& key,
+                   const std::string& value, std::string* error = nullptr);

@@ -19,6 +19,7 @@
 #include "platform/cmdline.h"
 #include "platform/display.h"
 #include "platform/text.h"
+#include "speech/engines.h"
 #include "speech/letter_to_sound.h"
 #include "speech/number_words.h"
 #include "speech/time_words.h"
@@ -46,6 +47,11 @@ struct speech_state {
   bool log_end_action = false;        // the log's close is registered with the console
   bool stop_logged = true;            // nothing heard since the last "stop"
   int cuts_seen = 0;                  // the wave playback's cut count last seen
+  bool voice_chosen = false;          // voice_word was set by set_voice_override
+  std::string voice_word;             // "builtin", "portugues", "espeak", "speechd" or ""
+  bool engine_failure_told = false;   // an engine that failed while speaking was reported
+  bool engine_end_action = false;     // end_engine_at_exit is registered with the console
+  bool engine_forced = false;         // force_engine_active: the path without an engine
 };
 
 speech_state& st() {
@@ -297,6 +303,63 @@ void close_log_at_end() {
   speech_log_close();
 }
 
+// A program that ends without speech_end (a quit request, a key script run
+// out) still ends its engine, so no synthesizer process outlives it.
+void end_engine_at_exit() {
+  speech_state& s = st();
+  if (!s.engine_active) return;
+  engine_stop();
+  engine_end();
+  s.engine_active = false;
+}
+
+// Whether an engine is asked for, and which: the "SAPI" and "TIPOSAPI" keys,
+// unless a voice was chosen for this run (--voice or the voice chooser).
+bool engine_wanted(int& type) {
+  speech_state& s = st();
+  const std::string word = s.voice_chosen ? s.voice_word : current_console_options().voice;
+  type = leading_integer(read_family_setting("SERVFALA", "TIPOSAPI"));
+  if (word == "builtin") return false;
+  const int chosen = voice_engine_type(word);
+  if (chosen > 0) {
+    type = chosen;
+    return true;
+  }
+  return flag_on(read_family_setting("TRADUTOR", "SAPI"));
+}
+
+// Starts the engine of the type with the SERVFALA settings.
+bool start_engine(int type) {
+  speech_state& s = st();
+  const int voice = leading_integer(read_family_setting("SERVFALA", "VOZ"));
+  int rate = leading_integer(read_family_setting("SERVFALA", "VELOCIDADE"));
+  const int pitch = leading_integer(read_family_setting("SERVFALA", "TOM"));
+  if (type != 4 && rate > 10) rate = 0;
+  s.engine_active = engine_start(voice, rate, pitch, type);
+  s.engine_type = type;
+  return s.engine_active;
+}
+
+// One line on standard error, text in Windows-1252.
+void tell_stderr(const std::string& line) {
+  const std::string utf8 = "torvelin: " + w1252_to_utf8(line) + "\n";
+  std::fwrite(utf8.data(), 1, utf8.size(), stderr);
+  std::fflush(stderr);
+}
+
+// An engine that failed while speaking: reported once, and the built-in
+// voice speaks from now on.
+void drop_failed_engine() {
+  speech_state& s = st();
+  if (!s.engine_failure_told) {
+    tell_stderr(engine_name(s.engine_type) + " stopped working; the built-in voice speaks");
+    s.engine_failure_told = true;
+  }
+  engine_stop();
+  engine_end();
+  s.engine_active = false;
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------
@@ -385,9 +448,17 @@ void speech_start(int speed, const std::string& sound_folder) {
       with_slash(read_user_setting("TRADUTOR", "DIRLETRAS", data_root() + "/som/letras/"));
   load_synth_settings(speed);
   s.engine_active = false;
-  if (flag_on(read_family_setting("TRADUTOR", "SAPI"))) {
-    // No installed engine is bridged yet: the type is kept, speech stays built in.
-    s.engine_type = leading_integer(read_family_setting("SERVFALA", "TIPOSAPI"));
+  s.engine_forced = false;
+  if (!s.engine_end_action) {
+    add_console_end_action(end_engine_at_exit);
+    s.engine_end_action = true;
+  }
+  int type = 4;
+  if (engine_wanted(type)) {
+    if (!start_engine(type)) {
+      tell_stderr(engine_name(type) + " could not start: " + engine_start_error() +
+                  "; the built-in voice speaks");
+    }
   }
 }
 
@@ -395,6 +466,7 @@ void speech_end() {
   speech_state& s = st();
   wait_speech();
   stop_speech();
+  if (s.engine_active) engine_end();
   s.engine_active = false;
   synth_end();
 }
@@ -407,8 +479,12 @@ void speak_text(const std::string& text) {
   if (s.engine_active) {
     wait_speech();
     if (!key_available()) {
-      speech_log("engine " + text);
+      log_sound("engine " + text);
       s.engine_speech_pending = true;
+      if (!s.engine_forced && !engine_speak(text)) {
+        drop_failed_engine();
+        speak_text_builtin(text);
+      }
     }
     return;
   }
@@ -520,13 +596,19 @@ bool is_speaking() {
     stop_speech();
     return false;
   }
-  return wave_is_playing();
+  const bool playing = wave_is_playing();
+  return st().engine_active ? engine_busy(false) || playing : playing;
 }
 
 void stop_speech() {
   speech_state& s = st();
   wave_stop();
   s.stop_requested = true;
+  if (s.engine_active) {
+    const bool busy = engine_busy(false);
+    if (busy || s.engine_type == engine_portuguese_voice) engine_stop();
+    if (busy) log_stop();
+  }
   // Playback cut with blocks queued, here or by the wave playback's own poll.
   if (wave_cut_count() != s.cuts_seen) {
     s.cuts_seen = wave_cut_count();
@@ -608,6 +690,48 @@ bool engine_active() {
   return st().engine_active;
 }
 
+int speech_engine_type() {
+  return st().engine_type;
+}
+
+int voice_engine_type(const std::string& word) {
+  if (word == "builtin") return 0;
+  if (word == "portugues") return engine_portuguese_voice;
+  if (word == "espeak") return engine_espeak_voice;
+  if (word == "speechd") return engine_speechd_voice;
+  return -1;
+}
+
+void set_voice_override(const std::string& word) {
+  speech_state& s = st();
+  s.voice_chosen = !word.empty();
+  s.voice_word = word;
+}
+
+bool speech_use_voice(const std::string& word, std::string* why) {
+  speech_state& s = st();
+  wait_speech();
+  stop_speech();
+  if (s.engine_active) engine_end();
+  s.engine_active = false;
+  s.engine_speech_pending = false;
+  set_voice_override(word);
+  int type = 4;
+  if (!engine_wanted(type)) return true;
+  if (start_engine(type)) return true;
+  if (why) *why = engine_start_error();
+  return false;
+}
+
+std::string speech_voice_word() {
+  const speech_state& s = st();
+  if (!s.engine_active) return "builtin";
+  if (s.engine_type == engine_portuguese_voice) return "portugues";
+  if (s.engine_type == 5 || s.engine_type == 54) return "speechd";
+  return "espeak";
+}
+
 void force_engine_active(bool on) {
   st().engine_active = on;
+  st().engine_forced = on;
 }

@@ -1,13 +1,19 @@
 // speaker: the speech services, the one entry point through which the program
 // speaks.
 //
-// Speech goes along the built-in path: recorded sounds for message keys and
-// single characters (Windows-1252 codes), and the built-in diphone
-// synthesizer fed by the letter-to-sound rules. Two rules hold everywhere:
+// Speech goes to an installed engine when the configuration (or --voice)
+// asks for one and it starts (speech/engines.h: the Portuguese voice,
+// espeak-ng, speech-dispatcher); otherwise along the built-in path: recorded
+// sounds for message keys and single characters (Windows-1252 codes), and
+// the built-in diphone synthesizer fed by the letter-to-sound rules. Recorded
+// sounds play on both paths. Two rules hold everywhere:
 //   - speech never outlives a key press: every wait ends as soon as a key is
 //     queued in the console, the sound is cut and the key stays queued;
 //   - built-in speech is synchronous: an operation returns when its sound
-//     has ended or was cut.
+//     has ended or was cut; text handed to an engine is asynchronous, and
+//     the next speech operation first waits for it.
+// An engine that cannot start, or fails while speaking, is reported in one
+// line on standard error and the built-in voice speaks instead.
 //
 // Sound files (folders end in "/" or are empty):
 //   character code c          letters folder + "_" + c in decimal + ".wav"
@@ -34,6 +40,8 @@
 // sound folder. speed below 1: "VELOCIDADE" of TRADUTOR; outside 1..5 gives 3.
 // A synthesizer that cannot start writes two lines on the console, waits for
 // Enter and ends the program (close_console_and_exit).
+// Then, when "SAPI" of TRADUTOR is on (or --voice names an engine), starts
+// the engine of "TIPOSAPI" with "VOZ", "VELOCIDADE" and "TOM" of SERVFALA.
 void speech_start(int speed, const std::string& sound_folder);
 
 // Waits for the end of current speech, stops everything, ends the synthesizer.
@@ -75,7 +83,7 @@ void writeln_spoken(const std::string& text);
 bool is_speaking();
 // Stops the wave playback at once, sets the stop request, wakes any wait.
 void stop_speech();
-// Waits for speech handed to an installed engine (none on this platform yet).
+// Waits for speech handed to an installed engine, if any is pending.
 void wait_engine_speech();
 
 // ---------------------------------------------------------------------------
@@ -111,8 +119,24 @@ std::string message_sound_path(const std::string& key);
 // The line editor speaks each typed character (F4 there toggles it).
 bool echo_typed();
 void set_echo_typed(bool on);
-// An installed engine was started (always false on this platform for now).
+// An installed engine was started: all text goes to it (speech/engines.h).
 bool engine_active();
+// The engine type ("TIPOSAPI") last used to start an engine (4 at first).
+int speech_engine_type();
+// The engine type a --voice word names: 0 for "builtin", 3 "portugues",
+// 4 "espeak", 5 "speechd"; -1 for any other word.
+int voice_engine_type(const std::string& word);
+// Chooses the voice of the next speech_start for the rest of the run, over
+// the "SAPI" and "TIPOSAPI" keys and --voice ("" goes back to those).
+void set_voice_override(const std::string& word);
+// Switches to the voice the word names now (as set_voice_override, then the
+// engine part of speech_start): waits for current speech, ends the engine in
+// use and starts the one named with the SERVFALA settings. False, with the
+// reason in *why, when it cannot start: the built-in voice then speaks.
+bool speech_use_voice(const std::string& word, std::string* why = nullptr);
+// The word of the voice speaking now: "builtin", "portugues", "espeak" or
+// "speechd".
+std::string speech_voice_word();
 // Marks an installed engine as in use or not, without starting one: speak_text
 // then hands whole texts to the engine path (tests of its callers).
 void force_engine_active(bool on);

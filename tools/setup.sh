@@ -9,7 +9,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libsdl2-dev libsdl2-ttf-dev libfontconfig-dev fonts-dejavu-core
   libncurses-dev tmux xvfb xauth x11-utils
-  espeak-ng libespeak-ng-dev libspeechd-dev
+  espeak-ng libespeak-ng-dev libspeechd-dev speech-dispatcher speech-dispatcher-espeak-ng
   sox xdg-utils wbrazilian pgn-extract
   stockfish
 )

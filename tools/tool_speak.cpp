@@ -1,7 +1,8 @@
 // torvelin-tool speak: says a text through the speech services, as the game
 // would (numbers, marks and pauses included). Without a display option it
 // runs headless and plays on the sound device in real time; --audio-capture
-// records instead, --speech-log lists what was said.
+// records instead, --speech-log lists what was said. --voice chooses the
+// voice; "--" ends the options, so that "speak -- -5" says minus five.
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -22,6 +23,10 @@ int run_speak(const std::vector<std::string>& args) {
   std::vector<std::string> rest;
   int speed = 0;
   for (size_t i = 0; i < args.size(); ++i) {
+    if (args[i] == "--") {
+      rest.insert(rest.end(), args.begin() + static_cast<long>(i), args.end());
+      break;
+    }
     if (args[i] == "--speed") {
       char* end = nullptr;
       const long v = i + 1 < args.size() ? std::strtol(args[i + 1].c_str(), &end, 10) : 0;
@@ -67,6 +72,6 @@ int run_speak(const std::vector<std::string>& args) {
   return 0;
 }
 
-TOOL_COMMAND("speak", "speak [--speed N] [console options] TEXT", run_speak);
+TOOL_COMMAND("speak", "speak [--speed N] [--voice V] [console options] [--] TEXT", run_speak);
 
 }  // namespace

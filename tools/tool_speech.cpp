@@ -36,8 +36,13 @@ std::string default_data_root() {
 void parse(const std::vector<std::string>& args, std::string& data, std::string& out,
            std::string& phrase) {
   data = default_data_root();
+  bool options_ended = false;
   for (size_t i = 0; i < args.size(); ++i) {
-    if (args[i] == "--data" && i + 1 < args.size()) {
+    if (!options_ended && args[i] == "--") {
+      options_ended = true;
+    } else if (options_ended) {
+      phrase += (phrase.empty() ? "" : " ") + args[i];
+    } else if (args[i] == "--data" && i + 1 < args.size()) {
       data = args[++i];
     } else if (args[i] == "--out" && i + 1 < args.size()) {
       out = args[++i];
@@ -95,8 +100,8 @@ int run_say(const std::vector<std::string>& args) {
 
 }  // namespace
 
-TOOL_COMMAND("phonemes", "phonemes [--data DIR] TEXT: the built-in voice's phoneme string",
+TOOL_COMMAND("phonemes", "phonemes [--data DIR] [--] TEXT: the built-in voice's phoneme string",
              run_phonemes);
 TOOL_COMMAND("say-builtin",
-             "say-builtin [--data DIR] --out FILE.wav TEXT: speak with the built-in voice",
+             "say-builtin [--data DIR] --out FILE.wav [--] TEXT: speak with the built-in voice",
              run_say);

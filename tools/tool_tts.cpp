@@ -26,9 +26,15 @@ struct tts_options {
 };
 
 bool parse_options(const std::vector<std::string>& args, tts_options& o, bool factors) {
+  bool options_ended = false;
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
-    if (a == "--data" && i + 1 < args.size()) {
+    if (!options_ended && a == "--") {
+      options_ended = true;
+    } else if (options_ended) {
+      if (!o.text.empty()) o.text += ' ';
+      o.text += a;
+    } else if (a == "--data" && i + 1 < args.size()) {
       o.data_root = args[++i];
     } else if (factors && (a == "--duration" || a == "--pitch") && i + 1 < args.size()) {
       char* end = nullptr;
@@ -114,8 +120,8 @@ int run_pho(const std::vector<std::string>& args) {
   return 0;
 }
 
-TOOL_COMMAND("normalise", "normalise [--data DIR] TEXT", run_normalise);
-TOOL_COMMAND("stress", "stress WORD", run_stress);
-TOOL_COMMAND("pho", "pho [--data DIR] [--duration F] [--pitch F] TEXT", run_pho);
+TOOL_COMMAND("normalise", "normalise [--data DIR] [--] TEXT", run_normalise);
+TOOL_COMMAND("stress", "stress [--] WORD", run_stress);
+TOOL_COMMAND("pho", "pho [--data DIR] [--duration F] [--pitch F] [--] TEXT", run_pho);
 
 }  // namespace

@@ -10,7 +10,20 @@
 
 namespace tts {
 
+namespace {
+// Where error texts go instead of the message box (nullptr: the message box).
+tts_error_sink error_sink = nullptr;
+}  // namespace
+
+void tts_set_error_sink(tts_error_sink sink) {
+  error_sink = sink;
+}
+
 void tts_show_error(std::string_view text) {
+  if (error_sink) {
+    error_sink(text);
+    return;
+  }
   show_message_box(error_caption, std::string(text));
 }
 

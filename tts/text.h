@@ -13,8 +13,15 @@ namespace tts {
 inline constexpr const char* error_caption = "Torvelin";
 
 // Shows an error text (Windows-1252) to the user in a modal message box (the
-// platform's: a window dialog, or a console message confirmed with Enter).
+// platform's: a window dialog, or a console message confirmed with Enter),
+// or hands it to the error sink when one is set.
 void tts_show_error(std::string_view text);
+
+// Where tts_show_error sends its texts instead of a message box (nullptr:
+// the message box). The voice driver sets one while it starts, so that a
+// player who cannot see is never left before a dialog.
+using tts_error_sink = void (*)(std::string_view text);
+void tts_set_error_sink(tts_error_sink sink);
 
 // Windows-1252 letter case (accented letters included).
 char upper_char(char c);

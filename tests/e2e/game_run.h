@@ -20,9 +20,10 @@ namespace game_e2e {
 
 namespace fs = std::filesystem;
 
-// The configuration every run gets in its start folder: the built-in voice's
-// database for every speed step.
+// The configuration every run gets in its start folder: the built-in voice,
+// with its database for every speed step.
 inline const char* const kTalvekIni =
+    "[TRADUTOR]\r\nSAPI=N\r\n"
     "[SINTETIZADOR]\r\nDIFONES1=difbr\r\nDIFONES2=difbr\r\nDIFONES3=difbr\r\n"
     "DIFONES4=difbr\r\nDIFONES5=difbr\r\n";
 
@@ -85,9 +86,9 @@ class game_folder {
     if (with_book) write_file(data_ / "book.txt", lines);
   }
 
-  // Runs the game with the key script (and further options, quoted for the
-  // shell); the dumps and the speech log are those of this run only.
-  run_result run(const std::string& keys, const std::string& options = "") const {
+  // Runs the game with the key script and options (quoted for the shell by
+  // the caller); the dumps and the speech log are those of this run only.
+  run_result run(const std::string& keys, const std::string& options = "--no-sound") const {
     write_file(dir_ / "keys.txt", keys);
     fs::remove(dir_ / "dump.txt");
     fs::remove(dir_ / "speech.txt");
@@ -96,8 +97,8 @@ class game_folder {
     const std::string cmd = "cd '" + dir_.string() + "' && XDG_CONFIG_HOME='" +
                             (dir_ / "cfg").string() + "' '" + TORVELIN_BINARY_DIR +
                             "/torvelin' --headless --keys keys.txt --screen-dump dump.txt "
-                            "--speech-log speech.txt --no-sound --data '" +
-                            data.string() + "' " + options + " >stdout.txt 2>stderr.txt";
+                            "--speech-log speech.txt " +
+                            options + " --data '" + data.string() + "' >stdout.txt 2>stderr.txt";
     run_result r;
     const int status = std::system(cmd.c_str());
     r.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;

@@ -123,3 +123,36 @@ TEST(CoreCmdline, HeadlessIsCreatedWhenAsked) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(CoreCmdline, VoiceTakesTheFourVoicesOnly) {
+  for (const char* voice : {"builtin", "portugues", "espeak", "speechd"}) {
+    console_options o;
+    std::string error;
+    ASSERT_EQ(parse_console_options({"--voice", voice}, false, false, o, error), 0) << error;
+    EXPECT_EQ(o.voice, voice);
+  }
+  for (const std::vector<std::string>& bad :
+       std::vector<std::vector<std::string>>{{"--voice"}, {"--voice", "sapi"}, {"--voice", ""}}) {
+    console_options o;
+    std::string error;
+    EXPECT_EQ(parse_console_options(bad, true, false, o, error), 2);
+    EXPECT_NE(error.find("--voice"), std::string::npos) << error;
+  }
+}
+
+TEST(CoreCmdline, DoubleDashMakesEveryLaterWordText) {
+  console_options o;
+  std::string error;
+  ASSERT_EQ(
+      parse_console_options({"--no-sound", "--", "-5", "--voice", "--"}, true, false, o, error), 0)
+      << error;
+  EXPECT_TRUE(o.no_sound);
+  EXPECT_EQ(o.voice, "");
+  EXPECT_EQ(o.rest, (std::vector<std::string>{"-5", "--voice", "--"}));
+  // Without free text, "--" is an unknown option like any other.
+  EXPECT_EQ(parse_console_options({"--"}, false, false, o, error), 2);
+}
+
+}  // namespace

@@ -4,6 +4,7 @@
 #include "speech/speaker.h"
 
 #include <gtest/gtest.h>
+#include <stdlib.h>
 
 #include <cctype>
 
@@ -285,8 +286,11 @@ TEST_F(SpeechTest, OutOfRangeConfiguredSpeedGivesStep3) {
 
 TEST_F(SpeechTest, AnEngineAskedForLeavesSpeechBuiltIn) {
   speech_end();
+  // The engine asked for cannot start: no speech-dispatcher listens there.
+  ::setenv("SPEECHD_ADDRESS", "unix_socket:/nonexistent/speechd.sock", 1);
   write_config("SAPI=S\n[SERVFALA]\nTIPOSAPI=5\n");
   speech_start(3, "");
+  ::unsetenv("SPEECHD_ADDRESS");
   EXPECT_FALSE(engine_active());
   speak_text("a");
   EXPECT_EQ(log_lines(), lines{"phrase a"});

@@ -1,0 +1,280 @@
+// Benchmarks of the installed voices: wall time from speak to the first
+// sample handed to playback (a short text, warm engine), from a pending key
+// to silence, and seconds of audio made per CPU second on the same
+// 300-character text (the mbrola child's CPU time counted with ours).
+//
+// Needs mbrola with br4 (Portuguese voice), libespeak-ng (espeak-ng) and the
+// speech-dispatcher daemon (a private one is started; its first sample is
+// the BEGIN notification, its silence the CANCEL one). A voice that is
+// missing skips its benchmarks.
+#include <benchmark/benchmark.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "console/keyboard.h"
+#include "console/screen.h"
+#include "platform/audio.h"
+#include "platform/clock.h"
+#include "platform/cmdline.h"
+#include "speech/engine_espeak.h"
+#include "speech/engine_speechd.h"
+#include "speech/wave_player.h"
+#include "tests/support/speechd_daemon.h"
+#include "tts/mbrola.h"
+#include "tts/voice.h"
+
+namespace {
+
+using clock_type = std::chrono::steady_clock;
+
+const std::string kShort = "Pe\xE3o e4.";
+// 300 characters of ordinary Portuguese (Windows-1252).
+const std::string kText =
+    "O jogador das brancas moveu o cavalo para a casa central, e o computador pensa na "
+    "resposta. Xeque ao rei preto. A partida continua com vantagem para as pretas depois "
+    "da troca de damas no final do jogo, e o rel\xF3gio marca doze minutos para cada lado, "
+    "sem pressa nenhuma at\xE9 o fim.";
+
+double cpu_seconds() {
+  timespec t;
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
+}
+
+// User and system CPU seconds of a running process (0 when it is gone).
+double process_cpu_seconds(int pid) {
+  if (pid <= 0) return 0;
+  std::ifstream f("/proc/" + std::to_string(pid) + "/stat");
+  std::string stat((std::istreambuf_iterator<char>(f)), {});
+  const size_t close = stat.rfind(')');
+  if (close == std::string::npos) return 0;
+  std::istringstream fields(stat.substr(close + 2));
+  std::string field;
+  double ticks = 0;
+  for (int i = 3; i <= 15 && fields >> field; ++i)
+    if (i == 14 || i == 15) ticks += std::stod(field);
+  return ticks / static_cast<double>(sysconf(_SC_CLK_TCK));
+}
+
+// What the Portuguese voice handed to its playback.
+struct portuguese_sink {
+  clock_type::time_point first;   // when the first image came
+  bool got = false;               // an image came
+  size_t bytes = 0;               // sample bytes
+  bool key_after_first = false;   // answer "key pending" once an image came
+  clock_type::time_point key_at;  // when a key was first reported
+  bool key_told = false;
+};
+portuguese_sink sink;
+
+void sink_play(const uint8_t*, size_t size) {
+  if (!sink.got) sink.first = clock_type::now();
+  sink.got = true;
+  sink.bytes += size - 44;
+}
+bool sink_key() {
+  if (!sink.key_after_first || !sink.got) return false;
+  if (!sink.key_told) sink.key_at = clock_type::now();
+  sink.key_told = true;
+  return true;
+}
+
+bool start_portuguese() {
+  tts::tts_playback p;
+  p.play = sink_play;
+  p.key_pending = sink_key;
+  tts::tts_set_playback(p);
+  tts::tts_set_output_file("");
+  const std::string dir = std::string(TORVELIN_BUILD_DATA_ROOT) + "/tts/";
+  if (tts::tts_start("br4", dir + "portug.nrl", dir + "portug.exc", dir + "portug.abr",
+                     dir + "portug.pro", dir + "portug.dfn") != 1)
+    return false;
+  tts::tts_set_factors(0.8, 1.0);
+  sink = {};
+  tts::tts_speak(kShort);  // warm
+  return true;
+}
+
+void BM_PortugueseFirstSample(benchmark::State& state) {
+  if (!start_portuguese()) {
+    state.SkipWithError("the Portuguese voice did not start");
+    return;
+  }
+  for (auto _ : state) {
+    sink = {};
+    const auto t0 = clock_type::now();
+    tts::tts_speak(kShort);
+    state.SetIterationTime(std::chrono::duration<double>(sink.first - t0).count());
+  }
+  tts::tts_end();
+}
+BENCHMARK(BM_PortugueseFirstSample)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+void BM_PortugueseKeyToSilence(benchmark::State& state) {
+  if (!start_portuguese()) {
+    state.SkipWithError("the Portuguese voice did not start");
+    return;
+  }
+  for (auto _ : state) {
+    sink = {};
+    sink.key_after_first = true;
+    tts::tts_speak(kText + " " + kText);
+    const auto done = clock_type::now();
+    state.SetIterationTime(std::chrono::duration<double>(done - sink.key_at).count());
+  }
+  tts::tts_end();
+}
+BENCHMARK(BM_PortugueseKeyToSilence)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+void BM_PortugueseAudioPerCpuSecond(benchmark::State& state) {
+  if (!start_portuguese()) {
+    state.SkipWithError("the Portuguese voice did not start");
+    return;
+  }
+  double audio = 0, cpu = 0;
+  for (auto _ : state) {
+    sink = {};
+    const int pid = tts::mbrola_child_pid();
+    const double c0 = cpu_seconds() + process_cpu_seconds(pid);
+    tts::tts_speak(kText);
+    const double used = cpu_seconds() + process_cpu_seconds(pid) - c0;
+    state.SetIterationTime(used);
+    cpu += used;
+    audio += static_cast<double>(sink.bytes) / 32000.0;
+  }
+  state.counters["audio_s_per_cpu_s"] = audio / cpu;
+  tts::tts_end();
+}
+BENCHMARK(BM_PortugueseAudioPerCpuSecond)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// A headless console with the capture output, for the wave playback.
+void start_console() {
+  static bool started = false;
+  if (started) return;
+  started = true;
+  console_options options;
+  options.display = display_choice::headless;
+  console_use_backend(create_display(options));
+  clock_set_virtual(true);
+  ensure_console();
+  audio_start(audio_backend::capture);
+}
+
+size_t captured_bytes() {
+  size_t n = 0;
+  for (const audio_event& e : audio_capture_events())
+    if (e.kind == audio_event_kind::block) n += e.bytes.size();
+  return n;
+}
+
+void BM_EspeakFirstSample(benchmark::State& state) {
+  start_console();
+  if (!espeak_engine_start(0, 0, 0)) {
+    state.SkipWithError("espeak-ng did not start");
+    return;
+  }
+  for (auto _ : state) {
+    audio_capture_clear();
+    const auto t0 = clock_type::now();
+    espeak_engine_speak(kShort);  // a short text is queued whole when synthesized
+    state.SetIterationTime(std::chrono::duration<double>(clock_type::now() - t0).count());
+    if (captured_bytes() == 0) state.SkipWithError("no sound");
+    wave_stop();
+  }
+  espeak_engine_end();
+}
+BENCHMARK(BM_EspeakFirstSample)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+void BM_EspeakKeyToSilence(benchmark::State& state) {
+  start_console();
+  if (!espeak_engine_start(0, 0, 0)) {
+    state.SkipWithError("espeak-ng did not start");
+    return;
+  }
+  for (auto _ : state) {
+    // The key is pending from the start: the synthesis ends at its next
+    // piece (at most 100 ms of audio), the worst case of a key typed anywhere.
+    queue_key('x');
+    const auto t0 = clock_type::now();
+    espeak_engine_speak(kText);
+    espeak_engine_busy();
+    state.SetIterationTime(std::chrono::duration<double>(clock_type::now() - t0).count());
+    while (key_available()) wait_key();
+  }
+  espeak_engine_end();
+}
+BENCHMARK(BM_EspeakKeyToSilence)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+void BM_EspeakAudioPerCpuSecond(benchmark::State& state) {
+  start_console();
+  if (!espeak_engine_start(0, 0, 0)) {
+    state.SkipWithError("espeak-ng did not start");
+    return;
+  }
+  double audio = 0, cpu = 0;
+  for (auto _ : state) {
+    audio_capture_clear();
+    const double c0 = cpu_seconds();
+    espeak_engine_speak(kText);
+    const double used = cpu_seconds() - c0;
+    state.SetIterationTime(used);
+    cpu += used;
+    audio += static_cast<double>(captured_bytes()) / (2.0 * 22050.0);
+    wave_stop();
+  }
+  state.counters["audio_s_per_cpu_s"] = audio / cpu;
+  espeak_engine_end();
+}
+BENCHMARK(BM_EspeakAudioPerCpuSecond)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// Waits at most ms for the condition.
+template <typename F>
+bool wait_for(F done, int ms) {
+  const auto until = clock_type::now() + std::chrono::milliseconds(ms);
+  while (clock_type::now() < until) {
+    if (done()) return true;
+    std::this_thread::sleep_for(std::chrono::microseconds(200));
+  }
+  return false;
+}
+
+void BM_SpeechdFirstSampleAndSilence(benchmark::State& state) {
+  speechd_test::private_daemon daemon;
+  if (!daemon.ready()) {
+    state.SkipWithError(daemon.why().c_str());
+    return;
+  }
+  if (!speechd_engine_start(0, 0, 0)) {
+    state.SkipWithError("speech-dispatcher did not start");
+    return;
+  }
+  double begin_s = 0, cancel_s = 0;
+  for (auto _ : state) {
+    const auto t0 = clock_type::now();
+    speechd_engine_speak(kText);
+    wait_for(speechd_engine_begun, 5000);
+    const auto t1 = clock_type::now();
+    const long cancels = speechd_engine_cancels();
+    speechd_engine_stop();
+    wait_for([&] { return speechd_engine_cancels() > cancels; }, 5000);
+    const auto t2 = clock_type::now();
+    begin_s += std::chrono::duration<double>(t1 - t0).count();
+    cancel_s += std::chrono::duration<double>(t2 - t1).count();
+    state.SetIterationTime(std::chrono::duration<double>(t1 - t0).count());
+  }
+  state.counters["key_to_cancel_ms"] = 1000.0 * cancel_s / static_cast<double>(state.iterations());
+  speechd_engine_end();
+}
+BENCHMARK(BM_SpeechdFirstSampleAndSilence)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(10);
+
+}  // namespace

@@ -1,0 +1,112 @@
+// voice_choice: the voice chooser of the move prompt (see voice_choice.h).
+#include "game/voice_choice.h"
+
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <vector>
+
+#include "console/screen.h"
+#include "dialogs/option_chooser.h"
+#include "platform/config.h"
+#include "platform/profile.h"
+#include "speech/speaker.h"
+
+namespace game {
+
+namespace {
+
+// One voice of the list: its --voice word and its spoken name (Windows-1252).
+struct voice_entry {
+  const char* word;  // "builtin", "portugues", "espeak", "speechd"
+  const char* name;  // shown and spoken
+};
+
+constexpr voice_entry voices[] = {
+    {"builtin", "Voz interna"},
+    {"portugues", "Voz portuguesa (MBROLA)"},
+    {"espeak", "eSpeak NG"},
+    {"speechd", "Speech Dispatcher"},
+};
+
+// The chooser's state while it is open: the words of the listed voices.
+struct chooser_state {
+  std::vector<std::string> listed;  // the word of entry 1, 2 ...
+};
+
+chooser_state& st() {
+  static chooser_state s;
+  return s;
+}
+
+bool exists(const std::string& path) {
+  struct stat info;
+  return stat(path.c_str(), &info) == 0;
+}
+
+// Says an entry in its own voice.
+void say_in_own_voice(const TOpcoes& entry) {
+  const chooser_state& s = st();
+  if (entry.number < 1 || entry.number > static_cast<int>(s.listed.size())) return;
+  speech_use_voice(s.listed[entry.number - 1]);
+  speak_text(entry.text);
+}
+
+void say_line(const std::string& text) {
+  console_output(text);
+  console_output("\r\n");
+  speak_text(text);
+}
+
+}  // namespace
+
+std::string user_profile_path() {
+  const std::string folder = user_config_folder();
+  if (!exists(folder + "/TALVEK.INI") && exists(folder + "/talvek.ini"))
+    return folder + "/talvek.ini";
+  return folder + "/TALVEK.INI";
+}
+
+bool save_voice_choice(const std::string& word, std::string* error) {
+  const std::string path = user_profile_path();
+  if (word == "builtin") return profile_write(path, "TRADUTOR", "SAPI", "N", error);
+  const char* type = word == "portugues" ? "3" : word == "speechd" ? "5" : "4";
+  return profile_write(path, "TRADUTOR", "SAPI", "S", error) &&
+         profile_write(path, "SERVFALA", "TIPOSAPI", type, error);
+}
+
+void choose_voice() {
+  chooser_state& s = st();
+  const std::string before = speech_voice_word();
+  if (cursor_column() != 1) console_output("\r\n");
+  say_line("Escolha a voz:");
+  s.listed.clear();
+  for (const voice_entry& v : voices)
+    if (speech_use_voice(v.word)) s.listed.push_back(v.word);
+  speech_use_voice(before);
+  reserve_lines(static_cast<int>(s.listed.size()));
+  open_option_box(0, cursor_row(), 30, 5, static_cast<int>(s.listed.size()));
+  for (const std::string& word : s.listed)
+    for (const voice_entry& v : voices)
+      if (word == v.word) add_option("", v.name);
+  set_option_speaker(say_in_own_voice);
+  const int chosen = run_option_box();
+  if (chosen < 1 || chosen > static_cast<int>(s.listed.size())) {
+    speech_use_voice(before);
+    return;
+  }
+  const std::string word = s.listed[chosen - 1];
+  std::string why;
+  if (!speech_use_voice(word, &why)) {
+    say_line("Esta voz n\xE3o come\xE7ou.");
+    return;
+  }
+  if (!save_voice_choice(word, &why)) {
+    std::fprintf(stderr, "torvelin: the choice of voice was not saved: %s\n", why.c_str());
+    say_line("A voz muda agora, mas a escolha n\xE3o foi gravada.");
+    return;
+  }
+  say_line("Voz escolhida.");
+}
+
+}  // namespace game

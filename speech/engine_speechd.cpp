@@ -1,0 +1,195 @@
+// engine_speechd: speech-dispatcher through libspeechd (see engine_speechd.h).
+#include "speech/engine_speechd.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cstdlib>
+
+#include "console/screen.h"
+#include "platform/clock.h"
+#include "platform/text.h"
+
+#ifdef TORVELIN_HAVE_SPEECHD
+#include <speech-dispatcher/libspeechd.h>
+#endif
+
+namespace {
+
+constexpr long long kBeginLimitMs = 5000;  // a message not begun by then counts as ended
+
+// The bridge's state (one for the program). The atomics are written by
+// libspeechd's thread.
+struct speechd_state {
+#ifdef TORVELIN_HAVE_SPEECHD
+  SPDConnection* connection = nullptr;  // the open connection
+#endif
+  long last_said = 0;             // id of the last message handed over
+  std::atomic<long> begun{0};     // highest id that began
+  std::atomic<long> finished{0};  // highest id that ended or was cancelled
+  std::atomic<long> cancels{0};   // CANCEL notifications received
+  long long said_at_ms = 0;       // steady time of the last hand-over
+  long long length_limit_ms = 0;  // how long the last message may speak
+  std::string error;              // why the last start failed
+};
+
+speechd_state& st() {
+  static speechd_state s;
+  return s;
+}
+
+long long now_ms() {
+  return real_clock_ms();
+}
+
+void raise_to(std::atomic<long>& value, long id) {
+  long seen = value.load();
+  while (id > seen && !value.compare_exchange_weak(seen, id)) {
+  }
+}
+
+#ifdef TORVELIN_HAVE_SPEECHD
+void on_begin(size_t id, size_t, SPDNotificationType) {
+  raise_to(st().begun, static_cast<long>(id));
+  console_wake();
+}
+void on_end(size_t id, size_t, SPDNotificationType) {
+  raise_to(st().begun, static_cast<long>(id));
+  raise_to(st().finished, static_cast<long>(id));
+  console_wake();
+}
+void on_cancel(size_t id, size_t client, SPDNotificationType type) {
+  ++st().cancels;
+  on_end(id, client, type);
+}
+#endif
+
+}  // namespace
+
+bool speechd_engine_built() {
+#ifdef TORVELIN_HAVE_SPEECHD
+  return true;
+#else
+  return false;
+#endif
+}
+
+bool speechd_engine_start(int voice, int rate, int pitch) {
+  speechd_state& s = st();
+  s.error.clear();
+#ifdef TORVELIN_HAVE_SPEECHD
+  speechd_engine_end();
+  char* error = nullptr;
+  SPDConnectionAddress* address = nullptr;
+  const char* named = std::getenv("SPEECHD_ADDRESS");
+  if (named && *named) {
+    address = spd_get_default_address(&error);
+    if (!address) {
+      s.error = std::string("the address in SPEECHD_ADDRESS is not usable") +
+                (error ? std::string(": ") + error : "");
+      std::free(error);
+      return false;
+    }
+    // A socket that is not there is told at once (libspeechd would find it
+    // out too, but keeps a copy of the address when it fails).
+    if (address->method == SPD_METHOD_UNIX_SOCKET && address->unix_socket_name &&
+        access(address->unix_socket_name, F_OK) != 0) {
+      s.error = std::string("no speech-dispatcher listens at ") + address->unix_socket_name;
+      SPDConnectionAddress__free(address);
+      return false;
+    }
+  }
+  s.connection =
+      spd_open2("torvelin", "main", nullptr, SPD_MODE_THREADED, address, address ? 0 : 1, &error);
+  if (address) SPDConnectionAddress__free(address);
+  if (!s.connection) {
+    s.error = std::string("speech-dispatcher cannot be reached") +
+              (error ? std::string(": ") + error : "");
+    std::free(error);
+    return false;
+  }
+  std::free(error);
+  s.connection->callback_begin = on_begin;
+  s.connection->callback_end = on_end;
+  s.connection->callback_cancel = on_cancel;
+  spd_set_notification_on(s.connection, SPD_BEGIN);
+  spd_set_notification_on(s.connection, SPD_END);
+  spd_set_notification_on(s.connection, SPD_CANCEL);
+  spd_set_data_mode(s.connection, SPD_DATA_TEXT);
+  spd_set_language(s.connection, "pt-BR");
+  if (voice >= 1) spd_set_voice_type(s.connection, static_cast<SPDVoiceType>((voice - 1) % 8 + 1));
+  spd_set_voice_rate(s.connection, std::clamp(rate * 10, -100, 100));
+  spd_set_voice_pitch(s.connection, std::clamp(pitch * 10, -100, 100));
+  s.last_said = 0;
+  s.begun = 0;
+  s.finished = 0;
+  s.cancels = 0;
+  return true;
+#else
+  (void)voice;
+  (void)rate;
+  (void)pitch;
+  s.error = "speech-dispatcher is not part of this build";
+  return false;
+#endif
+}
+
+bool speechd_engine_speak(const std::string& text) {
+  speechd_state& s = st();
+#ifdef TORVELIN_HAVE_SPEECHD
+  if (!s.connection) return false;
+  std::string clean = text;
+  for (char& c : clean)
+    if (static_cast<unsigned char>(c) < 32) c = ' ';
+  if (clean.find_first_not_of(' ') == std::string::npos) return true;
+  const int id = spd_say(s.connection, SPD_TEXT, w1252_to_utf8(clean).c_str());
+  if (id < 0) return false;
+  s.last_said = id;
+  s.said_at_ms = now_ms();
+  s.length_limit_ms = 10000 + 200 * static_cast<long long>(clean.size());
+  return true;
+#else
+  (void)text;
+  (void)s;
+  return false;
+#endif
+}
+
+bool speechd_engine_busy() {
+  speechd_state& s = st();
+  if (s.last_said == 0 || s.finished.load() >= s.last_said) return false;
+  const long long spent = now_ms() - s.said_at_ms;
+  if (s.begun.load() < s.last_said && spent > kBeginLimitMs) return false;
+  return spent <= s.length_limit_ms;
+}
+
+void speechd_engine_stop() {
+  speechd_state& s = st();
+#ifdef TORVELIN_HAVE_SPEECHD
+  if (s.connection) spd_cancel(s.connection);
+#endif
+  raise_to(s.finished, s.last_said);
+}
+
+void speechd_engine_end() {
+  speechd_state& s = st();
+#ifdef TORVELIN_HAVE_SPEECHD
+  if (s.connection) spd_close(s.connection);
+  s.connection = nullptr;
+#endif
+  s.last_said = 0;
+}
+
+const std::string& speechd_engine_error() {
+  return st().error;
+}
+
+bool speechd_engine_begun() {
+  const speechd_state& s = st();
+  return s.last_said != 0 && s.begun.load() >= s.last_said;
+}
+
+long speechd_engine_cancels() {
+  return st().cancels.load();
+}

@@ -1,0 +1,84 @@
+// engines: the dispatch to the installed speech engines (see engines.h).
+#include "speech/engines.h"
+
+#include "console/screen.h"
+#include "speech/engine_espeak.h"
+#include "speech/engine_portuguese.h"
+#include "speech/engine_speechd.h"
+
+namespace {
+
+// The five operations of a bridge.
+struct bridge {
+  bool (*start)(int voice, int rate, int pitch);  // start with voice, rate, pitch
+  bool (*speak)(const std::string& text);         // hand a text over
+  bool (*busy)();                                 // still speaking
+  void (*stop)();                                 // stop at once
+  void (*end)();                                  // end the engine
+  const std::string& (*error)();                  // why the start failed
+};
+
+const bridge portuguese_bridge{portuguese_engine_start, portuguese_engine_speak,
+                               portuguese_engine_busy,  portuguese_engine_stop,
+                               portuguese_engine_end,   portuguese_engine_error};
+const bridge speechd_bridge{speechd_engine_start, speechd_engine_speak, speechd_engine_busy,
+                            speechd_engine_stop,  speechd_engine_end,   speechd_engine_error};
+const bridge espeak_bridge{espeak_engine_start, espeak_engine_speak, espeak_engine_busy,
+                           espeak_engine_stop,  espeak_engine_end,   espeak_engine_error};
+
+// The dispatch state: the engine type last started.
+struct engines_state {
+  int type = 4;  // "TIPOSAPI" of the last engine_start
+};
+
+engines_state& st() {
+  static engines_state s;
+  return s;
+}
+
+const bridge& bridge_of(int type) {
+  if (type == engine_portuguese_voice) return portuguese_bridge;
+  if (type == 5 || type == 54) return speechd_bridge;
+  return espeak_bridge;
+}
+
+}  // namespace
+
+bool engine_start(int voice, int rate, int pitch, int type) {
+  st().type = type;
+  const bridge& b = bridge_of(type);
+  if (!b.start(voice, rate, pitch)) return false;
+  while (engine_busy(true)) pause_ms(50);
+  return true;
+}
+
+void engine_end() {
+  bridge_of(st().type).end();
+}
+
+bool engine_speak(const std::string& text) {
+  return bridge_of(st().type).speak(text);
+}
+
+bool engine_busy(bool) {
+  pump_all_messages();
+  return bridge_of(st().type).busy();
+}
+
+void engine_stop() {
+  bridge_of(st().type).stop();
+}
+
+int engine_type() {
+  return st().type;
+}
+
+std::string engine_start_error() {
+  return bridge_of(st().type).error();
+}
+
+std::string engine_name(int type) {
+  if (type == engine_portuguese_voice) return "the Portuguese voice (MBROLA)";
+  if (type == 5 || type == 54) return "speech-dispatcher";
+  return "espeak-ng";
+}

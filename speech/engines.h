@@ -1,0 +1,36 @@
+// engines: the dispatch to the installed speech engines. The engine number
+// (the "TIPOSAPI" key) chooses the bridge:
+//
+//   3          the Portuguese voice of tts/ over MBROLA   (engine_portuguese)
+//   5 and 54   speech-dispatcher, the desktop's service   (engine_speechd)
+//   any other  espeak-ng in the process (4 in practice)   (engine_espeak)
+//
+// Every bridge offers start (voice, rate, pitch), asynchronous speak, busy,
+// stop and end. Texts are Windows-1252.
+#pragma once
+
+#include <string>
+
+// The engine numbers of the three bridges.
+constexpr int engine_portuguese_voice = 3;
+constexpr int engine_espeak_voice = 4;
+constexpr int engine_speechd_voice = 5;
+
+// Starts the bridge of the type (remembered as the engine type); when it
+// started, waits until it is silent (50 ms polls). Answers whether it started.
+bool engine_start(int voice, int rate, int pitch, int type);
+// Ends the bridge of the engine type.
+void engine_end();
+// Hands a text to the bridge; false when the engine failed on it.
+bool engine_speak(const std::string& text);
+// Pumps the console's messages, then asks the bridge whether it still speaks.
+bool engine_busy(bool strict);
+// Stops the bridge's speech at once.
+void engine_stop();
+// The engine type of the last engine_start (4 before any).
+int engine_type();
+// Why the last engine_start failed ("" when it started).
+std::string engine_start_error();
+// The voice's name for messages: "Portuguese voice (MBROLA br4)", "espeak-ng",
+// "speech-dispatcher".
+std::string engine_name(int type);

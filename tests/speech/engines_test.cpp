@@ -1,0 +1,210 @@
+// The installed-engine path of the speech services: the Portuguese voice over
+// the real mbrola with br4 and espeak-ng in the process, played through the
+// wave playback into the capture output; the built-in voice when an engine
+// cannot start or dies; --voice and the voice chosen for the run.
+#include "speech/engines.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "speech/engine_espeak.h"
+#include "tests/support/speaker_fixture.h"
+#include "tts/mbrola.h"
+
+namespace speech_test {
+namespace {
+
+bool mbrola_installed() {
+  return std::system("command -v mbrola >/dev/null 2>&1") == 0 &&
+         access("/usr/share/mbrola/br4/br4", R_OK) == 0;
+}
+
+// The TRADUTOR lines and sections that start an engine of the type, with
+// the Portuguese voice's data files from the build and extra BELUNTTS lines.
+std::string engine_config(int type, const std::string& belun = "") {
+  return "SAPI=S\n[SERVFALA]\nTIPOSAPI=" + std::to_string(type) +
+         "\n[BELUNTTS]\nDIR=" + std::string(TORVELIN_BUILD_DATA_ROOT) + "/tts/\n" + belun + "\n";
+}
+
+// The samples of the captured blocks of a rate (16-bit), and their loudness.
+double captured_rms(int rate, size_t* bytes = nullptr) {
+  double sum = 0;
+  size_t n = 0;
+  for (const audio_event& e : captured_blocks()) {
+    if (e.format.rate != rate || e.format.bits != 16) continue;
+    for (size_t i = 0; i + 1 < e.bytes.size(); i += 2, ++n) {
+      const int16_t v = static_cast<int16_t>(e.bytes[i] | (e.bytes[i + 1] << 8));
+      sum += static_cast<double>(v) * v;
+    }
+  }
+  if (bytes) *bytes = 2 * n;
+  return n ? std::sqrt(sum / n) : 0;
+}
+
+bool has_line(const std::vector<std::string>& lines, const std::string& line) {
+  for (const std::string& l : lines)
+    if (l == line) return true;
+  return false;
+}
+
+class EngineTest : public SpeechTest {
+ protected:
+  // Restarts the speech services on the configuration's extra lines.
+  void restart(const std::string& extra) {
+    speech_end();
+    write_config(extra);
+    speech_start(3, sounds);
+    log_lines();
+  }
+  void TearDown() override {
+    set_voice_override("");
+    SpeechTest::TearDown();
+  }
+};
+
+TEST_F(EngineTest, ThePortugueseVoiceSpeaksTheWholeTextAt16kHz) {
+  if (!mbrola_installed()) GTEST_SKIP() << "mbrola or its br4 voice is not installed";
+  restart(engine_config(3));
+  ASSERT_TRUE(engine_active());
+  EXPECT_EQ(speech_engine_type(), 3);
+  audio_capture_clear();
+  speak_text("Bom dia, 12 cavalos.");
+  wait_speech();
+  EXPECT_EQ(log_lines(), std::vector<std::string>{"engine Bom dia, 12 cavalos."});
+  size_t bytes = 0;
+  EXPECT_GT(captured_rms(16000, &bytes), 300.0);
+  EXPECT_GT(bytes, 32000u) << "more than a second of speech";
+}
+
+TEST_F(EngineTest, AKeyCutsThePortugueseVoiceAndStaysQueued) {
+  if (!mbrola_installed()) GTEST_SKIP() << "mbrola or its br4 voice is not installed";
+  restart(engine_config(3));
+  ASSERT_TRUE(engine_active());
+  audio_capture_clear();
+  keys_after(300, "x");
+  speak_text(
+      "Uma frase bem comprida, que fala do tabuleiro inteiro, casa por casa, "
+      "sem pressa nenhuma, ate o fim da tarde.");
+  wait_speech();
+  EXPECT_TRUE(captured_reset()) << "the queued speech was dropped";
+  EXPECT_TRUE(has_line(log_lines(), "stop"));
+  ASSERT_TRUE(key_available());
+  EXPECT_EQ(wait_key(), 'x');
+}
+
+TEST_F(EngineTest, EspeakSpeaksInTheProcessThroughTheWavePlayback) {
+  if (!espeak_engine_built()) GTEST_SKIP() << "espeak-ng is not part of this build";
+  restart(engine_config(4));
+  ASSERT_TRUE(engine_active()) << espeak_engine_error();
+  audio_capture_clear();
+  speak_text("Xeque ao rei.");
+  wait_speech();
+  EXPECT_EQ(log_lines(), std::vector<std::string>{"engine Xeque ao rei."});
+  EXPECT_GT(captured_rms(22050), 300.0);
+  keys_after(200, "k");
+  speak_text("Uma frase longa para ser cortada por uma tecla antes do fim dela toda.");
+  wait_speech();
+  EXPECT_TRUE(captured_reset());
+  EXPECT_EQ(wait_key(), 'k');
+}
+
+// A voice that cannot start: the built-in voice speaks, one line says why.
+struct failed_start {
+  const char* name;    // what is wrong
+  std::string config;  // the configuration's extra lines
+};
+
+TEST_F(EngineTest, AVoiceThatCannotStartLeavesTheBuiltInVoiceSpeaking) {
+  if (!mbrola_installed()) GTEST_SKIP() << "mbrola or its br4 voice is not installed";
+  const std::string corrupt = files.str() + "br4-corrompido";
+  write_file(corrupt, std::string(5000, '\x33'));
+  const failed_start cases[] = {
+      {"missing program", engine_config(3, "MBROLA_PGM=/nonexistent/mbrola")},
+      {"missing database", engine_config(3, "MBROLA_DB=/nonexistent/br4")},
+      {"corrupt database", engine_config(3, "MBROLA_DB=" + corrupt)},
+      {"missing data files", "SAPI=S\n[SERVFALA]\nTIPOSAPI=3\n[BELUNTTS]\nDIR=/nonexistent/\n"},
+  };
+  for (const failed_start& c : cases) {
+    SCOPED_TRACE(c.name);
+    testing::internal::CaptureStderr();
+    restart(c.config);
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_FALSE(engine_active());
+    EXPECT_NE(err.find("could not start"), std::string::npos) << err;
+    EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+    speak_text("a");
+    EXPECT_EQ(log_lines(), std::vector<std::string>{"phrase a"});
+  }
+}
+
+TEST_F(EngineTest, AVoiceThatDiesIsToldOnceAndTheBuiltInVoiceGoesOn) {
+  if (!mbrola_installed()) GTEST_SKIP() << "mbrola or its br4 voice is not installed";
+  restart(engine_config(3));
+  ASSERT_TRUE(engine_active());
+  ASSERT_EQ(kill(tts::mbrola_child_pid(), SIGKILL), 0);
+  testing::internal::CaptureStderr();
+  speak_text("a");
+  speak_text("a");
+  const std::string err = testing::internal::GetCapturedStderr();
+  EXPECT_FALSE(engine_active());
+  EXPECT_EQ(log_lines(), (std::vector<std::string>{"engine a", "phrase a", "phrase a"}));
+  EXPECT_NE(err.find("stopped working"), std::string::npos) << err;
+  EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+}
+
+// The voice chosen for the run wins over the SAPI and TIPOSAPI keys.
+struct chosen_voice {
+  const char* word;  // the --voice word
+  int configured;    // TIPOSAPI of the file (0: SAPI=N)
+  bool active;       // an engine speaks
+  int type;          // its type
+};
+
+TEST_F(EngineTest, TheChosenVoiceOverridesTheConfiguration) {
+  if (!espeak_engine_built() || !mbrola_installed()) GTEST_SKIP() << "espeak-ng or mbrola missing";
+  const chosen_voice cases[] = {
+      {"builtin", 3, false, 3},
+      {"espeak", 0, true, 4},
+      {"portugues", 4, true, 3},
+      {"", 4, true, 4},
+  };
+  for (const chosen_voice& c : cases) {
+    SCOPED_TRACE(c.word);
+    set_voice_override(c.word);
+    restart(c.configured ? engine_config(c.configured) : "SAPI=N\n");
+    EXPECT_EQ(engine_active(), c.active);
+    if (c.active) {
+      EXPECT_EQ(speech_engine_type(), c.type);
+    }
+    EXPECT_EQ(speech_voice_word(), c.active ? (c.type == 3 ? "portugues" : "espeak") : "builtin");
+  }
+  EXPECT_EQ(voice_engine_type("speechd"), 5);
+  EXPECT_EQ(voice_engine_type("sapi"), -1);
+}
+
+TEST_F(EngineTest, TextsOfAnyBytesReachEveryVoiceWithoutCrashOrHang) {
+  if (!espeak_engine_built() || !mbrola_installed()) GTEST_SKIP() << "espeak-ng or mbrola missing";
+  std::string odd;
+  for (int i = 0; i < 3000; ++i) odd += static_cast<char>((i * 53 + 7) % 256);
+  std::string marks;
+  while (marks.size() < 100000) marks += "\x01\x81\x8d\x9d\x7f\x02";
+  for (int type : {3, 4}) {
+    SCOPED_TRACE(type);
+    restart(engine_config(type));
+    ASSERT_TRUE(engine_active());
+    for (const std::string& text : {odd, marks}) {
+      speak_text(text);
+      wait_speech();
+    }
+    EXPECT_TRUE(engine_active()) << "the voice is still speaking";
+  }
+}
+
+}  // namespace
+}  // namespace speech_test
