@@ -10,7 +10,10 @@
 // row 12. The dialogue window is columns 1-40, rows 3-25.
 #pragma once
 
+#include <span>
 #include <string>
+
+#include "console/keyboard.h"
 
 namespace game {
 
@@ -25,6 +28,10 @@ void say_square(int column, int row);
 // Lets the player choose two squares; true with a 4-character move text
 // ("e2e4"), false when the player gave up with Esc.
 bool pick_move_on_board(std::string& text);
+
+// The keys of the board cursor (pick_move_on_board handles each row; any
+// other key says the square again).
+std::span<const key_help> board_cursor_keys();
 
 // The board cursor (column, row); it starts on a1 and keeps its place.
 int board_cursor_column();

@@ -4,11 +4,16 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace game {
 
 // The game menu: the chosen command character, or 1 when left without one.
 char game_menu();
+
+// The items of the game menu as shown, item 1 first (Windows-1252): the
+// letter that chooses each, then what it does.
+std::vector<std::string> menu_item_texts();
 
 // Runs the command of a character (either case); anything unknown gives
 // "XDOPINV".
