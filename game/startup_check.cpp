@@ -2,39 +2,18 @@
 // startup_check.h).
 #include "game/startup_check.h"
 
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 
 #include "console/keyboard.h"
 #include "console/screen.h"
+#include "platform/child_process.h"
 #include "platform/config.h"
 #include "platform/text.h"
 #include "speech/speaker.h"
 
-extern char** environ;
-
 namespace game {
-
-namespace {
-
-// Starts the espeak-ng program saying the text (UTF-8) in Brazilian
-// Portuguese, with an argument vector (never a shell); 0 when it cannot run.
-pid_t start_espeak(const std::string& text) {
-  const char* argv[] = {"espeak-ng", "-v", "pt-br", "--", text.c_str(), nullptr};
-  pid_t pid = 0;
-  if (posix_spawnp(&pid, "espeak-ng", nullptr, nullptr, const_cast<char* const*>(argv), environ) !=
-      0) {
-    return 0;
-  }
-  return pid;
-}
-
-}  // namespace
 
 std::string startup_problem() {
   const std::string root = data_root();
@@ -67,12 +46,13 @@ std::string startup_problem() {
     speech_log_open(options.speech_log_file);
     console_output(problem + "\r\n" + closing + "\r\n");
     speech_log("espeak-ng " + problem);
-    const pid_t speaking = start_espeak(w1252_to_utf8(problem + " " + closing));
+    // The espeak-ng program, from an argument vector (never a shell), its
+    // complaints kept off the console; stopped at the key if still talking.
+    child_process speaking;
+    child_start(speaking,
+                {"espeak-ng", "-v", "pt-br", "--", w1252_to_utf8(problem + " " + closing)});
     wait_key();
-    if (speaking > 0) {
-      kill(speaking, SIGTERM);
-      waitpid(speaking, nullptr, 0);
-    }
+    child_stop(speaking);
   }
   close_console_and_exit(2);
 }

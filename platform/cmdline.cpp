@@ -183,7 +183,7 @@ namespace {
 // "  --name VALUE" padded to the column of the explanations.
 std::string option_head(const char* name, const char* value) {
   std::string head = std::string("  ") + name + (*value ? std::string(" ") + value : "");
-  const size_t column = 24;
+  const size_t column = 26;
   head += head.size() < column ? std::string(column - head.size(), ' ') : " ";
   return head;
 }

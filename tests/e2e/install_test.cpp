@@ -83,8 +83,10 @@ TEST(Install, LaysOutTheTreeAndPlaysFromIt) {
   EXPECT_EQ(r.exit_code, 255) << r.output;
   const std::string speech = e2e::read_file(play.path() + "/speech.txt");
   std::string missing;
-  EXPECT_TRUE(in_order(speech, {"phrase Aperte\n", "char 101\n", "char 52\n", "phrase Meu jogo\n"},
-                       &missing))
+  EXPECT_TRUE(in_order(
+      speech,
+      {"phrase Aperte F\n", "char 101\n", "char 52\n", "phrase Pe\xC3\xA3o\n", "phrase Pretas\n"},
+      &missing))
       << "not said: [" << missing << "]\n"
       << speech;
   EXPECT_EQ(speech.find("(missing)"), std::string::npos) << speech;
