@@ -6,7 +6,8 @@
 // checked with dpkg-deb (nothing is installed on the system). Also the clear
 // failure at start-up: one line on standard error and exit code 2.
 //
-// The package test makes a .deb of this (sanitizer) build: a few seconds.
+// The package test makes a .deb of this (sanitizer) build, uncompressed to
+// stay quick (a few seconds).
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -140,35 +141,42 @@ TEST(Install, DebianPackageNamesItsDependencies) {
 
   // Every shared library the program names (NEEDED) comes from a package
   // the package depends on (the sanitizer runtimes of this test build aside).
+  // Merged /usr: dpkg knows each file by one of its two names, so both are
+  // asked, all in one query.
   const std::string program = kBuild + "/torvelin";
   const std::string ldd = e2e::run({"ldd", program}, {}, 30000).output;
   std::istringstream dynamic(e2e::run({"readelf", "-d", program}, {}, 30000).output);
-  int libraries = 0;
+  std::vector<std::string> paths;
+  std::vector<std::string> query = {"dpkg", "-S"};
   for (std::string line; std::getline(dynamic, line);) {
-    const size_t open = line.find("(NEEDED)");
-    if (open == std::string::npos) continue;
+    if (line.find("(NEEDED)") == std::string::npos) continue;
     const size_t name_at = line.find('[') + 1;
     const std::string soname = line.substr(name_at, line.find(']') - name_at);
-    if (soname.find("libasan") == 0 || soname.find("libubsan") == 0) continue;
+    if (soname.rfind("libasan", 0) == 0 || soname.rfind("libubsan", 0) == 0) continue;
     const size_t at = ldd.find(soname + " => ");
     ASSERT_NE(at, std::string::npos) << soname;
     const size_t path_at = at + soname.size() + 4;
     const std::string path = ldd.substr(path_at, ldd.find(' ', path_at) - path_at);
-    // Merged /usr: dpkg knows each file by one of its two names.
+    paths.push_back(path);
+    query.push_back(path);
+    query.push_back(path.rfind("/usr/", 0) == 0 ? path.substr(4) : "/usr" + path);
+  }
+  EXPECT_GT(paths.size(), 3u) << ldd;
+  const std::string owners = "\n" + e2e::run(query, {}, 60000).output;
+  for (const std::string& path : paths) {
+    const std::string other = path.rfind("/usr/", 0) == 0 ? path.substr(4) : "/usr" + path;
     std::string owner;
-    for (const std::string& name :
-         {path, "/usr" + path, path.rfind("/usr/", 0) == 0 ? path.substr(4) : path}) {
-      const e2e::run_result q = e2e::run({"dpkg", "-S", name}, {}, 30000);
-      if (q.exit_code == 0) {
-        owner = q.output.substr(0, q.output.find(':'));
-        break;
-      }
+    for (const std::string& name : {path, other}) {
+      const size_t end = owners.find(": " + name + "\n");
+      if (end == std::string::npos) continue;
+      const size_t start = owners.rfind('\n', end) + 1;
+      owner = owners.substr(start, end - start);
+      owner = owner.substr(0, owner.find(':'));
+      break;
     }
     EXPECT_TRUE(named.count(owner))
         << path << " comes from \"" << owner << "\", not in " << depends;
-    ++libraries;
   }
-  EXPECT_GT(libraries, 3) << ldd;
 
   const std::string contents = e2e::run({dpkg_deb, "--contents", deb}, {}, 30000).output;
   for (const char* file : kInstalledFiles) {
