@@ -7,6 +7,8 @@
 #include "console/keyboard.h"
 #include "console/screen.h"
 #include "console/text_streams.h"
+#include "dialogs/open_target.h"
+#include "dialogs/screen_review.h"
 #include "platform/display.h"
 #include "platform/text.h"
 #include "speech/speaker.h"
@@ -285,6 +287,7 @@ constexpr key_help editor_keys[] = {
     {true, 66, "F8", "diz a hora"},
     {true, 101, "Ctrl+F8", "diz a data"},
     {true, 70, "F12", "abre o endereço, documento ou programa sob o cursor"},
+    {true, 102, "Alt+Ctrl+F9", "revisão de tela: percorre e lê a tela com calma; Esc volta"},
     {false, 3, "Ctrl+C", "copia a linha (ou o trecho marcado)"},
     {true, 255, "Ctrl+Insert", "copia a linha (ou o trecho marcado)"},
     {false, 22, "Ctrl+V", "cola"},
@@ -355,9 +358,8 @@ void act_extended(editor& e, uint8_t code, unsigned mods) {
       speak_date();
       break;
     case 102:
-      // Screen review is not joined to the editor yet: Alt+Ctrl+F9 is refused.
       if (alt)
-        buzz();
+        screen_review();
       else
         e.result = 102;
       break;
@@ -531,9 +533,4 @@ void read_line_spoken(std::string& text) {
     text.clear();
   }
   console_output_stream() << '\n' << std::flush;
-}
-
-void open_target(const std::string&) {
-  // Opening addresses, documents and programs is not joined yet: refused.
-  buzz();
 }

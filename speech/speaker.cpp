@@ -635,3 +635,7 @@ void set_echo_typed(bool on) {
 bool engine_active() {
   return st().engine_active;
 }
+
+void force_engine_active(bool on) {
+  st().engine_active = on;
+}

@@ -29,6 +29,7 @@ packages=(
   libespeak-ng-dev
   libspeechd-dev
   sox
+  xdg-utils
   desktop-file-utils
   mbrola?
   mbrola-br4?
