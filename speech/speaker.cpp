@@ -228,7 +228,7 @@ void speak_phrase(const std::string& phrase) {
 
 void speak_text_builtin(const std::string& text) {
   speech_state& s = st();
-  const std::string rest = text + " ";
+  const std::string rest = chess_notation_as_letter_names(text) + " ";
   size_t p = 0;
   s.stop_requested = false;
   uint8_t last_mark = ' ';

@@ -30,6 +30,7 @@ packages=(
   libspeechd-dev
   sox
   xdg-utils
+  wbrazilian
   desktop-file-utils
   mbrola?
   mbrola-br4?
