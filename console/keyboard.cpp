@@ -365,3 +365,10 @@ void dispatch_display_event(const display_event& e) {
       break;
   }
 }
+
+const key_help* find_key_help(std::span<const key_help> table, bool extended, uint8_t code) {
+  for (const key_help& k : table) {
+    if (k.extended == extended && k.code == code) return &k;
+  }
+  return nullptr;
+}

@@ -11,8 +11,22 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 
 #include "platform/display.h"
+
+// One key of a table of keys: what the key does where the table belongs.
+// Each module that handles keys keeps such a table beside its handling; the
+// player's guide (docs/guia.md) is checked against these tables.
+struct key_help {
+  bool extended;     // a special key (0, then code) rather than a typed byte
+  uint8_t code;      // the extended code, or the byte typed
+  const char* key;   // the key as the player presses it, in Portuguese (UTF-8)
+  const char* what;  // what it does, in Portuguese (UTF-8)
+};
+
+// The entry of the table for the key, or null.
+const key_help* find_key_help(std::span<const key_help> table, bool extended, uint8_t code);
 
 inline constexpr int key_queue_capacity = 64;
 

@@ -307,12 +307,12 @@ void ensure_console() {
   set_braille_mode(state.settings.braille_mode);
 }
 
-void close_console_and_exit() {
+void close_console_and_exit(int code) {
   if (state.created) {
     while (key_available()) wait_key();
     hide_caret();
   }
-  end_program(0);
+  end_program(code);
 }
 
 void terminate_program() {

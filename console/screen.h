@@ -57,8 +57,9 @@ void console_shutdown();
 void ensure_console();
 bool console_created();
 
-// Destroys the console and ends the program normally (exit code 0).
-[[noreturn]] void close_console_and_exit();
+// Destroys the console and ends the program normally (exit code 0), or with
+// the code given (2: the game could not start).
+[[noreturn]] void close_console_and_exit(int code = 0);
 
 // Ends the program with exit code 255 (quit request, Ctrl+Break, key script
 // exhausted while a key is awaited).

@@ -264,6 +264,39 @@ void change_speed() {
   speech_start(key - 48, folder);
 }
 
+// The keys of the editor, for the player's guide.
+constexpr key_help editor_keys[] = {
+    {true, 75, "Seta à esquerda", "volta um caractere e o diz"},
+    {true, 77, "Seta à direita", "diz o caractere e avança (com Alt: a letra soletrada)"},
+    {true, 115, "Ctrl+Seta à esquerda", "volta uma palavra"},
+    {true, 116, "Ctrl+Seta à direita", "avança uma palavra"},
+    {true, 71, "Home", "vai ao começo da linha"},
+    {true, 79, "End", "vai ao fim do texto"},
+    {false, 8, "Backspace", "apaga o caractere antes do cursor"},
+    {true, 83, "Delete", "apaga o caractere do cursor (ou o trecho marcado)"},
+    {false, 127, "Ctrl+Backspace", "apaga a palavra antes do cursor"},
+    {false, 4, "Ctrl+D", "apaga do cursor ao fim"},
+    {false, 19, "Ctrl+S", "apaga do começo até o cursor"},
+    {false, 25, "Ctrl+Y", "apaga a linha toda"},
+    {false, 21, "Ctrl+U", "desfaz: volta ao texto do começo da edição"},
+    {true, 59, "F1", "diz o número, palavra ou sinal no cursor e passa adiante"},
+    {true, 94, "Ctrl+F1", "lê a linha inteira"},
+    {false, 11, "Ctrl+K", "diz a coluna do cursor"},
+    {true, 62, "F4", "liga ou desliga a fala de cada tecla digitada"},
+    {true, 97, "Ctrl+F4", "muda a velocidade da fala: a tecla seguinte, de 1 a 5"},
+    {true, 66, "F8", "diz a hora"},
+    {true, 101, "Ctrl+F8", "diz a data"},
+    {true, 70, "F12", "abre o endereço, documento ou programa sob o cursor"},
+    {true, 102, "Alt+Ctrl+F9", "revisão de tela: percorre e lê a tela com calma; Esc volta"},
+    {false, 3, "Ctrl+C", "copia a linha (ou o trecho marcado)"},
+    {true, 255, "Ctrl+Insert", "copia a linha (ou o trecho marcado)"},
+    {false, 22, "Ctrl+V", "cola"},
+    {true, 254, "Shift+Insert", "cola"},
+    {false, 28, "Ctrl+\\", "toca os tons de telefone dos dígitos da linha"},
+    {false, 13, "Enter", "termina a linha"},
+    {false, 27, "Esc", "termina a linha (na linha do lance, apaga o que foi digitado)"},
+};
+
 void act_extended(editor& e, uint8_t code, unsigned mods) {
   const bool alt = mods & mod_alt;
   switch (code) {
@@ -423,6 +456,10 @@ void act_ordinary(editor& e, uint8_t key) {
 }
 
 }  // namespace
+
+std::span<const key_help> line_editor_keys() {
+  return editor_keys;
+}
 
 void set_key_modifiers_query(key_modifiers_fn query) {
   modifiers_query = query ? query : held_modifiers;

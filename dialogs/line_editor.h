@@ -5,7 +5,10 @@
 // (screen_review.h).
 #pragma once
 
+#include <span>
 #include <string>
+
+#include "console/keyboard.h"
 
 // ---------------------------------------------------------------------------
 // The line editor with speech. Results: the key code that ended the call
@@ -23,6 +26,10 @@ void set_key_modifiers_query(key_modifiers_fn query);
 int edit_field(std::string& text, int x, int y, int max_len, int width, bool field_editable);
 // edit_field with width = text window width - x - 1.
 int edit_field_to_eol(std::string& text, int x, int y, int max_len, bool field_editable);
+// The keys of the line editor (act_extended and act_ordinary handle each
+// row; a typed character of code 32 or more is written at the cursor).
+std::span<const key_help> line_editor_keys();
+
 // Reads a line at the console cursor (at most 255 characters); Esc blanks
 // what was typed and gives an empty text. Ends the line on the console.
 void read_line_spoken(std::string& text);

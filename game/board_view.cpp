@@ -135,6 +135,23 @@ void say_square(int column, int row) {
   speak_char(static_cast<uint8_t>('8' - row));
 }
 
+namespace {
+// The keys of the board cursor.
+constexpr key_help cursor_keys[] = {
+    {true, 72, "Seta acima", "vai uma casa para cima (rumo à fila 8) e diz a casa"},
+    {true, 80, "Seta abaixo", "vai uma casa para baixo (rumo à fila 1) e diz a casa"},
+    {true, 75, "Seta à esquerda", "vai uma casa para a esquerda (rumo à coluna a) e diz a casa"},
+    {true, 77, "Seta à direita", "vai uma casa para a direita (rumo à coluna h) e diz a casa"},
+    {false, 13, "Enter", "escolhe a casa de origem; na segunda vez, a de destino, e joga"},
+    {false, 8, "Backspace", "esquece a casa de origem escolhida"},
+    {false, 27, "Esc", "desiste e volta ao diálogo"},
+};
+}  // namespace
+
+std::span<const key_help> board_cursor_keys() {
+  return cursor_keys;
+}
+
 bool pick_move_on_board(std::string& text) {
   click();
   click();

@@ -14,7 +14,10 @@
 // side (rank 1 on row 3, file h at the left) and the arrows follow it.
 #pragma once
 
+#include <span>
 #include <string>
+
+#include "console/keyboard.h"
 
 namespace game {
 
@@ -29,6 +32,10 @@ void say_square(int column, int row);
 // Lets the player choose two squares; true with a 4-character move text
 // ("e2e4"), false when the player gave up with Esc.
 bool pick_move_on_board(std::string& text);
+
+// The keys of the board cursor (pick_move_on_board handles each row; any
+// other key says the square again).
+std::span<const key_help> board_cursor_keys();
 
 // The board cursor (column, row); it starts on a1 and keeps its place.
 int board_cursor_column();

@@ -59,6 +59,12 @@ char game_menu() {
   return k >= 1 && k <= 11 ? menu_letters[k - 1] : static_cast<char>(1);
 }
 
+std::vector<std::string> menu_item_texts() {
+  std::vector<std::string> texts;
+  for (const char* key : menu_keys) texts.push_back(message_text(key));
+  return texts;
+}
+
 void menu_command(char ch) {
   clear_to_end_of_line();
   engine::engine_state& st = engine::state();

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace game {
 
@@ -12,6 +13,9 @@ char game_menu();
 
 // The catalogue keys of the menu's items, item 1 first.
 extern const char* const menu_item_keys[11];
+// The items of the game menu as shown, item 1 first (Windows-1252): the
+// letter that chooses each, then what it does.
+std::vector<std::string> menu_item_texts();
 
 // Runs the command of a character (either case); anything unknown gives
 // "XDOPINV".

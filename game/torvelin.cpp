@@ -1,6 +1,7 @@
 // torvelin: the program entry. Reads the console options (and a start
 // position given with --fen, refused with exit code 2 when it is not a
-// valid FEN), starts the console and plays the game.
+// valid FEN), checks that the game can start, starts the console and plays
+// the game.
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -9,6 +10,7 @@
 #include "console/screen.h"
 #include "console/text_streams.h"
 #include "engine/board.h"
+#include "game/startup_check.h"
 #include "game/turn_loop.h"
 #include "platform/cmdline.h"
 #include "platform/config.h"
@@ -28,6 +30,9 @@ int main(int argc, char** argv) {
     }
     game::set_start_position(options.fen);
   }
+  apply_console_options(options);
+  const std::string problem = game::startup_problem();
+  if (!problem.empty()) game::stop_at_startup(problem, options);
   const int started = console_start(options);
   if (started != 0) return started;
   game::play_game();

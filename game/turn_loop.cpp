@@ -130,7 +130,25 @@ constexpr const char* credit_lines[4] = {
     "Torvelin " TORVELIN_VERSION " - 2026",
 };
 
+// The keys of the move prompt (user_turn handles each row).
+constexpr key_help prompt_keys[] = {
+    {true, 59, "F1", "abre o menu do jogo"},
+    {true, 67, "F9", "abre o menu do jogo"},
+    {true, 66, "F8", "diz a hora"},
+    {true, 101, "Ctrl+F8", "diz a data"},
+    {true, 83, "Delete", "limpa a área do diálogo"},
+    {true, 72, "Seta acima", "entra no cursor do tabuleiro"},
+    {true, 75, "Seta à esquerda", "entra no cursor do tabuleiro"},
+    {true, 77, "Seta à direita", "entra no cursor do tabuleiro"},
+    {true, 80, "Seta abaixo", "entra no cursor do tabuleiro"},
+    {false, 27, "Esc", "termina o jogo (pergunta antes; N continua)"},
+};
+
 }  // namespace
+
+std::span<const key_help> move_prompt_keys() {
+  return prompt_keys;
+}
 
 bool game_running() {
   return loop().running;
@@ -273,7 +291,7 @@ void user_turn() {
       }
     } else {
       const uint8_t code = wait_key();
-      switch (code) {
+      switch (find_key_help(prompt_keys, true, code) ? code : 0) {
         case 59:
         case 67: {
           const char ch = game_menu();

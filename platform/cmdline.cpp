@@ -32,6 +32,14 @@ std::unique_ptr<display_backend> try_terminal(std::string* why) {
   return nullptr;
 #endif
 }
+// Whether the option has a line in option_lines ("-h" stands for --help).
+bool has_option_line(const std::string& a, bool allow_help) {
+  const std::string name = a == "-h" ? "--help" : a;
+  for (const option_line& o : option_lines()) {
+    if (name == o.name) return allow_help || !o.program_only;
+  }
+  return false;
+}
 }  // namespace
 
 int parse_console_options(const std::vector<std::string>& args, bool allow_rest, bool allow_help,
@@ -47,6 +55,11 @@ int parse_console_options(const std::vector<std::string>& args, bool allow_rest,
       into = args[++i];
       return true;
     };
+    if (a.size() > 1 && a[0] == '-' && a != "-" && !(allow_rest && a == "--") &&
+        !has_option_line(a, allow_help)) {
+      error = "unknown option " + a;
+      return 2;
+    }
     if (a == "--window") {
       o.display = display_choice::window;
     } else if (a == "--terminal") {
@@ -99,12 +112,7 @@ int parse_program_options(const std::vector<std::string>& args, console_options&
     return 2;
   }
   if (options.help) {
-    std::fprintf(out,
-                 "usage: torvelin [OPTIONS]\n%s"
-                 "  --fen FEN           começa o jogo na posição FEN dada\n"
-                 "  --help              this text\n"
-                 "  --version           the version\n",
-                 console_options_usage());
+    std::fprintf(out, "%s", program_usage().c_str());
     return 0;
   }
   if (options.version) {
@@ -160,15 +168,62 @@ std::unique_ptr<display_backend> create_display_after(const std::string& failed)
   return display_headless_create();
 }
 
+const std::vector<option_line>& option_lines() {
+  static const std::vector<option_line> lines = {
+      {"--window", "", "", "show the console in a window", "mostra o jogo numa janela", false},
+      {"--terminal", "", "", "show the console in this terminal", "mostra o jogo neste terminal",
+       false},
+      {"--headless", "", "", "no screen (keys from --keys)",
+       "roda sem tela (as teclas v\u00eam de --keys)", false},
+      {"--keys", "FILE", "ARQUIVO", "type the keys of a key script",
+       "digita as teclas de um roteiro de teclas", false},
+      {"--screen-dump", "FILE", "ARQUIVO", "write the screen at <Dump> and at the end",
+       "grava a tela quando o roteiro pede (Dump) e no fim", false},
+      {"--speech-log", "FILE", "ARQUIVO", "write one line per speech event",
+       "grava uma linha para cada fala", false},
+      {"--audio-capture", "FILE", "ARQUIVO", "record every sound played into a WAV file",
+       "grava todo som tocado num arquivo WAV", false},
+      {"--no-sound", "", "", "play no sound", "n\u00e3o toca som nenhum", false},
+      {"--data", "DIR", "PASTA", "the data folder", "usa esta pasta de dados em vez da instalada",
+       false},
+      {"--voice", "V", "V", "the voice: builtin, portugues, espeak or speechd",
+       "a voz desta vez: builtin, portugues, espeak ou speechd", false},
+      {"--fen", "FEN", "FEN", "start the game from this position",
+       "come\u00e7a o jogo na posi\u00e7\u00e3o FEN dada", true},
+      {"--help", "", "", "this text", "mostra este texto e termina", true},
+      {"--version", "", "", "the version", "mostra a vers\u00e3o e termina", true},
+  };
+  return lines;
+}
+
+namespace {
+// "  --name VALUE" padded to the column of the explanations.
+std::string option_head(const char* name, const char* value) {
+  std::string head = std::string("  ") + name + (*value ? std::string(" ") + value : "");
+  const size_t column = 26;
+  head += head.size() < column ? std::string(column - head.size(), ' ') : " ";
+  return head;
+}
+}  // namespace
+
 const char* console_options_usage() {
-  return "  --window            show the console in a window\n"
-         "  --terminal          show the console in this terminal\n"
-         "  --headless          no screen (keys from --keys)\n"
-         "  --keys FILE         type the keys of a key script\n"
-         "  --screen-dump FILE  write the screen at <Dump> and at the end\n"
-         "  --speech-log FILE   write one line per speech event\n"
-         "  --audio-capture FILE  record every sound played into a WAV file\n"
-         "  --no-sound          play no sound\n"
-         "  --data DIR          the data folder\n"
-         "  --voice V           the voice: builtin, portugues, espeak or speechd\n";
+  static const std::string text = [] {
+    std::string t;
+    for (const option_line& o : option_lines()) {
+      if (!o.program_only) t += option_head(o.name, o.value) + o.english + "\n";
+    }
+    return t;
+  }();
+  return text.c_str();
+}
+
+std::string program_usage() {
+  std::string t =
+      "uso: torvelin [OP\u00c7\u00d5ES]\n"
+      "Xadrez falado para pessoas cegas e com baixa vis\u00e3o.\n"
+      "Op\u00e7\u00f5es:\n";
+  for (const option_line& o : option_lines()) {
+    t += option_head(o.name, o.value_pt) + o.portuguese + "\n";
+  }
+  return t;
 }

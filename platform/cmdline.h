@@ -76,5 +76,25 @@ std::unique_ptr<display_backend> create_display(const console_options& options);
 // either), else headless. Never null.
 std::unique_ptr<display_backend> create_display_after(const std::string& failed);
 
-// The usage lines of the console options.
+// One option of the command line, with its line of the usage texts. The
+// parser refuses an option that has no line here, so every option is
+// explained in English (torvelin-tool) and Portuguese (torvelin --help, the
+// manual pages, docs/guia.md).
+struct option_line {
+  const char* name;        // "--keys"
+  const char* value;       // its value in the English text ("FILE"), "" when none
+  const char* value_pt;    // its value in the Portuguese text ("ARQUIVO")
+  const char* english;     // what it does, in English
+  const char* portuguese;  // what it does, in Portuguese (UTF-8)
+  bool program_only;       // torvelin's own (--help, --version)
+};
+
+// Every option, in the order of the usage texts.
+const std::vector<option_line>& option_lines();
+
+// The usage lines of the console options, in English.
 const char* console_options_usage();
+
+// What torvelin --help writes, in Portuguese (UTF-8): a usage line, one line
+// on the game, and one line per option.
+std::string program_usage();

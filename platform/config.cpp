@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <filesystem>
 
 #include "platform/profile.h"
 
@@ -17,9 +18,10 @@ struct config_state {
 };
 config_state state;
 
+// A regular file that can be opened for reading.
 bool is_file(const std::string& path) {
   struct stat st;
-  return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+  return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && access(path.c_str(), R_OK) == 0;
 }
 
 bool is_dir(const std::string& path) {
@@ -68,10 +70,23 @@ void config_set_data_root(const std::string& dir) {
   state.data_root_option = strip_slash(dir);
 }
 
+std::string program_folder() {
+  std::error_code ec;
+  const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+  if (ec || exe.empty()) return ".";
+  return strip_slash(exe.parent_path().string());
+}
+
+std::string data_root_beside(const std::string& folder) {
+  const std::string build = folder + "/share/torvelin";
+  if (is_dir(build)) return build;
+  const std::string parent = std::filesystem::path(folder).parent_path().string();
+  return strip_slash(parent == "/" ? "/share/torvelin" : parent + "/share/torvelin");
+}
+
 std::string data_root() {
   if (!state.data_root_option.empty()) return state.data_root_option;
-  if (is_dir(TORVELIN_BUILD_DATA_ROOT)) return strip_slash(TORVELIN_BUILD_DATA_ROOT);
-  return strip_slash(TORVELIN_INSTALL_DATA_ROOT);
+  return data_root_beside(program_folder());
 }
 
 std::string user_config_folder() {
@@ -79,6 +94,19 @@ std::string user_config_folder() {
   if (xdg && *xdg) return strip_slash(xdg) + "/talvek";
   const char* home = std::getenv("HOME");
   return strip_slash(home && *home ? home : "") + "/.config/talvek";
+}
+
+std::string unreadable_family_file() {
+  config_start();
+  for (const std::string& folder : {user_config_folder(), state.start_folder, data_root()}) {
+    if (!ini_in(folder).empty()) return "";
+    for (const char* name : {"TALVEK.INI", "talvek.ini"}) {
+      const std::string p = folder == "/" ? "/" + std::string(name) : folder + "/" + name;
+      struct stat st;
+      if (lstat(p.c_str(), &st) == 0) return p;
+    }
+  }
+  return "";
 }
 
 std::string family_config_path() {

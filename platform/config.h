@@ -25,13 +25,28 @@ std::string program_start_folder();
 // --data DIR given on the command line; empty clears it.
 void config_set_data_root(const std::string& dir);
 
-// The data root: --data DIR; else the build's data root when it exists;
-// else the installed one. No trailing "/".
+// The folder of the running program (from /proc/self/exe), no trailing "/".
+std::string program_folder();
+
+// The data root of a program in folder: folder/share/torvelin when it exists
+// (a build tree: the programs at its top, the data root beside them); else
+// folder/../share/torvelin (installed: <prefix>/bin and <prefix>/share).
+std::string data_root_beside(const std::string& folder);
+
+// The data root: --data DIR; else data_root_beside(program_folder()). No
+// trailing "/". No environment variable and no compiled-in path is read, so
+// an installed tree can be moved to another prefix.
 std::string data_root();
 
 // The user's configuration folder: $XDG_CONFIG_HOME/talvek, or
 // $HOME/.config/talvek when XDG_CONFIG_HOME is unset or empty.
 std::string user_config_folder();
+
+// A TALVEK.INI (or talvek.ini) met by the location rule before the chosen
+// file that exists but cannot be read as a file (no permission, a folder, a
+// broken link); empty when there is none. Such a file is otherwise passed
+// over, and the player's settings would be silently lost.
+std::string unreadable_family_file();
 
 // The family file chosen by the location rule; empty when none exists.
 std::string family_config_path();

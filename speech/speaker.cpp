@@ -143,6 +143,22 @@ void load_synth_settings(int n) {
   s.pause_colon = integer_or(key("PAUSADOISPONTOS"), 200);
 }
 
+// The folders and database of the built-in synthesizer (after load_synth_settings).
+synth_settings builtin_synth_settings() {
+  synth_settings settings;
+  settings.letters_folder = read_user_setting("TRADUTOR", "dirLetras", data_root() + "/som/letras");
+  settings.diphone_folder =
+      read_user_setting("TRADUTOR", "DIRDIFONES", data_root() + "/som/difones");
+  settings.database_name = st().database;
+  return settings;
+}
+
+// The speed step of the configuration: VELOCIDADE of TRADUTOR, 3 outside 1..5.
+int configured_speed() {
+  const int speed = leading_integer(read_family_setting("TRADUTOR", "VELOCIDADE"));
+  return speed < 1 || speed > 5 ? 3 : speed;
+}
+
 // A number of a time or a date, logged as it is said.
 void log_number(int value) {
   if (!key_available()) log_sound("number " + std::to_string(value));
@@ -415,7 +431,7 @@ void speech_start(int speed, const std::string& sound_folder) {
   speech_state& s = st();
   const std::string& log_file = current_console_options().speech_log_file;
   if (!s.log && !log_file.empty()) speech_log_open(log_file);
-  if (speed < 1) speed = leading_integer(read_family_setting("TRADUTOR", "VELOCIDADE"));
+  if (speed < 1) speed = configured_speed();
   if (speed < 1 || speed > 5) speed = 3;
   s.speed = speed;
   load_synth_settings(speed);
@@ -428,12 +444,7 @@ void speech_start(int speed, const std::string& sound_folder) {
   hora_set_clock(console_clock);
   set_tone_observer(log_tone);
 
-  synth_settings settings;
-  settings.letters_folder = read_user_setting("TRADUTOR", "dirLetras", data_root() + "/som/letras");
-  settings.diphone_folder =
-      read_user_setting("TRADUTOR", "DIRDIFONES", data_root() + "/som/difones");
-  settings.database_name = s.database;
-  const int result = synth_start(settings);
+  const int result = synth_start(builtin_synth_settings());
   if (result != kSynthReady) {
     std::ostream& out = console_output_stream();
     out << "Erro de inicializa\xE7\xE3o: " << result << '\n';
@@ -460,6 +471,23 @@ void speech_start(int speed, const std::string& sound_folder) {
                   "; the built-in voice speaks");
     }
   }
+}
+
+std::string builtin_voice_problem() {
+  load_synth_settings(configured_speed());
+  const synth_settings settings = builtin_synth_settings();
+  const int result = synth_start(settings);
+  synth_end();
+  const std::string base = with_slash(settings.diphone_folder) + settings.database_name;
+  if (result == kSynthNoDatabase) {
+    return "A voz embutida n\xE3o foi encontrada: falta " + base + ".IND ou " + base + ".DIF.";
+  }
+  if (result != kSynthReady) {
+    return "A voz embutida est\xE1 sem as regras de pron\xFAncia: falta regras.rgr ou portug.exc "
+           "em " +
+           with_slash(settings.diphone_folder) + ".";
+  }
+  return "";
 }
 
 void speech_end() {

@@ -44,6 +44,11 @@
 // the engine of "TIPOSAPI" with "VOZ", "VELOCIDADE" and "TOM" of SERVFALA.
 void speech_start(int speed, const std::string& sound_folder);
 
+// Why the built-in voice of the configured speed step cannot start, in one
+// line (Windows-1252); empty when it can. Starts the synthesizer as
+// speech_start would and ends it again; nothing is spoken.
+std::string builtin_voice_problem();
+
 // Waits for the end of current speech, stops everything, ends the synthesizer.
 void speech_end();
 

@@ -12,6 +12,7 @@
 #include "engine/search.h"
 #include "engine/state.h"
 #include "tools/engine_start.h"
+#include "platform/config.h"
 #include "tools/tool_registry.h"
 
 namespace {
@@ -330,7 +331,7 @@ bool game_over() {
 
 int run_play(const args_t& args) {
   int depth = engine::default_depth_limit;
-  std::string book = std::string(TORVELIN_BUILD_DATA_ROOT) + "/book.txt";
+  std::string book = data_root() + "/book.txt";
   for (size_t i = 0; i < args.size(); ++i) {
     if (args[i] == "--depth" && i + 1 < args.size()) {
       if (!parse_int(args[++i], 1, engine::max_plies - 1, &depth)) {

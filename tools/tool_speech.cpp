@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/config.h"
 #include "speech/diphone_synth.h"
 #include "speech/letter_to_sound.h"
 #include "tools/tool_registry.h"
@@ -29,7 +30,7 @@ std::string to_cp1252(const std::string& utf8) {
 }
 
 std::string default_data_root() {
-  return TORVELIN_BUILD_DATA_ROOT;
+  return data_root();
 }
 
 // Splits "--data DIR", "--out FILE" from the words of the phrase.

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/config.h"
 #include "tools/tool_registry.h"
 #include "tts/exceptions.h"
 #include "tts/normalise.h"
@@ -19,10 +20,10 @@ namespace {
 
 // Options shared by the subcommands.
 struct tts_options {
-  std::string data_root = TORVELIN_BUILD_DATA_ROOT;  // folder holding tts/portug.*
-  double duration = 1.0;                             // duration factor
-  double pitch = 1.0;                                // pitch factor
-  std::string text;                                  // the words after the options
+  std::string data_root = ::data_root();  // folder holding tts/portug.*
+  double duration = 1.0;                  // duration factor
+  double pitch = 1.0;                     // pitch factor
+  std::string text;                       // the words after the options
 };
 
 bool parse_options(const std::vector<std::string>& args, tts_options& o, bool factors) {

@@ -81,7 +81,7 @@ TEST(CoreCmdline, ProgramHelpVersionAndErrors) {
   EXPECT_EQ(program({"--version"}, out, err), 0);
   EXPECT_EQ(out, std::string("torvelin ") + TORVELIN_VERSION + "\n");
   EXPECT_EQ(program({"--help"}, out, err), 0);
-  EXPECT_NE(out.find("--screen-dump FILE"), std::string::npos);
+  EXPECT_NE(out.find("--screen-dump ARQUIVO"), std::string::npos);
   EXPECT_NE(out.find("--version"), std::string::npos);
   EXPECT_NE(out.find("--fen FEN"), std::string::npos);
   EXPECT_EQ(program({"--bogus"}, out, err), 2);

@@ -183,6 +183,41 @@ TEST_F(ConfigTest, DataRoot) {
   EXPECT_EQ(data_root(), fs::path(TORVELIN_BUILD_DATA_ROOT).string());
 }
 
+// The data root of a program in a folder: beside it in a build tree, else
+// <prefix>/share/torvelin for <prefix>/bin; found from /proc/self/exe.
+TEST_F(ConfigTest, DataRootFromTheProgramsPlace) {
+  fs::create_directories(root / "build" / "share" / "torvelin");
+  fs::create_directories(root / "prefix" / "bin");
+  struct place_case {
+    fs::path folder;  // the program's folder
+    fs::path root;    // its data root
+  };
+  const place_case cases[] = {
+      {root / "build", root / "build" / "share" / "torvelin"},
+      {root / "prefix" / "bin", root / "prefix" / "share" / "torvelin"},
+      {"/bin", "/share/torvelin"},
+  };
+  for (const place_case& c : cases) {
+    EXPECT_EQ(data_root_beside(c.folder.string()), c.root.string()) << c.folder;
+  }
+  EXPECT_EQ(fs::path(program_folder()), fs::canonical("/proc/self/exe").parent_path());
+}
+
+// A family file met before the chosen one that cannot be read is named;
+// a readable one, or none, names nothing.
+TEST_F(ConfigTest, UnreadableFamilyFileIsNamed) {
+  EXPECT_EQ(unreadable_family_file(), "");
+  fs::create_symlink(root / "no-such-file", user_ini());
+  write(start_ini(), "[TRADUTOR]\nVELOCIDADE=2\n");
+  EXPECT_EQ(unreadable_family_file(), user_ini().string());
+  fs::remove(user_ini());
+  fs::create_directory(user_ini());
+  EXPECT_EQ(unreadable_family_file(), user_ini().string());
+  fs::remove(user_ini());
+  EXPECT_EQ(unreadable_family_file(), "");
+  EXPECT_EQ(family_config_path(), start_ini().string());
+}
+
 TEST_F(ConfigTest, ShippedDefaultHoldsTheScreenSections) {
   const std::string shipped = std::string(TORVELIN_SOURCE_DIR) + "/data/TALVEK.INI";
   EXPECT_EQ(profile_read(shipped, "VIDEO", "CORLETRA"), "15");
