@@ -53,7 +53,8 @@ void save_game();
 
 // Menu command R: asks for a ".svx" name and loads it; "XDDESIST" when the
 // player gives up, "XDERRLEI" (the game unchanged) when the file is refused.
-void load_game();
+// True when a game was loaded.
+bool load_game();
 
 // At shut-down: offers the study file ("XDDESGRV"; N or Esc declines), asks
 // for a ".xad" name and writes it; "XDERRGRV" when it cannot be written.

@@ -1,5 +1,6 @@
 // torvelin: the program entry. Reads the console options, starts the
 // console and plays the game.
+#include <csignal>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,9 @@
 #include "platform/config.h"
 
 int main(int argc, char** argv) {
+  // A write past the file-size limit fails with an error the game reports
+  // ("Erro ao gravar") instead of killing the game.
+  std::signal(SIGXFSZ, SIG_IGN);
   config_start();
   std::vector<std::string> args(argv + 1, argv + argc);
   console_options options;

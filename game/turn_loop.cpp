@@ -23,6 +23,7 @@
 #include "game/menu.h"
 #include "game/messages.h"
 #include "platform/config.h"
+#include "platform/regular_file.h"
 #include "speech/speaker.h"
 #include "speech/time_words.h"
 
@@ -93,10 +94,7 @@ bool any_king_in_check() {
 // console instead.
 void open_opening_book() {
   const std::string path = data_root() + "/book.txt";
-  if (FILE* f = std::fopen(path.c_str(), "rb")) {
-    std::fclose(f);
-    if (engine::open_book(path.c_str())) return;
-  }
+  if (is_readable_regular_file(path) && engine::open_book(path.c_str())) return;
   write("Opening book missing.\r\n");
 }
 
@@ -285,7 +283,10 @@ bool try_user_move(const std::string& text) {
   return true;
 }
 
-void check_result() {
+namespace {
+
+// True when the side to move has a move play_move accepts.
+bool side_has_legal_move() {
   engine::engine_state& st = engine::state();
   bool legal = false;
   for (int i = st.ply_start[0]; i < st.ply_start[1]; ++i) {
@@ -296,14 +297,17 @@ void check_result() {
     }
   }
   st.search_ply = 0;
-  if (st.game_ply > 0) {
-    const int captured = st.game_record[st.game_ply - 1].captured;
-    if (captured >= 0 && captured < 6) {
-      announce("XDTOMA", 0);
-      announce(message_text(piece_message_keys[captured]), 1);
-    }
-  }
-  if (!legal) {
+  return legal;
+}
+
+// Ends the game when it is over. A record with no entry left (only a loaded
+// game can hold one) refuses every move, so the legal-move test cannot tell
+// a mate there: the game-length limit ends it.
+void end_if_over(bool legal) {
+  engine::engine_state& st = engine::state();
+  if (st.game_ply >= engine::game_record_size) {
+    end_with("XDLIMITE");
+  } else if (!legal) {
     if (engine::king_in_check(st.side_to_move)) {
       end_with(st.side_to_move == engine::white ? "XDCHKPRE" : "XDCHKBRA");
     } else {
@@ -316,6 +320,27 @@ void check_result() {
   } else if (st.quiet_plies >= 100) {
     end_with("XDREGR50");
   }
+}
+
+}  // namespace
+
+void check_result() {
+  engine::engine_state& st = engine::state();
+  const bool legal = side_has_legal_move();
+  if (st.game_ply > 0) {
+    const int captured = st.game_record[st.game_ply - 1].captured;
+    if (captured >= 0 && captured < 6) {
+      announce("XDTOMA", 0);
+      announce(message_text(piece_message_keys[captured]), 1);
+    }
+  }
+  end_if_over(legal);
+}
+
+void check_loaded_result() {
+  engine::state().search_ply = 0;
+  engine::generate_moves();
+  end_if_over(side_has_legal_move());
 }
 
 void end_with(const char* key) {
