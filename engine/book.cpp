@@ -82,7 +82,7 @@ int32_t choose_book_move() {
 
   std::string game_line;
   for (int i = 0; i < e.game_ply; ++i) {
-    game_line += game::move_text(e.game_record[i].move);
+    game_line += engine::move_text(e.game_record[i].move);
     game_line += ' ';
   }
 
@@ -103,7 +103,7 @@ int32_t choose_book_move() {
     const int g = static_cast<int>(game_line.size());
     if (size < g || std::memcmp(text, game_line.data(), g) != 0) continue;
     const int rest = g == 0 ? 0 : g - 1;
-    const int index = game::find_move_by_text(std::string_view(text + rest, size - rest));
+    const int index = engine::find_move_by_text(std::string_view(text + rest, size - rest));
     if (index == -1) continue;
     const int32_t m = e.move_stack[index].move;
     // A move that leaves the king in check would be refused when played and

@@ -3,7 +3,7 @@
 
 #include "engine/state.h"
 
-namespace game {
+namespace engine {
 
 int find_move_by_text(std::string_view text) {
   size_t begin = 0;
@@ -20,11 +20,11 @@ int find_move_by_text(std::string_view text) {
   char fifth = t.size() > 4 ? t[4] : ' ';
   if (fifth >= 'a' && fifth <= 'z') fifth = static_cast<char>(fifth - 'a' + 'A');
 
-  const engine::engine_state& e = engine::state();
+  const engine_state& e = state();
   for (int i = 0; i < e.ply_start[1]; ++i) {
     const int32_t m = e.move_stack[i].move;
-    if (engine::move_from(m) != from || engine::move_to(m) != to) continue;
-    if ((engine::move_flags(m) & engine::flag_promotion) == 0) return i;
+    if (move_from(m) != from || move_to(m) != to) continue;
+    if ((move_flags(m) & flag_promotion) == 0) return i;
     switch (fifth) {
       case 'B':
         return i + 1;
@@ -42,22 +42,22 @@ int find_move_by_text(std::string_view text) {
 }
 
 std::string move_text(int32_t m) {
-  const int from = engine::move_from(m);
-  const int to = engine::move_to(m);
+  const int from = move_from(m);
+  const int to = move_to(m);
   std::string s;
-  s += static_cast<char>('a' + engine::column_of(from));
-  s += static_cast<char>('0' + 8 - engine::row_of(from));
-  s += static_cast<char>('a' + engine::column_of(to));
-  s += static_cast<char>('0' + 8 - engine::row_of(to));
-  if (engine::move_flags(m) & engine::flag_promotion) {
-    switch (engine::move_promotion(m)) {
-      case engine::knight:
+  s += static_cast<char>('a' + column_of(from));
+  s += static_cast<char>('0' + 8 - row_of(from));
+  s += static_cast<char>('a' + column_of(to));
+  s += static_cast<char>('0' + 8 - row_of(to));
+  if (move_flags(m) & flag_promotion) {
+    switch (move_promotion(m)) {
+      case knight:
         s += 'c';
         break;
-      case engine::bishop:
+      case bishop:
         s += 'b';
         break;
-      case engine::rook:
+      case rook:
         s += 't';
         break;
       default:
@@ -68,4 +68,4 @@ std::string move_text(int32_t m) {
   return s;
 }
 
-}  // namespace game
+}  // namespace engine

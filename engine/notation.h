@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-namespace game {
+namespace engine {
 
 // The index in the engine's move stack of the candidate move (indices
 // 0 .. ply_start[1] - 1) that the text names, or -1. Only the first move of
@@ -17,4 +17,4 @@ int find_move_by_text(std::string_view text);
 // The text of a move: 4 characters, 5 for a promotion.
 std::string move_text(int32_t move);
 
-}  // namespace game
+}  // namespace engine

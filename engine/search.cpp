@@ -185,7 +185,7 @@ void find_move(int output) {
     if (output != 0) {
       std::fprintf(out, "%3d%9d%7d", d, e.node_count, s);
       for (int j = 0; j < e.pv_length[0]; ++j) {
-        std::fprintf(out, " %s", game::move_text(e.pv_table[0][j]).c_str());
+        std::fprintf(out, " %s", engine::move_text(e.pv_table[0][j]).c_str());
       }
       std::fprintf(out, "\n");
       std::fflush(out);

@@ -196,7 +196,7 @@ std::string study_text() {
   out += "     a  b  c  d  e  f  g  h\r\n";
   out += std::string(42, '-') + "\r\n";
   const int plies = std::clamp(e.game_ply, 0, engine::game_record_size);
-  for (int i = plies - 1; i >= 0; --i) out += move_text(e.game_record[i].move) + "\r\n";
+  for (int i = plies - 1; i >= 0; --i) out += engine::move_text(e.game_record[i].move) + "\r\n";
   return out;
 }
 

@@ -132,7 +132,7 @@ void show_move_list() {
   set_text_window(1, 1, 80, 25);
   open_option_box(50, 14, 4, 4, 10);
   const int count = std::min(st.game_ply, engine::game_record_size);
-  for (int i = count - 1; i >= 0; --i) add_option("", move_text(st.game_record[i].move));
+  for (int i = count - 1; i >= 0; --i) add_option("", engine::move_text(st.game_record[i].move));
   run_option_box();
   set_text_window(1, 3, 40, 25);
   set_cursor(column, row);

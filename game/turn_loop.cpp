@@ -162,7 +162,7 @@ void computer_turn() {
   set_back_colour(1);
   announce("XDMEUJOG", 0);
   set_back_colour(0);
-  const std::string text = move_text(move).substr(0, 10);
+  const std::string text = engine::move_text(move).substr(0, 10);
   st.last_reply_text[0] = static_cast<uint8_t>(text.size());
   std::memset(st.last_reply_text + 1, 0, 10);
   std::memcpy(st.last_reply_text + 1, text.data(), text.size());
@@ -267,7 +267,7 @@ void user_turn() {
 
 bool try_user_move(const std::string& text) {
   engine::engine_state& st = engine::state();
-  const int i = find_move_by_text(text);
+  const int i = engine::find_move_by_text(text);
   if (i != -1) announce_piece_on(engine::move_from(st.move_stack[i].move));
   if (i == -1 || !engine::play_move(st.move_stack[i].move)) {
     announce("XDILEGAL", 1);

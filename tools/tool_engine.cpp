@@ -60,7 +60,7 @@ bool set_fen(const std::string& fen, std::string* error) {
 // Plays one move given as text on the current position; false if it is not
 // a legal move.
 bool play_text_move(const std::string& text) {
-  const int index = game::find_move_by_text(text);
+  const int index = engine::find_move_by_text(text);
   engine::engine_state& e = engine::state();
   if (index < 0 || !engine::play_move(e.move_stack[index].move)) return false;
   e.search_ply = 0;
@@ -127,7 +127,7 @@ int run_perft(const args_t& args) {
     if (!engine::play_move(m)) continue;
     const uint64_t n = engine::perft(depth - 1);
     engine::undo_move();
-    std::printf("%s: %llu\n", game::move_text(m).c_str(), static_cast<unsigned long long>(n));
+    std::printf("%s: %llu\n", engine::move_text(m).c_str(), static_cast<unsigned long long>(n));
     total += n;
   }
   std::printf("nodes %llu\n", static_cast<unsigned long long>(total));
@@ -180,7 +180,7 @@ int run_search(const args_t& args) {
   engine::find_move(1);
   engine::close_book();
   const int32_t best = e.pv_table[0][0];
-  std::printf("bestmove %s\n", best == 0 ? "none" : game::move_text(best).c_str());
+  std::printf("bestmove %s\n", best == 0 ? "none" : engine::move_text(best).c_str());
   return 0;
 }
 
@@ -214,7 +214,7 @@ int run_bench(const args_t& args) {
     const uint64_t nodes = static_cast<uint32_t>(engine::state().node_count);
     std::printf("%d: nodes %llu time_ms %.0f bestmove %s\n", n,
                 static_cast<unsigned long long>(nodes), ms,
-                game::move_text(engine::state().pv_table[0][0]).c_str());
+                engine::move_text(engine::state().pv_table[0][0]).c_str());
     total_nodes += nodes;
     total_ms += ms;
   }
@@ -253,7 +253,7 @@ std::string check_book_line(const std::string& raw) {
       form = (k % 2 == 0) ? (c >= 'a' && c <= 'h') : (c >= '1' && c <= '8');
     }
     if (!form) return where + " is not a move in coordinate notation";
-    const int index = game::find_move_by_text(token);
+    const int index = engine::find_move_by_text(token);
     if (index < 0) return where + " is not a move of the position";
     const int32_t m = engine::state().move_stack[index].move;
     if (token.size() == 5) {
@@ -398,7 +398,7 @@ int run_play(const args_t& args) {
     }
     e.search_ply = 0;
     engine::generate_moves();
-    std::printf("Meu jogo: %s\n", game::move_text(reply).c_str());
+    std::printf("Meu jogo: %s\n", engine::move_text(reply).c_str());
     if (game_over()) break;
   }
   print_board();

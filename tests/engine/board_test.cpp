@@ -99,7 +99,7 @@ TEST(Generation, StartPositionOrder) {
   start_engine();
   const engine::engine_state& e = engine::state();
   std::vector<std::string> got;
-  for (int i = 0; i < e.ply_start[1]; ++i) got.push_back(game::move_text(e.move_stack[i].move));
+  for (int i = 0; i < e.ply_start[1]; ++i) got.push_back(engine::move_text(e.move_stack[i].move));
   // 20 moves, then the two castlings that the rights allow; generation makes
   // no other test for them and play_move refuses them here.
   const std::vector<std::string> want = {
@@ -128,7 +128,7 @@ TEST(Generation, CapturesOnlyAndOrderingScores) {
   engine::generate_captures();
   std::vector<std::string> got;
   for (int i = e.ply_start[0]; i < e.ply_start[1]; ++i) {
-    got.push_back(game::move_text(e.move_stack[i].move));
+    got.push_back(engine::move_text(e.move_stack[i].move));
   }
   EXPECT_EQ(got, (std::vector<std::string>{"d5c6", "d5e6", "h1g1"}));
   EXPECT_EQ(e.move_stack[0].score, 1000000 + 10 * engine::knight - engine::pawn);
@@ -137,14 +137,14 @@ TEST(Generation, CapturesOnlyAndOrderingScores) {
   // Quiet moves take the history score.
   e.cutoff_history[60][59] = 321;
   engine::generate_moves();
-  EXPECT_EQ(e.move_stack[game::find_move_by_text("e1d1")].score, 321);
+  EXPECT_EQ(e.move_stack[engine::find_move_by_text("e1d1")].score, 321);
 }
 
 TEST(Generation, PromotionsAreFourAdjacentMovesKnightFirst) {
   setup("1r2k3/P7/8/8/8/8/8/4K3 w - - 0 1");
   const engine::engine_state& e = engine::state();
   std::vector<std::string> got;
-  for (int i = 0; i < 8; ++i) got.push_back(game::move_text(e.move_stack[i].move));
+  for (int i = 0; i < 8; ++i) got.push_back(engine::move_text(e.move_stack[i].move));
   EXPECT_EQ(got, (std::vector<std::string>{"a7b8c", "a7b8b", "a7b8t", "a7b8d", "a7a8c", "a7a8b",
                                            "a7a8t", "a7a8d"}));
   EXPECT_EQ(engine::move_flags(e.move_stack[0].move), 49);
@@ -365,8 +365,8 @@ TEST(Capacity, GenerationNeverWritesPastTheMoveStack) {
   EXPECT_EQ(e.ply_start[0], engine::move_stack_size - 10);
   EXPECT_EQ(e.ply_start[1], engine::move_stack_size);
   EXPECT_EQ(e.ply_start[2], 12345);
-  EXPECT_EQ(game::move_text(e.move_stack[engine::move_stack_size - 10].move), "a2a3");
-  EXPECT_EQ(game::move_text(e.move_stack[engine::move_stack_size - 1].move), "e2e4");
+  EXPECT_EQ(engine::move_text(e.move_stack[engine::move_stack_size - 10].move), "a2a3");
+  EXPECT_EQ(engine::move_text(e.move_stack[engine::move_stack_size - 1].move), "e2e4");
 
   // No generation at the last ply: ply_start has no room for its end.
   start_engine();

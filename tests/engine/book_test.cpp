@@ -34,7 +34,7 @@ class Book : public ::testing::Test {
 
 std::string book_move_text() {
   const int32_t m = engine::choose_book_move();
-  return m == -1 ? "none" : game::move_text(m);
+  return m == -1 ? "none" : engine::move_text(m);
 }
 
 // The generator's draw in 0..n-1, written out from its definition.

@@ -11,8 +11,8 @@ using namespace engine_test;
 namespace {
 
 std::string found(const std::string& text) {
-  const int i = game::find_move_by_text(text);
-  return i < 0 ? "none" : game::move_text(engine::state().move_stack[i].move);
+  const int i = engine::find_move_by_text(text);
+  return i < 0 ? "none" : engine::move_text(engine::state().move_stack[i].move);
 }
 
 TEST(Parse, ReadsCoordinateText) {
@@ -47,21 +47,21 @@ TEST(Parse, PromotionLetters) {
       {"e7e8d", engine::queen},  {"e7e8x", engine::queen},
   };
   for (const promo_case& c : cases) {
-    const int i = game::find_move_by_text(c.text);
+    const int i = engine::find_move_by_text(c.text);
     ASSERT_GE(i, 0) << c.text;
     EXPECT_EQ(engine::move_promotion(engine::state().move_stack[i].move), c.piece) << c.text;
   }
 }
 
 TEST(Parse, WritesPortugueseInitials) {
-  EXPECT_EQ(game::move_text(engine::make_move(60, 62, 0, engine::flag_castle)), "e1g1");
-  EXPECT_EQ(game::move_text(engine::make_move(12, 4, engine::knight, 48)), "e7e8c");
-  EXPECT_EQ(game::move_text(engine::make_move(12, 4, engine::bishop, 48)), "e7e8b");
-  EXPECT_EQ(game::move_text(engine::make_move(12, 4, engine::rook, 48)), "e7e8t");
-  EXPECT_EQ(game::move_text(engine::make_move(12, 4, engine::queen, 48)), "e7e8d");
-  EXPECT_EQ(game::move_text(engine::make_move(55, 0, 0, 1)), "h2a8");
+  EXPECT_EQ(engine::move_text(engine::make_move(60, 62, 0, engine::flag_castle)), "e1g1");
+  EXPECT_EQ(engine::move_text(engine::make_move(12, 4, engine::knight, 48)), "e7e8c");
+  EXPECT_EQ(engine::move_text(engine::make_move(12, 4, engine::bishop, 48)), "e7e8b");
+  EXPECT_EQ(engine::move_text(engine::make_move(12, 4, engine::rook, 48)), "e7e8t");
+  EXPECT_EQ(engine::move_text(engine::make_move(12, 4, engine::queen, 48)), "e7e8d");
+  EXPECT_EQ(engine::move_text(engine::make_move(55, 0, 0, 1)), "h2a8");
   // The promotion letter is written only with the promotion flag.
-  EXPECT_EQ(game::move_text(engine::make_move(12, 4, engine::queen, 16)), "e7e8");
+  EXPECT_EQ(engine::move_text(engine::make_move(12, 4, engine::queen, 16)), "e7e8");
 }
 
 TEST(Parse, EveryCandidateReadsBackToItself) {
@@ -78,8 +78,8 @@ TEST(Parse, EveryCandidateReadsBackToItself) {
     const engine::engine_state& e = engine::state();
     int promotions = 0;
     for (int i = 0; i < e.ply_start[1]; ++i) {
-      const std::string text = game::move_text(e.move_stack[i].move);
-      EXPECT_EQ(game::find_move_by_text(text), i) << fen << " " << text;
+      const std::string text = engine::move_text(e.move_stack[i].move);
+      EXPECT_EQ(engine::find_move_by_text(text), i) << fen << " " << text;
       if (text.size() == 5) ++promotions;
     }
     if (std::string(fen).find("/6p1/") != std::string::npos) {
@@ -90,7 +90,7 @@ TEST(Parse, EveryCandidateReadsBackToItself) {
 
 TEST(Parse, MoveIntoCheckIsStillFound) {
   setup("4k3/4r3/8/8/8/8/4B3/4K3 w - - 0 1");
-  const int i = game::find_move_by_text("e2d3");
+  const int i = engine::find_move_by_text("e2d3");
   ASSERT_GE(i, 0);
   EXPECT_FALSE(engine::play_move(engine::state().move_stack[i].move));
 }

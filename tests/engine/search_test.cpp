@@ -71,7 +71,7 @@ TEST(Search, FindsMatesAtDepthFour) {
     ASSERT_FALSE(lines.empty()) << c.fen;
     EXPECT_GT(score_of(lines.back()), 9000) << c.fen;
     EXPECT_EQ(score_of(lines.back()), c.score) << c.fen;
-    EXPECT_EQ(game::move_text(e.pv_table[0][0]), c.best) << c.fen;
+    EXPECT_EQ(engine::move_text(e.pv_table[0][0]), c.best) << c.fen;
     // The deepening stops at the mate; a mate in one is seen by depth 2.
     if (c.score == 9999) {
       EXPECT_LE(lines.size(), 2u) << c.fen;
@@ -112,7 +112,7 @@ TEST(Search, IterationLinesWithOutputOne) {
     EXPECT_EQ(lines[d].substr(0, 3), std::string(d < 10 ? "  " : " ") + std::to_string(d));
   }
   // The line ends with the principal variation, whose first move is the answer.
-  EXPECT_NE(lines[3].find(" " + game::move_text(engine::state().pv_table[0][0])),
+  EXPECT_NE(lines[3].find(" " + engine::move_text(engine::state().pv_table[0][0])),
             std::string::npos);
   // Other output modes: no header; mode 0: nothing.
   EXPECT_EQ(search_lines(2).size(), 3u);
@@ -131,7 +131,7 @@ TEST(Search, TimeCheckStopsTheDeepening) {
   const std::vector<std::string> lines = search_lines(2);
   EXPECT_TRUE(engine::search_time_over());
   EXPECT_LT(lines.size(), 12u);
-  EXPECT_NE(candidate(game::move_text(e.pv_table[0][0])), 0);
+  EXPECT_NE(candidate(engine::move_text(e.pv_table[0][0])), 0);
   EXPECT_EQ(e.position_key, before.copy.position_key);
   EXPECT_EQ(e.search_ply, 0);
   EXPECT_EQ(e.game_ply, 0);
@@ -223,7 +223,7 @@ TEST(Search, HistoryAndPvAreClearedBySearchesNotByBookMoves) {
   e.pv_table[3][3] = 123;
   ASSERT_TRUE(engine::open_book(TORVELIN_SOURCE_DIR "/tests/engine/fixtures/book.txt"));
   EXPECT_TRUE(search_lines(1).empty());
-  EXPECT_NE(candidate(game::move_text(e.pv_table[0][0])), 0);
+  EXPECT_NE(candidate(engine::move_text(e.pv_table[0][0])), 0);
   EXPECT_EQ(e.cutoff_history[1][2], 77);
   EXPECT_EQ(e.pv_table[3][3], 123);
   engine::close_book();

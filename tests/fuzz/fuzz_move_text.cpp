@@ -20,7 +20,7 @@ FUZZ_TARGET(move_text) {
     fuzz::start_engine();
     std::string error;
     fuzz::require(engine::set_position_from_fen(fen, &error), "a fixed position is refused");
-    const int index = game::find_move_by_text(text);
+    const int index = engine::find_move_by_text(text);
     if (index < 0) continue;
     if (engine::play_move(engine::state().move_stack[index].move)) engine::undo_move();
   }

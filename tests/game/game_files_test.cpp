@@ -155,7 +155,7 @@ TEST_F(GameFiles, BookContinuesTheLoadedGame) {
   for (int i = 0; i < 20; ++i) {
     const int32_t m = engine::choose_book_move();
     ASSERT_NE(m, -1);
-    EXPECT_EQ(after_e4.count(game::move_text(m)), 1u) << game::move_text(m);
+    EXPECT_EQ(after_e4.count(engine::move_text(m)), 1u) << engine::move_text(m);
   }
 }
 

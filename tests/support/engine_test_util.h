@@ -37,7 +37,7 @@ inline void setup(const std::string& fen) {
 // Plays a move given as text like the front end does (search_ply back to 0,
 // candidate list regenerated); false if it is not a legal move.
 inline bool play(const std::string& text) {
-  const int index = game::find_move_by_text(text);
+  const int index = engine::find_move_by_text(text);
   engine::engine_state& e = engine::state();
   if (index < 0 || !engine::play_move(e.move_stack[index].move)) return false;
   e.search_ply = 0;
@@ -51,7 +51,7 @@ inline void play_all(const std::vector<std::string>& moves) {
 
 // The move code of a candidate named by text, or 0.
 inline int32_t candidate(const std::string& text) {
-  const int index = game::find_move_by_text(text);
+  const int index = engine::find_move_by_text(text);
   return index < 0 ? 0 : engine::state().move_stack[index].move;
 }
 

@@ -1,0 +1,64 @@
+// child_process: programs run by the game. A child with pipes to its
+// standard input and output (a speech synthesizer, a chess engine), always
+// started from an argument vector and never through a shell, always reaped;
+// and a program launched to run on by itself (a browser, a document viewer).
+//
+// The life of a child_process:
+//
+//   (none) --child_start--> running --child_stop--> (none)
+//                              |                      ^
+//                              +-- it exits --> ended-+  (child_running reaps it)
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// A program run as a child process with pipes to its standard input and output.
+struct child_process {
+  int pid = -1;         // the running child, -1 when none
+  int to_child = -1;    // write end of its standard input
+  int from_child = -1;  // read end of its standard output (non-blocking)
+  std::string pending;  // bytes read but not yet returned as a line
+};
+
+// Starts argv[0] (searched in PATH unless it holds a '/') with the argument
+// vector argv, never through a shell; its standard error goes to /dev/null
+// unless keep_stderr. False, with the reason in *error, when it cannot start
+// (a missing program is found out at once, not at the first read). A child
+// already running in `child` is stopped first.
+bool child_start(child_process& child, const std::vector<std::string>& argv,
+                 std::string* error = nullptr, bool keep_stderr = false);
+
+// Writes all the bytes within timeout_ms; false when the child has gone
+// (SIGPIPE is ignored) or took none of them for that long. While its input
+// is full, what it writes is read into `pending`, so neither side blocks.
+bool child_write(child_process& child, std::string_view bytes, int timeout_ms = 5000);
+
+// Appends what the child wrote, waiting at most timeout_ms for the first
+// byte (0: only what is there): the count of bytes appended, 0 on timeout,
+// -1 at the end of its output. Bytes kept in `pending` by child_read_line
+// come first.
+long child_read(child_process& child, std::string& out, int timeout_ms);
+
+// One line of output without its line end (CR LF or LF), waiting at most
+// timeout_ms in all; false on timeout or at the end of output (a last line
+// without a line end is still returned).
+bool child_read_line(child_process& child, std::string& line, int timeout_ms);
+
+// Closes the child's standard input (it reads end of file).
+void child_close_input(child_process& child);
+
+// Whether the child still runs (an ended child is reaped here).
+bool child_running(child_process& child);
+
+// Ends the child: closes the pipes, SIGTERM, waits at most grace_ms, then
+// SIGKILL; always reaped, never a zombie. Safe on a child that never started.
+void child_stop(child_process& child, int grace_ms = 200);
+
+// Starts a program that runs on by itself: neither waited for nor left as a
+// zombie (double fork, new session); standard input, output and error on
+// /dev/null. False, with the reason, when it cannot be started (a missing
+// program or one without the execute permission).
+bool launch_detached(const std::vector<std::string>& argv, std::string* error = nullptr);

@@ -1,0 +1,148 @@
+// Child processes with real programs: cat, sh, true, sleep (coreutils).
+#include "platform/child_process.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <thread>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Whether a process with this id exists at all (a zombie counts).
+bool process_exists(int pid) {
+  return kill(pid, 0) == 0;
+}
+
+TEST(ChildProcess, EchoesLinesThroughCat) {
+  child_process cat;
+  ASSERT_TRUE(child_start(cat, {"cat"}));
+  ASSERT_TRUE(child_write(cat, "uci\r\nisready\n"));
+  std::string line;
+  ASSERT_TRUE(child_read_line(cat, line, 2000));
+  EXPECT_EQ(line, "uci");
+  ASSERT_TRUE(child_read_line(cat, line, 2000));
+  EXPECT_EQ(line, "isready");
+  EXPECT_FALSE(child_read_line(cat, line, 20));  // nothing more: a timeout
+  EXPECT_TRUE(child_running(cat));
+  const int pid = cat.pid;
+  child_stop(cat);
+  EXPECT_EQ(cat.pid, -1);
+  EXPECT_FALSE(process_exists(pid));
+}
+
+TEST(ChildProcess, MissingProgramFailsAtOnceWithTheReason) {
+  child_process child;
+  std::string error;
+  EXPECT_FALSE(child_start(child, {"no-such-program-torvelin"}, &error));
+  EXPECT_NE(error.find("no-such-program-torvelin"), std::string::npos);
+  EXPECT_EQ(child.pid, -1);
+  child_stop(child);  // safe on a child that never started
+}
+
+TEST(ChildProcess, ArgumentsReachTheProgramUnchangedWithoutAShell) {
+  const fs::path dir = fs::temp_directory_path() / ("child-args-" + std::to_string(getpid()));
+  fs::create_directories(dir);
+  const std::string tricky = "x;touch " + (dir / "INJECTED").string() + " $(id)";
+  child_process printf_child;
+  ASSERT_TRUE(child_start(printf_child, {"printf", "%s\\n", tricky}));
+  std::string line;
+  ASSERT_TRUE(child_read_line(printf_child, line, 2000));
+  EXPECT_EQ(line, tricky);
+  child_stop(printf_child);
+  EXPECT_FALSE(fs::exists(dir / "INJECTED"));
+  fs::remove_all(dir);
+}
+
+TEST(ChildProcess, EndOfOutputAfterTheChildExits) {
+  child_process child;
+  ASSERT_TRUE(child_start(child, {"printf", "last line without end"}));
+  std::string line;
+  ASSERT_TRUE(child_read_line(child, line, 2000));
+  EXPECT_EQ(line, "last line without end");
+  EXPECT_FALSE(child_read_line(child, line, 2000));
+  std::string out;
+  EXPECT_EQ(child_read(child, out, 100), -1);
+  for (int i = 0; i < 200 && child_running(child); ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  EXPECT_FALSE(child_running(child));
+  child_stop(child);
+}
+
+TEST(ChildProcess, LargeInputAndOutputDoNotDeadlock) {
+  // cat answers as it reads: 4 MB in both directions fills both pipes.
+  child_process cat;
+  ASSERT_TRUE(child_start(cat, {"cat"}));
+  const std::string block(4 << 20, 'a');
+  ASSERT_TRUE(child_write(cat, block, 10000));
+  child_close_input(cat);
+  std::string out;
+  while (out.size() < block.size()) {
+    if (child_read(cat, out, 2000) < 0) break;
+  }
+  EXPECT_EQ(out.size(), block.size());
+  child_stop(cat);
+}
+
+TEST(ChildProcess, WriteToAChildThatLeftFailsWithoutASignal) {
+  child_process child;
+  ASSERT_TRUE(child_start(child, {"true"}));
+  std::string out;
+  child_read(child, out, 2000);  // its output ends when it exits
+  for (int i = 0; i < 200 && child_running(child); ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  EXPECT_FALSE(child_write(child, "hello\n", 500));
+  child_stop(child);
+}
+
+TEST(ChildProcess, StopEndsAChildThatIgnoresTerminate) {
+  child_process child;
+  ASSERT_TRUE(child_start(child, {"sh", "-c", "trap '' TERM; while :; do sleep 1; done"}));
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  const int pid = child.pid;
+  child_stop(child, 50);
+  EXPECT_FALSE(process_exists(pid));
+}
+
+TEST(ChildProcess, DetachedLaunchLeavesNoZombie) {
+  const fs::path dir = fs::temp_directory_path() / ("child-launch-" + std::to_string(getpid()));
+  fs::create_directories(dir);
+  const fs::path mark = dir / "ran";
+  ASSERT_TRUE(launch_detached({"touch", mark.string()}));
+  for (int i = 0; i < 400 && !fs::exists(mark); ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  EXPECT_TRUE(fs::exists(mark));
+  // No child of ours is left, reaped or not (looked at without reaping it).
+  bool no_children = false;
+  for (int i = 0; i < 400 && !no_children; ++i) {
+    siginfo_t info{};
+    no_children = waitid(P_ALL, 0, &info, WEXITED | WNOHANG | WNOWAIT) < 0 && errno == ECHILD;
+    if (!no_children) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  EXPECT_TRUE(no_children);
+  fs::remove_all(dir);
+}
+
+TEST(ChildProcess, DetachedLaunchRefusesWhatCannotRun) {
+  const fs::path dir = fs::temp_directory_path() / ("child-noexec-" + std::to_string(getpid()));
+  fs::create_directories(dir);
+  const fs::path plain = dir / "not-a-program";
+  std::ofstream(plain) << "#!/bin/sh\n";
+  std::string error;
+  EXPECT_FALSE(launch_detached({plain.string()}, &error));
+  EXPECT_FALSE(error.empty());
+  EXPECT_FALSE(launch_detached({"no-such-program-torvelin"}, &error));
+  fs::remove_all(dir);
+}
+
+}  // namespace
