@@ -10,15 +10,12 @@
 #include <fstream>
 
 #include "console/screen.h"
-#include "engine/board.h"
-#include "engine/book.h"
-#include "engine/search.h"
-#include "engine/state.h"
 #include "platform/audio.h"
 #include "platform/clock.h"
 #include "platform/cmdline.h"
 #include "platform/config.h"
 #include "platform/display.h"
+#include "tests/support/engine_start.h"
 #include "tts/exceptions.h"
 #include "tts/normalise.h"
 #include "tts/prosody.h"
@@ -75,15 +72,7 @@ std::string data_root_folder() {
 }
 
 void start_engine() {
-  engine::close_book();
-  engine::set_search_output(nullptr);
-  engine::make_keys();
-  engine::reset_position();
-  engine::engine_state& e = engine::state();
-  e.computer_side = engine::empty;
-  e.time_limit_ms = engine::default_time_limit_ms;
-  e.depth_limit = engine::default_depth_limit;
-  engine::generate_moves();
+  engine_test::start_engine();
 }
 
 void start_console() {
