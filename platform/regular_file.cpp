@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 
 regular_file_result read_regular_file(const std::string& path, size_t limit, std::string& text) {
@@ -20,10 +21,16 @@ regular_file_result read_regular_file(const std::string& path, size_t limit, std
     ::close(fd);
     return regular_file_result::not_regular;
   }
-  // One byte past the limit tells a file that is too long.
-  text.resize(limit + 1);
+  // One byte past the limit tells a file that is too long. The buffer grows
+  // with what is read (from the size the file claims), not to the limit.
+  const size_t want = limit + 1;
   size_t got = 0;
-  while (got < text.size()) {
+  text.resize(std::min(want, static_cast<size_t>(std::max<off_t>(st.st_size, 0)) + 4096));
+  for (;;) {
+    if (got == text.size()) {
+      if (got == want) break;
+      text.resize(std::min(want, got + std::max<size_t>(got, 65536)));
+    }
     const ssize_t n = ::read(fd, text.data() + got, text.size() - got);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) {
