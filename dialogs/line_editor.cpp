@@ -7,6 +7,8 @@
 #include "console/keyboard.h"
 #include "console/screen.h"
 #include "console/text_streams.h"
+#include "dialogs/open_target.h"
+#include "dialogs/screen_review.h"
 #include "platform/display.h"
 #include "platform/text.h"
 #include "speech/speaker.h"
@@ -323,9 +325,8 @@ void act_extended(editor& e, uint8_t code, unsigned mods) {
       speak_date();
       break;
     case 102:
-      // Screen review is not joined to the editor yet: Alt+Ctrl+F9 is refused.
       if (alt)
-        buzz();
+        screen_review();
       else
         e.result = 102;
       break;
@@ -495,9 +496,4 @@ void read_line_spoken(std::string& text) {
     text.clear();
   }
   console_output_stream() << '\n' << std::flush;
-}
-
-void open_target(const std::string&) {
-  // Opening addresses, documents and programs is not joined yet: refused.
-  buzz();
 }

@@ -1,7 +1,8 @@
 // line_editor: the line editor with speech. Edits one field of the console
 // (typing, selection, clipboard, word and character reading, F4 echo toggle),
 // speaking what it does through the speech services, and opens the word
-// under the cursor with F12.
+// under the cursor with F12 (open_target.h); Alt+Ctrl+F9 reviews the screen
+// (screen_review.h).
 #pragma once
 
 #include <string>
@@ -25,7 +26,3 @@ int edit_field_to_eol(std::string& text, int x, int y, int max_len, bool field_e
 // Reads a line at the console cursor (at most 255 characters); Esc blanks
 // what was typed and gives an empty text. Ends the line on the console.
 void read_line_spoken(std::string& text);
-
-// ---------------------------------------------------------------------------
-// Opening web addresses, documents and programs (F12 of the line editor).
-void open_target(const std::string& target);

@@ -12,6 +12,7 @@
 #include "console/screen_settings.h"
 #include "console/text_streams.h"
 #include "dialogs/line_editor.h"
+#include "dialogs/open_target.h"
 #include "dialogs/option_chooser.h"
 #include "engine/board.h"
 #include "engine/book.h"
@@ -118,6 +119,7 @@ void set_game_running(bool on) {
 
 void start_up() {
   speech_start(0, "");
+  set_open_failure_log(debug_log);
   set_speech_hooks({hook_write, hook_sound_exists, hook_speak_sound, hook_speak_text});
   clear_text_window();
   set_back_colour(1);

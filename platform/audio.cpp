@@ -3,6 +3,8 @@
 // and hands the work to the chosen backend's operation table.
 #include "platform/audio.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 
@@ -97,6 +99,17 @@ void audio_end() {
 audio_backend audio_active_backend() {
   ops();
   return state.backend;
+}
+
+void audio_fade_out_u8(std::uint8_t* samples, std::size_t n, std::size_t span) {
+  span = std::min(n, span);
+  for (std::size_t k = 0; k < span; ++k) {
+    const std::size_t i = n - span + k;
+    const double gain =
+        0.5 + 0.5 * std::cos(M_PI * static_cast<double>(k + 1) / static_cast<double>(span + 1));
+    const double v = (static_cast<double>(samples[i]) - 128.0) * gain;
+    samples[i] = static_cast<std::uint8_t>(std::lround(128.0 + v));
+  }
 }
 
 bool audio_format_valid(const audio_format& f) {

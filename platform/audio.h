@@ -117,6 +117,11 @@ std::int64_t audio_clock_ms();
 std::int64_t audio_duration_us(const audio_format& format, std::size_t bytes);
 bool audio_format_valid(const audio_format& format);
 
+// Fades the last `span` of n unsigned 8-bit samples to the silence level 128
+// along a half cosine (the whole of them when n is shorter): a sound cut while
+// it is still voiced then ends without a click.
+void audio_fade_out_u8(std::uint8_t* samples, std::size_t n, std::size_t span);
+
 // A canonical 44-byte RIFF/WAVE header for data_bytes of PCM in the format.
 void audio_wave_header(const audio_format& format, std::uint32_t data_bytes,
                        std::uint8_t header[44]);

@@ -6,8 +6,10 @@
 //
 // The WAV file takes the format of the first block; a later block in another
 // format is converted to it (channels mixed or doubled, 8/16 bits rescaled,
-// rate changed by linear interpolation). Blocks are written back to back, with
-// no silence between them; looping sounds are not written. The header's sizes
+// rate changed by linear interpolation). The file is true to time: a block
+// queued after the one before has finished (a pause, a gap between words) is
+// preceded by silence as long as the wait; blocks queued while others play
+// follow them directly. Looping sounds are not written. The header's sizes
 // are brought up to date after every block, so the file is complete at any
 // moment.
 #include <algorithm>
@@ -26,6 +28,7 @@ struct capture_state {
   bool file_has_format = false;       // the file's format is fixed (first block)
   audio_format file_format;           // format of the file's data
   std::uint32_t file_data_bytes = 0;  // data bytes written so far
+  std::int64_t played_until_us = 0;   // program time at which the queued blocks end
 };
 
 capture_state state;
@@ -117,6 +120,22 @@ void write_block(const std::uint8_t* samples, std::size_t bytes) {
   write_header();
 }
 
+// Silence in the file for the time between the end of what was queued and
+// now, when nothing played meanwhile (only after the first block).
+void write_silence_until_now() {
+  const std::int64_t now_us = audio_clock_ms() * 1000;
+  if (state.file == nullptr || !state.file_has_format || now_us <= state.played_until_us) return;
+  const audio_format& f = state.file_format;
+  const std::int64_t frames = (now_us - state.played_until_us) * f.rate / 1000000;
+  const std::size_t frame_bytes = static_cast<std::size_t>(f.channels * (f.bits / 8));
+  const std::vector<std::uint8_t> silence(static_cast<std::size_t>(frames) * frame_bytes,
+                                          f.bits == 8 ? 128 : 0);
+  if (silence.empty() || silence.size() > 0xFFFFFF00u - state.file_data_bytes) return;
+  std::fseek(state.file, 0, SEEK_END);
+  std::fwrite(silence.data(), 1, silence.size(), state.file);
+  state.file_data_bytes += static_cast<std::uint32_t>(silence.size());
+}
+
 void record(audio_event_kind kind, const audio_format& format, const std::uint8_t* samples,
             std::size_t bytes, std::uint32_t id) {
   audio_event e;
@@ -159,12 +178,18 @@ int open(const audio_format& format) {
 
 bool queue(const std::uint8_t* samples, std::size_t bytes, std::uint32_t id) {
   record(audio_event_kind::block, state.format, samples, bytes, id);
+  write_silence_until_now();
   write_block(samples, bytes);
+  const std::int64_t now_us = audio_clock_ms() * 1000;
+  state.played_until_us =
+      std::max(now_us, state.played_until_us) + audio_duration_us(state.format, bytes);
   return audio_null_ops().queue(samples, bytes, id);
 }
 
 void reset() {
   if (audio_null_ops().pending() > 0) record(audio_event_kind::reset, state.format, nullptr, 0, 0);
+  // What was cut is not heard to its end: the next silence counts from now.
+  state.played_until_us = std::min(state.played_until_us, audio_clock_ms() * 1000);
   audio_null_ops().reset();
 }
 

@@ -17,7 +17,7 @@ constexpr size_t kHeaderSize = 44;
 constexpr size_t kRecordSize = 15;
 constexpr size_t kMaxToken = 40;
 constexpr size_t kMaxName = 12;
-constexpr size_t kTailSearch = 110;  // samples searched for the last crossing (10 ms)
+constexpr size_t kFadeSamples = 44;  // fade at the end of a shortened unit (4 ms)
 
 // One record of the unit index.
 struct unit_record {
@@ -145,20 +145,6 @@ const unit_record* lookup(const std::string& key) {
   return nullptr;
 }
 
-// A unit shortened by the cut or a length factor stops mid-waveform and
-// would click against the next one: the samples after its last crossing of
-// the silence level (searched in the last 10 ms) become silence. The length
-// is unchanged; a stretch with no crossing is left as it is.
-void end_at_crossing(uint8_t* samples, size_t n) {
-  const size_t low = n > kTailSearch ? n - kTailSearch : 1;
-  for (size_t i = n; i-- > low;) {
-    if ((samples[i - 1] >= 128) != (samples[i] >= 128) || samples[i] == 128) {
-      std::memset(samples + i, 128, n - i);
-      return;
-    }
-  }
-}
-
 bool append_unit(const std::string& name, int level, double factor) {
   const std::string key = upper(name);
   const unit_record* rec = lookup(key);
@@ -179,7 +165,10 @@ bool append_unit(const std::string& name, int level, double factor) {
       std::fseek(g_synth.data_file, static_cast<long>(rec->offset), SEEK_SET) == 0) {
     got = std::fread(samples.data(), 1, n, g_synth.data_file);
   }
-  if (got > 1 && got < rec->length) end_at_crossing(samples.data(), got);
+  // A unit shortened by the cut or a length factor stops mid-waveform: its
+  // end fades out, so neither the end of a phrase nor the next unit clicks,
+  // and no silence the unit does not hold is put into a word.
+  if (got > 1 && got < rec->length) audio_fade_out_u8(samples.data(), got, kFadeSamples);
   if (got > 0) append_bytes(samples.data(), got);
   ++g_synth.stats.units;
   return true;

@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "tts/chess_notation.h"
+
 namespace {
 
 constexpr int kChainCount = 64;           // one chain per character code 32..95
@@ -634,4 +636,39 @@ std::string phrase_to_phonemes(const std::string& phrase) {
     result += is_spelled_word(word) ? spell_word(word) : apply_builtin_rules(word);
   }
   return result;
+}
+
+std::string chess_notation_as_letter_names(const std::string& text) {
+  // Letter names a..h (Windows-1252): á bê cê dê é éfe gê agá.
+  static const char* const kNames[8] = {"\xE1",
+                                        "b\xEA",
+                                        "c\xEA",
+                                        "d\xEA",
+                                        "\xE9",
+                                        "\xE9"
+                                        "fe",
+                                        "g\xEA",
+                                        "ag\xE1"};
+  std::string out;
+  size_t pos = 0;
+  while (pos < text.size()) {
+    size_t length = 0;
+    const std::string parts = tts::chess_notation_at(text, pos, length);
+    if (parts.empty()) {
+      out += text[pos++];
+      continue;
+    }
+    for (size_t i = 0; i < parts.size(); ++i) {
+      if (i > 0) out += ' ';
+      const char c = parts[i];
+      if (c >= 'a' && c <= 'h')
+        out += kNames[c - 'a'];
+      else if (c >= '1' && c <= '8')
+        out += c;
+      else
+        out += c == 't' ? "t\xEA" : c == 'q' ? "qu\xEA" : c == 'r' ? "\xE9rre" : "\xEAne";
+    }
+    pos += length;
+  }
+  return out;
 }

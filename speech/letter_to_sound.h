@@ -28,6 +28,11 @@ void builtin_rules_free();
 int builtin_rule_count();
 int builtin_exception_count();
 
+// Squares and moves in coordinate notation rewritten as the letter names and
+// digits the speech services say: "e7e8d" -> "é 7 é 8 dê" (in Windows-1252).
+// The rest of the text is unchanged, so "e" elsewhere stays a word.
+std::string chess_notation_as_letter_names(const std::string& text);
+
 // The whole conversion: phrase -> phoneme string.
 std::string phrase_to_phonemes(const std::string& phrase);
 

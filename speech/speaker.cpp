@@ -224,7 +224,7 @@ void speak_phrase(const std::string& phrase) {
 
 void speak_text_builtin(const std::string& text) {
   speech_state& s = st();
-  const std::string rest = text + " ";
+  const std::string rest = chess_notation_as_letter_names(text) + " ";
   size_t p = 0;
   s.stop_requested = false;
   uint8_t last_mark = ' ';
@@ -618,4 +618,8 @@ void set_echo_typed(bool on) {
 }
 bool engine_active() {
   return st().engine_active;
+}
+
+void force_engine_active(bool on) {
+  st().engine_active = on;
 }

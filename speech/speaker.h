@@ -113,6 +113,9 @@ bool echo_typed();
 void set_echo_typed(bool on);
 // An installed engine was started (always false on this platform for now).
 bool engine_active();
+// Marks an installed engine as in use or not, without starting one: speak_text
+// then hands whole texts to the engine path (tests of its callers).
+void force_engine_active(bool on);
 
 // ---------------------------------------------------------------------------
 // Character classes of the speech rules (Windows-1252) and the speech wait.

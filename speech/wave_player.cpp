@@ -122,18 +122,6 @@ size_t peak(const uint8_t* x, size_t n, size_t a, size_t b) {
   return best;
 }
 
-// Sets the samples after the last crossing of the silence level 128 in the
-// last `window` samples to 128 (nothing when there is no crossing there).
-void end_at_crossing(uint8_t* x, size_t n, size_t window) {
-  const size_t low = n > window ? n - window : 1;
-  for (size_t i = n; i-- > low;) {
-    if ((x[i - 1] >= 128) != (x[i] >= 128) || x[i] == 128) {
-      std::memset(x + i, 128, n - i);
-      return;
-    }
-  }
-}
-
 // The largest whole number of frames in at most n bytes (n itself when it
 // is not above one frame): a block must not split a frame, or every later
 // block of a 16-bit stereo sound would start on the wrong channel.
@@ -227,8 +215,8 @@ size_t wave_compress(uint8_t* x, size_t n, int bits, int rate) {
   while (out < n && cur < n && (x[out] > 148 || x[out] < 108)) x[out++] = x[cur++];
   // The splices are made at peaks and the tail test above reads the sample
   // that is about to be overwritten, so the block usually stops at a peak:
-  // it ends at its last crossing of the silence level instead (10 ms window).
-  end_at_crossing(x, out, static_cast<size_t>(rate / 100));
+  // its last 4 ms fade out instead.
+  audio_fade_out_u8(x, out, static_cast<size_t>(rate / 250));
   return out;
 }
 

@@ -358,6 +358,22 @@ void parallel(size_t n, int jobs, F work) {
 }
 
 // Synthesizes one unit; samples at 11025 Hz (not yet scaled).
+// A unit ends where its sound does: the decay of the carrier's vowel into the
+// pause after it (and the rise of a vowel out of the pause before it) would be
+// a drop-out, near or exact digital silence, inside every word the unit is
+// joined in. Samples below 2 % of the unit's peak are taken off its end, and
+// off its start when it begins with a vowel or glide (a stop keeps its
+// closure).
+void trim_edges(std::vector<float>& s, bool vowel_start) {
+  float peak = 0;
+  for (float v : s) peak = std::max(peak, std::abs(v));
+  const float threshold = peak * 0.02f;
+  size_t a = 0, b = s.size();
+  while (b > 1 && std::abs(s[b - 1]) < threshold) --b;
+  while (vowel_start && a + 1 < b && std::abs(s[a]) < threshold) ++a;
+  s = std::vector<float>(s.begin() + static_cast<long>(a), s.begin() + static_cast<long>(b));
+}
+
 bool make_unit(const unit_spec& u, voice_kind voice, const std::string& tmp, size_t index,
                std::vector<float>& out) {
   const std::string wav = tmp + "/u" + std::to_string(index) + ".wav";
@@ -407,6 +423,8 @@ bool make_unit(const unit_spec& u, voice_kind voice, const std::string& tmp, siz
     trim(p);
   }
   out = resample(p.s, p.rate, kOutRate);
+  const std::string& first = u.phones[u.keep_from];
+  trim_edges(out, is_vowel_phone(first) || first == "y" || first == "w");
   fade(out, 40);
   std::error_code ec;
   fs::remove(wav, ec);

@@ -10,7 +10,7 @@ packages=(
   libsdl2-dev libsdl2-ttf-dev libfontconfig-dev fonts-dejavu-core
   libncurses-dev tmux xvfb xauth x11-utils
   espeak-ng libespeak-ng-dev libspeechd-dev
-  sox
+  sox xdg-utils wbrazilian
 )
 # Optional, from contrib and non-free: the MBROLA program and its Brazilian voice.
 optional=(mbrola mbrola-br4)

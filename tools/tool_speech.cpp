@@ -47,45 +47,49 @@ void parse(const std::vector<std::string>& args, std::string& data, std::string&
   }
 }
 
+bool load_rules(const std::string& data) {
+  if (builtin_rules_load(data + "/som/difones/regras.rgr") &&
+      builtin_exceptions_load(data + "/som/difones/portug.exc"))
+    return true;
+  std::fprintf(stderr, "cannot load the rules of %s/som/difones\n", data.c_str());
+  return false;
+}
+
+// The phoneme string of a text as the speech services give it to the
+// synthesizer (squares and moves read as letter names and numbers).
+std::string text_phonemes(const std::string& text) {
+  return phrase_to_phonemes(chess_notation_as_letter_names(to_cp1252(text)));
+}
+
 int run_phonemes(const std::vector<std::string>& args) {
   std::string data, out, phrase;
   parse(args, data, out, phrase);
-  if (!builtin_rules_load(data + "/som/difones/regras.rgr") ||
-      !builtin_exceptions_load(data + "/som/difones/portug.exc")) {
-    std::fprintf(stderr, "cannot load the rules of %s/som/difones\n", data.c_str());
-    return 1;
-  }
-  std::printf("%s\n", phrase_to_phonemes(to_cp1252(phrase)).c_str());
+  if (!load_rules(data)) return 1;
+  std::printf("%s\n", text_phonemes(phrase).c_str());
   return 0;
 }
 
+// Says the text through the speech services into the wave file, exactly as
+// "speak --audio-capture" does (same words, numbers, marks and pauses).
 int run_say(const std::vector<std::string>& args) {
   std::string data, out, phrase;
   parse(args, data, out, phrase);
-  if (out.empty()) {
+  if (out.empty() || phrase.empty()) {
     std::fprintf(stderr, "usage: torvelin-tool say-builtin [--data DIR] --out FILE.wav TEXT\n");
     return 2;
   }
-  const int rc = synth_start({data + "/som/letras", data + "/som/difones", "difbr"});
-  if (rc != kSynthReady) {
-    std::fprintf(stderr, "the built-in synthesizer did not start (result %d)\n", rc);
-    return 1;
-  }
-  std::vector<uint8_t> samples;
-  synth_set_sink([&samples](const std::vector<uint8_t>& image) {
-    samples.insert(samples.end(), image.begin() + 44, image.end());
-  });
-  synth_set_cut(0, 0, 300);
-  const std::string phonemes = phrase_to_phonemes(to_cp1252(phrase));
-  synth_speak(phonemes);
-  synth_set_sink(nullptr);
-  synth_end();
-  std::vector<uint8_t> image(44);
-  make_wave_header(image.data(), static_cast<uint32_t>(samples.size()), 11025, 1, 8);
-  image.insert(image.end(), samples.begin(), samples.end());
-  std::ofstream f(out, std::ios::binary);
-  f.write(reinterpret_cast<const char*>(image.data()), static_cast<std::streamsize>(image.size()));
-  std::printf("%s\n%zu samples\n", phonemes.c_str(), samples.size());
+  if (!load_rules(data)) return 1;
+  const std::string phonemes = text_phonemes(phrase);
+  builtin_rules_free();
+  tool::command_fn speak = nullptr;
+  for (const tool::command& c : tool::commands())
+    if (std::string(c.name) == "speak") speak = c.run;
+  if (speak == nullptr) return 1;
+  const int rc = speak({"--data", data, "--audio-capture", out, phrase});
+  if (rc != 0) return rc;
+  std::ifstream f(out, std::ios::binary | std::ios::ate);
+  const long long bytes = f ? static_cast<long long>(f.tellg()) : 0;
+  std::printf("%s\n%lld samples\n", phonemes.c_str(), bytes > 44 ? bytes - 44 : 0);
   return f ? 0 : 1;
 }
 

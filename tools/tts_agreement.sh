@@ -5,13 +5,15 @@
 # Reports the share of words that agree exactly, that agree when e/ee and o/oo
 # are not told apart, and the most frequent kinds of disagreement.
 #
-# usage: tools/tts_agreement.sh [BUILD_DIR] [COUNT]   (defaults: build-tts 3000)
+# usage: tools/tts_agreement.sh [BUILD_DIR] [COUNT] [DATA_ROOT]
+#        (defaults: build-tts 3000 BUILD_DIR/share/torvelin)
 # needs: espeak-ng with mbrola-br4, the word list /usr/share/dict/brazilian
 # (Debian package wbrazilian), python3.
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:-$here/build-tts}
 count=${2:-3000}
+data=${3:-$build/share/torvelin}
 tool=$build/torvelin-tool
 dict=/usr/share/dict/brazilian
 work=$build/tts-agreement
@@ -29,17 +31,25 @@ fi
 # The reference, computed once: one line per word, its br4 phoneme names.
 if [ ! -s "$work/reference.txt" ]; then
   echo "computing the espeak-ng reference for $count words..." >&2
-  while IFS= read -r w; do
-    espeak-ng -v mb-br4 --pho -q -- "$w" | awk '$1 != "_" && NF > 0 {printf "%s ", $1} END {print ""}'
-  done <"$work/words.txt" >"$work/reference.txt"
+  # One run for all the words, each a sentence of its own (the pauses between
+  # sentences separate them); one run per word if the count does not match.
+  sed 's/$/./' "$work/words.txt" >"$work/sentences.txt"
+  espeak-ng -v mb-br4 --pho -q -f "$work/sentences.txt" |
+    awk 'NF == 0 {next} $1 == "_" {if (cur != "") {print cur; cur = ""} next}
+         {cur = cur $1 " "} END {if (cur != "") print cur}' >"$work/reference.txt"
+  if [ "$(wc -l <"$work/reference.txt")" -ne "$count" ]; then
+    while IFS= read -r w; do
+      espeak-ng -v mb-br4 --pho -q -- "$w" | awk '$1 != "_" && NF > 0 {printf "%s ", $1} END {print ""}'
+    done <"$work/words.txt" >"$work/reference.txt"
+  fi
 fi
 
 # Ours, in one run: the words separated by full stops so they do not join.
 sed 's/$/ ./' "$work/words.txt" | tr '\n' ' ' >"$work/text.txt"
-"$tool" pho "$(cat "$work/text.txt")" >"$work/ours.pho"
+"$tool" pho --data "$data" "$(cat "$work/text.txt")" >"$work/ours.pho"
 
 python3 - "$work/words.txt" "$work/reference.txt" "$work/ours.pho" \
-  "$build/share/torvelin/tts/portug.dfn" <<'PY'
+  "$data/tts/portug.dfn" <<'PY'
 import sys, collections, difflib
 words = open(sys.argv[1], encoding='utf-8').read().split('\n')[:-1]
 refs = [l.split() for l in open(sys.argv[2], encoding='utf-8').read().split('\n')[:-1]]
@@ -95,8 +105,9 @@ print(f"references that br4 can speak (no missing diphone): {m} ({100.0 * m / n:
 print(f"  of these, exact agreement:   {exact_ok} ({100.0 * exact_ok / max(m, 1):.1f} %)")
 print(f"  of these, lenient agreement: {soft_ok} ({100.0 * soft_ok / max(m, 1):.1f} %)")
 # The same, reading a reference "r" or "z" before a consonant as the coda
-# r2 and s2 that br4 has diphones for, and "an" before "nh" as the "a" that
-# br4 can join to it.
+# r2 and s2 that br4 has diphones for, "an" before "nh" as the "a" that br4
+# can join to it, and "an" before a vowel or glide (mãe) with the brief "n"
+# that br4 needs between them.
 vowels = {'a', 'e', 'ee', 'i', 'o', 'oo', 'u', 'an', 'en', 'in', 'on', 'un', '@', 'w', 'y'}
 def coda(seq):
     out = list(seq)
@@ -105,12 +116,33 @@ def coda(seq):
             out[i] = 'r2' if out[i] == 'r' else 's2'
         elif out[i] == 'an' and out[i + 1] == 'nh':
             out[i] = 'a'
+    i = 0
+    while i < len(out) - 1:
+        if out[i] == 'an' and out[i + 1] in vowels and f"an-{out[i + 1]}" not in dfn:
+            out.insert(i + 1, 'n')
+        i += 1
     return out
 adj = sum(lenient(a) == lenient(coda(b)) for a, b in zip(ours, refs))
-print(f"all words, reference codas (and an-nh) read as br4 can say them, lenient: {adj} ({100.0 * adj / n:.1f} %)")
+strict = sum(a == coda(b) for a, b in zip(ours, refs))
+print(f"all words, reference codas (and an-nh, an-y) read as br4 can say them, lenient: {adj} ({100.0 * adj / n:.1f} %)")
+print(f"all words, reference codas read as br4 can say them, strict (e/ee, o/oo distinct): {strict} ({100.0 * strict / n:.1f} %)")
 print("all words:")
 print(f"exact agreement:   {exact} ({100.0 * exact / n:.1f} %)")
 print(f"lenient agreement: {soft} ({100.0 * soft / n:.1f} %)  (e/ee and o/oo not told apart)")
+skinds, sexamples = collections.Counter(), {}
+for w, a, b in zip(words, ours, refs):
+    b = coda(b)
+    if a == b:
+        continue
+    for op, i1, i2, j1, j2 in difflib.SequenceMatcher(None, a, b, autojunk=False).get_opcodes():
+        if op == 'equal':
+            continue
+        k = f"{' '.join(a[i1:i2]) or '-'} -> {' '.join(b[j1:j2]) or '-'}"
+        skinds[k] += 1
+        sexamples.setdefault(k, []).append(w)
+print("main strict disagreements, codas read as br4 says them (ours -> reference):")
+for k, c in skinds.most_common(15):
+    print(f"  {k:24s} {c:5d}  {' '.join(sexamples[k][:6])}")
 print("main disagreements (ours -> reference: count, examples):")
 for k, c in kinds.most_common(30):
     print(f"  {k:24s} {c:5d}  {' '.join(examples[k][:6])}")

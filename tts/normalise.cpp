@@ -7,6 +7,7 @@
 #include <cstring>
 #include <vector>
 
+#include "tts/chess_notation.h"
 #include "tts/text.h"
 
 namespace tts {
@@ -450,6 +451,18 @@ std::string word_at(std::string_view text, size_t& pos) {
   return spelled;
 }
 
+namespace {
+
+// A square or move read as letter names and numbers, each its own word
+// ("e7e5" -> " é séte é cinco ").
+std::string chess_notation_words(const std::string& parts) {
+  std::string out;
+  for (char c : parts) out += ' ' + symbol_name(c);
+  return out + ' ';
+}
+
+}  // namespace
+
 std::string normalise_text(std::string_view input) {
   std::string single;
   if (input.size() == 1) {
@@ -476,6 +489,9 @@ std::string normalise_text(std::string_view input) {
         out += number_at(t, i);
         out += ' ';
       }
+    } else if (size_t length = 0; !chess_notation_at(t, i, length).empty()) {
+      out += chess_notation_words(chess_notation_at(t, i, length));
+      i += length;
     } else if (is_letter(c)) {
       std::string word = word_at(t, i);
       std::string expansion;

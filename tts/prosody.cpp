@@ -255,6 +255,15 @@ void diphones_free() {
   state.diphones.shrink_to_fit();
 }
 
+namespace {
+
+bool is_nasal_vowel(const std::string& phoneme) {
+  return phoneme == "an" || phoneme == "en" || phoneme == "in" || phoneme == "on" ||
+         phoneme == "un";
+}
+
+}  // namespace
+
 bool has_diphone(std::string_view name) {
   auto it = std::lower_bound(
       state.diphones.begin(), state.diphones.end(), name,
@@ -418,6 +427,11 @@ std::vector<std::string> apply_prosody(const std::vector<std::string>& lines,
       if (!has_diphone(previous + "-" + cur)) {
         if (previous == "r2" && has_diphone("r2-_")) {
           out.push_back("_ 50");
+        } else if (is_nasal_vowel(previous) && has_diphone(previous + "-n") &&
+                   has_diphone("n-" + cur)) {
+          // br4 joins no vowel or glide to "an" (mãe, cães): a brief n, the
+          // nasal murmur of the diphthong, instead of a silence in the word.
+          out.push_back("n 20");
         } else if (has_diphone(previous + "-y")) {
           out.push_back("y 50");
         } else {

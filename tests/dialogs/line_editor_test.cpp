@@ -198,8 +198,15 @@ INSTANTIATE_TEST_SUITE_P(
         edit_case{"insert", "a", 10, true, 0, "<Insert>", "a", 82, {}},
         edit_case{"ctrl+f9", "a", 10, true, 0, "<Ctrl+F9>", "a", 102, {}},
         edit_case{"alt+f1", "a", 10, true, mod_alt, "<F1>", "a", 104, {}},
-        edit_case{
-            "alt+ctrl+f9 stays", "a", 10, true, mod_alt, "<Ctrl+F9><Enter>", "a", 13, {"buzz"}},
+        edit_case{"alt+ctrl+f9 reviews the screen and stays",
+                  "a",
+                  10,
+                  true,
+                  mod_alt,
+                  "<Ctrl+F9><Esc><Enter>",
+                  "a",
+                  13,
+                  {"buzz", "buzz", "buzz"}},
         edit_case{"alt+digit ignored", "a", 10, true, 0, "<Ctrl+Alt+1><Enter>", "a", 13, {}},
         edit_case{
             "f1 walks word by word",
@@ -285,7 +292,7 @@ INSTANTIATE_TEST_SUITE_P(
                   "a",
                   13,
                   {"char 32", "buzz"}},
-        edit_case{"f12 on marks only", "(-.)", 10, true, 0, "<F12><Enter>", "(-.)", 13, {"buzz"}}),
+        edit_case{"f12 on marks only", "(-.<", 10, true, 0, "<F12><Enter>", "(-.<", 13, {"buzz"}}),
     [](const ::testing::TestParamInfo<edit_case>& info) {
       std::string name;
       for (const char* p = info.param.name; *p; ++p)

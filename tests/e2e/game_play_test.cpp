@@ -288,8 +288,8 @@ TEST(GameMenu, MoveHistoryNewestFirst) {
   EXPECT_EQ(rows[13].substr(rows[13].size() - 4), "e7e5");
   EXPECT_EQ(rows[14].substr(rows[14].size() - 4), "e2e4");
   EXPECT_TRUE(in_order(
-      r.speech, {"phrase Use as setas para ler\n", "phrase e\nnumber 7\nphrase e\nnumber 5\n",
-                 "phrase e\nnumber 2\nphrase e\nnumber 4\n"}))
+      r.speech, {"phrase Use as setas para ler\n", "phrase é\nnumber 7\nphrase é\nnumber 5\n",
+                 "phrase é\nnumber 2\nphrase é\nnumber 4\n"}))
       << r.speech;
   std::vector<std::string> last_rows;
   std::istringstream last(r.last_screen());

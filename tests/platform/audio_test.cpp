@@ -127,6 +127,38 @@ TEST_F(AudioTest, CaptureFileIsACanonicalWaveOfTheBlocks) {
   std::remove(path.c_str());
 }
 
+// The file is true to time: a block queued after the one before has ended
+// (a pause) is preceded by that much silence; one queued while another plays,
+// or first of all, is not. After a reset the silence counts from the cut.
+TEST_F(AudioTest, CaptureFileHoldsThePausesAsSilence) {
+  std::string path = temp_path("pauses");
+  ASSERT_TRUE(audio_start(audio_backend::capture, path));
+  ASSERT_EQ(audio_open(mono8), audio_ok);
+  virtual_now = 1500;
+  std::vector<std::uint8_t> a = ramp(1103, 1), b = ramp(50, 3), c = ramp(20, 5);
+  ASSERT_TRUE(audio_queue(a.data(), a.size(), 1));  // 100 ms: it ends at 1600
+  virtual_now = 1550;
+  ASSERT_TRUE(audio_queue(b.data(), b.size(), 2));  // queued while a plays
+  virtual_now = 1804;                               // b ended at 1604.58
+  ASSERT_TRUE(audio_queue(c.data(), c.size(), 3));
+  virtual_now = 1805;
+  audio_reset();  // c is cut at once
+  virtual_now = 1905;
+  ASSERT_TRUE(audio_queue(b.data(), b.size(), 4));
+  audio_end();
+  const std::vector<std::uint8_t> f = read_file(path);
+  std::vector<std::uint8_t> expected = a;
+  expected.insert(expected.end(), b.begin(), b.end());
+  expected.insert(expected.end(), 2198, 128);  // 1804 - 1604.58 ms at 11025 Hz
+  expected.insert(expected.end(), c.begin(), c.end());
+  expected.insert(expected.end(), 1102, 128);  // 100 ms after the cut
+  expected.insert(expected.end(), b.begin(), b.end());
+  ASSERT_GE(f.size(), 44u);
+  EXPECT_EQ(std::vector<std::uint8_t>(f.begin() + 44, f.end()), expected);
+  EXPECT_EQ(le32(f, 40), expected.size());
+  std::remove(path.c_str());
+}
+
 TEST_F(AudioTest, CaptureFileConvertsLaterFormatsToTheFirst) {
   std::string path = temp_path("convert");
   ASSERT_TRUE(audio_start(audio_backend::capture, path));

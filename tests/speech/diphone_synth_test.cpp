@@ -6,8 +6,11 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <map>
 
+#include "platform/audio.h"
 #include "tests/support/speech_fixtures.h"
 
 using speech_test::temp_folder;
@@ -64,14 +67,29 @@ class Synth : public ::testing::Test {
     return all;
   }
 
+  // The runs of equal samples; a unit cut short ends in the 44-sample fade
+  // of its value (audio_fade_out_u8), which is counted as part of its run.
   std::vector<run> runs() const {
+    const std::vector<uint8_t> all = samples();
     std::vector<run> out;
-    for (uint8_t s : samples()) {
-      if (!out.empty() && out.back().value == s) {
-        ++out.back().count;
-      } else {
-        out.push_back({s, 1});
+    size_t i = 0;
+    while (i < all.size()) {
+      const uint8_t v = all[i];
+      size_t j = i;
+      while (j < all.size() && all[j] == v) ++j;
+      std::vector<uint8_t> fade(44, v);
+      audio_fade_out_u8(fade.data(), fade.size(), fade.size());
+      // Where the fade would start: inside the run (its first samples round
+      // to the value itself) or just after it.
+      for (size_t f = j + 1; f-- > i && f + 44 > j;) {
+        if (f + 44 <= all.size() &&
+            std::equal(fade.begin(), fade.end(), all.begin() + static_cast<long>(f))) {
+          j = f + 44;
+          break;
+        }
       }
+      out.push_back({v, j - i});
+      i = j;
     }
     return out;
   }
@@ -155,9 +173,10 @@ TEST_F(Synth, CutAndKeepShortenUnstressedUnits) {
       << "a negative cut does not reach into the next unit";
 }
 
-// A unit cut short ends at its last crossing of the silence level, so it does
-// not stop mid-waveform (a click); a whole unit is played as recorded.
-TEST_F(Synth, ShortenedUnitEndsAtItsLastCrossing) {
+// A unit cut short fades to the silence level over its last 44 samples (4 ms),
+// so it neither stops mid-waveform (a click) nor puts a stretch of exact
+// silence into the word; a whole unit is played as recorded.
+TEST_F(Synth, ShortenedUnitFadesOut) {
   // A square wave of period 50 around the silence level.
   std::vector<uint8_t> wave(3000);
   for (size_t i = 0; i < wave.size(); ++i) wave[i] = static_cast<uint8_t>(i % 50 < 25 ? 168 : 88);
@@ -169,19 +188,30 @@ TEST_F(Synth, ShortenedUnitEndsAtItsLastCrossing) {
   synth_set_cut(0, 0, 0);
   speak("[kA]");
   EXPECT_EQ(samples(), wave) << "stressed: the whole unit as recorded";
-  auto cut_at = [&wave](size_t length, size_t crossing) {
-    std::vector<uint8_t> out(wave.begin(), wave.begin() + static_cast<long>(length));
-    std::fill(out.begin() + static_cast<long>(crossing), out.end(), 128);
-    return out;
+  auto check_fade = [&wave](const std::vector<uint8_t>& got, size_t length, const char* what) {
+    ASSERT_EQ(got.size(), length) << what;
+    EXPECT_TRUE(std::equal(got.begin(), got.end() - 44, wave.begin())) << what << ": kept as is";
+    int previous = 41;
+    size_t silent = 0;
+    for (size_t i = length - 44; i < length; ++i) {
+      const int swing = std::abs(got[i] - 128);
+      EXPECT_LE(swing, previous) << what << ": the swing only falls, at " << i;
+      EXPECT_LE(swing, std::abs(wave[i] - 128)) << what << ": never louder than recorded, at " << i;
+      previous = swing;
+      silent += got[i] == 128;
+    }
+    EXPECT_LE(std::abs(got[length - 22] - 128), 25) << what << ": half-way down at the middle";
+    EXPECT_LE(std::abs(got[length - 1] - 128), 1) << what << ": ends at the silence level";
+    EXPECT_LT(silent, 11u) << what << ": no millisecond of exact silence";
   };
   synth_set_cut(410, 0, 0);
   speak("[ka]");
-  EXPECT_EQ(samples(), cut_at(2590, 2575)) << "cut by 410: silence after the crossing at 2575";
+  check_fade(samples(), 2590, "cut by 410");
   synth_set_cut(0, 0, 0);
   speak("[as]");  // "a" at the factor 0.7, then a noise burst for the missing "$S"
   const auto all = samples();
   ASSERT_EQ(all.size(), 2100u + 300u);
-  EXPECT_EQ(std::vector<uint8_t>(all.begin(), all.begin() + 2100), cut_at(2100, 2075));
+  check_fade(std::vector<uint8_t>(all.begin(), all.begin() + 2100), 2100, "factor 0.7");
 }
 
 TEST_F(Synth, MissingNasalVowelBecomesClosedVowelAndN) {

@@ -7,7 +7,9 @@
 #include <unistd.h>
 
 #include "speech/diphone_synth.h"
+#include "tests/support/chess_notation_texts.h"
 #include "tests/support/speech_fixtures.h"
+#include "tests/support/stressed_vowels.h"
 
 using speech_test::cp1252;
 using speech_test::temp_folder;
@@ -355,6 +357,73 @@ TEST_F(PortugueseRules, EveryUnitOfCommonWordsIsInTheUnitList) {
     EXPECT_GT(stats.units, 0) << word;
   }
   synth_end();
+}
+
+// Squares, moves and promotions reach the synthesizer as letter names, with
+// the digits left to the number words; no square is said with the word "e".
+TEST_F(PortugueseRules, SquaresAndMovesAreReadAsLetterNames) {
+  // The reviewed units of each file letter's name: á bê cê dê é éfe gê agá.
+  const char* const names[8] = {"[A ]", "[b/E^ ]",   "[s/E^ ]", "[d/E^ ]",
+                                "[E ]", "[E /f/i ]", "[j/E^ ]", "[a /g/A ]"};
+  for (const std::string& text : chess_texts::all()) {
+    const std::string read = chess_notation_as_letter_names(cp1252(text));
+    std::string heard, piece;
+    // What the speech services do with it: letters to the synthesizer,
+    // digits to the number words.
+    for (size_t i = 0; i <= read.size(); ++i) {
+      if (i < read.size() && read[i] != ' ') {
+        piece += read[i];
+        continue;
+      }
+      if (piece.empty()) continue;
+      const bool digit = piece.size() == 1 && piece[0] >= '1' && piece[0] <= '8';
+      heard += (heard.empty() ? "" : " ") + (digit ? piece : phrase_to_phonemes(piece));
+      piece.clear();
+    }
+    if (text.size() == 2) {
+      const std::string expected = std::string(names[text[0] - 'a']) + " " + text[1];
+      EXPECT_EQ(heard, expected) << text;
+    }
+    EXPECT_EQ(heard.find("[i ]"), std::string::npos) << text << ": " << heard;
+  }
+  const struct {
+    const char* text;
+    const char* heard;
+  } moves[] = {
+      {"f2f3",
+       "\xE9"
+       "fe 2 \xE9"
+       "fe 3"},
+      {"d8h4", "d\xEA 8 ag\xE1 4"},
+      {"e7e8d", "\xE9 7 \xE9 8 d\xEA"},
+      {"a2a1t", "\xE1 2 \xE1 1 t\xEA"},
+      {"f7f8Q",
+       "\xE9"
+       "fe 7 \xE9"
+       "fe 8 qu\xEA"},
+      {"e2-e4", "\xE9 2 \xE9 4"},
+      {"Pe\xE3o e2 e4", "Pe\xE3o \xE9 2 \xE9 4"},
+      {"branco e preto", "branco e preto"},
+      {"e 4", "e 4"},
+  };
+  for (const auto& m : moves) EXPECT_EQ(chess_notation_as_letter_names(m.text), m.heard) << m.text;
+}
+
+// The stressed e and o of the checked word list are open (e, o) or closed
+// (e^, o^) as listed: the stressed vowel is the capital one, or in a word of
+// one vowel the only e or o.
+TEST_F(PortugueseRules, StressedVowelsOpenOrClosedAsListed) {
+  const auto words = stressed_vowels::all();
+  ASSERT_GT(words.size(), 80u);
+  for (const auto& [word, open] : words) {
+    const std::string units = phrase_to_phonemes(cp1252(word));
+    size_t at = units.find_first_of("EO");
+    if (at == std::string::npos) at = units.find_first_of("eo");
+    ASSERT_NE(at, std::string::npos) << word << ": " << units;
+    const bool is_closed = at + 1 < units.size() && units[at + 1] == '^';
+    EXPECT_EQ(!is_closed, open) << word << " should be " << (open ? "open" : "closed") << ": "
+                                << units;
+  }
 }
 
 }  // namespace

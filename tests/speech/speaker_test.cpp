@@ -52,7 +52,13 @@ INSTANTIATE_TEST_SUITE_P(
         text_case{"a -,", {"phrase a", "char 45", "char 44", "pause 150"}},
         text_case{"Xeque-mate!", {"phrase Xeque", "phrase mate", "char 33"}},
         text_case{"http://x", {"phrase http", "char 58", "char 47", "char 47", "phrase x"}},
-        text_case{"São 12 horas", {"phrase São", "number 12", "phrase horas"}}, text_case{"", {}}),
+        text_case{"São 12 horas", {"phrase São", "number 12", "phrase horas"}},
+        text_case{"Peão e2 e4", {"phrase Peão é", "number 2", "phrase é", "number 4"}},
+        text_case{"e7e8d", {"phrase é", "number 7", "phrase é", "number 8", "phrase dê"}},
+        text_case{"h1, a8.",
+                  {"phrase agá", "number 1", "char 44", "pause 150", "phrase á", "number 8",
+                   "char 46", "pause 250"}},
+        text_case{"1 e 4", {"number 1", "phrase e", "number 4"}}, text_case{"", {}}),
     [](const ::testing::TestParamInfo<text_case>& info) {
       // The text in letters and digits, marks by their codes.
       std::string name = "t" + std::to_string(info.index) + "_";

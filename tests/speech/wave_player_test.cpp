@@ -173,19 +173,23 @@ TEST(WaveCompress, KeepsEveryOtherPitchPeriodWhole) {
     }
 }
 
-// The tail copy can stop mid-waveform; the block then ends at its last
-// crossing of the silence level instead of with a jump (a click).
-TEST(WaveCompress, TheBlockEndsAtItsLastCrossing) {
+// The tail copy can stop mid-waveform; the block's last 4 ms then fade to the
+// silence level instead of ending with a jump (a click), without a stretch of
+// exact silence.
+TEST(WaveCompress, TheBlockEndsWithAFade) {
   for (size_t length : {3000u, 3037u, 3071u}) {
     std::vector<uint8_t> x(length);
     for (size_t i = 0; i < x.size(); ++i)
       x[i] = static_cast<uint8_t>(std::lround(128 + 60 * std::sin(2 * M_PI * i / 100.0)));
     const size_t n = wave_compress(x.data(), x.size(), 8, 11025);
     ASSERT_GT(n, 1000u);
-    EXPECT_EQ(x[n - 1], 128) << length;
+    EXPECT_LE(std::abs(x[n - 1] - 128), 1) << length;
     size_t silent = 0;
     while (silent < n && x[n - 1 - silent] == 128) ++silent;
-    EXPECT_LT(silent, 52u) << "at most the part period after the crossing, " << length;
+    EXPECT_LT(silent, 5u) << "no run of exact silence at the end, " << length;
+    int loudest_tail = 0;
+    for (size_t i = n - 5; i < n; ++i) loudest_tail = std::max(loudest_tail, std::abs(x[i] - 128));
+    EXPECT_LE(loudest_tail, 4) << "the last samples are faded, " << length;
   }
 }
 

@@ -1,7 +1,8 @@
 // The whole front end with the shipped Brazilian data: every message of the
-// game's catalogue, the six pieces and the 64 squares (as the board cursor
-// says them: the letter's name and the digit's name) must come out as the
-// reviewed phonemes of golden/catalogue.txt. The golden file is read by a
+// game's catalogue, the six pieces, the 64 squares, the moves of the fool's
+// mate and promotions (written in coordinate notation, as the game hands them
+// to speak_text) must come out as the reviewed phonemes of
+// golden/catalogue.txt. The golden file is read by a
 // person; regenerate it with TORVELIN_UPDATE_GOLDEN=1 and review the diff.
 #include <gtest/gtest.h>
 
@@ -10,7 +11,10 @@
 #include <fstream>
 
 #include "game/messages.h"
+#include "tests/support/chess_notation_texts.h"
+#include "tests/support/stressed_vowels.h"
 #include "tests/tts/tts_test_util.h"
+#include "tts/chess_notation.h"
 #include "tts/exceptions.h"
 #include "tts/normalise.h"
 #include "tts/prosody.h"
@@ -41,18 +45,14 @@ std::string front_end(const std::string& text) {
 }
 
 // Every distinct text of the game's message catalogue (pieces and colour
-// words included), then the squares, in UTF-8.
+// words included), then the squares and moves, in UTF-8.
 std::vector<std::string> texts() {
   std::vector<std::string> all;
   for (const game::message_entry& m : game::messages) {
     const std::string t = u8(m.text);
     if (std::find(all.begin(), all.end(), t) == all.end()) all.push_back(t);
   }
-  for (char file = 'a'; file <= 'h'; ++file) {
-    for (char rank = '1'; rank <= '8'; ++rank) {
-      all.push_back(u8(tts::symbol_name(file)) + " " + u8(tts::symbol_name(rank)));
-    }
-  }
+  for (const std::string& t : chess_texts::all()) all.push_back(t);
   return all;
 }
 
@@ -129,6 +129,55 @@ TEST(Catalogue, NoSilentBridgeInsideMessages) {
                                         tts::tokenize(tts::normalise_text(cp(t))), true)),
                                     1.0, 1.0);
     EXPECT_EQ(std::count(lines.begin(), lines.end(), "_ 50"), 0) << t;
+  }
+}
+
+}  // namespace
+
+namespace {
+
+class ShippedData : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(tts::rules_load(data_path("portug.nrl")));
+    ASSERT_TRUE(tts::exceptions_load(data_path("portug.exc")));
+    ASSERT_TRUE(tts::abbreviations_load(data_path("portug.abr")));
+    ASSERT_TRUE(tts::prosody_load(data_path("portug.pro")));
+  }
+};
+
+// Squares and moves are letter names and numbers: a square is two words, the
+// first the name of its file (never the conjunction "i"), and a move four or
+// five.
+TEST_F(ShippedData, SquaresAndMovesAreLetterNamesAndNumbers) {
+  const char* const names[8] = {"a", "b e", "s e", "d e", "ee", ">ee f y", "j e", "a g >a"};
+  for (const std::string& t : chess_texts::all()) {
+    const std::string said = front_end(cp(t));
+    EXPECT_EQ(said.find("| i |"), std::string::npos) << t << ": " << said;
+    if (t.size() == 2) {
+      EXPECT_EQ(said.substr(0, said.find(" | ")), names[t[0] - 'a']) << t << ": " << said;
+      EXPECT_EQ(std::count(said.begin(), said.end(), '|'), 1) << t << ": " << said;
+    } else if (size_t length = 0; !tts::chess_notation_at(t, 0, length).empty()) {
+      // A move alone: one word per letter and digit.
+      const long parts = static_cast<long>(tts::chess_notation_at(t, 0, length).size());
+      EXPECT_EQ(std::count(said.begin(), said.end(), '|'), parts - 1) << t << ": " << said;
+    }
+  }
+}
+
+// The stressed e and o of the checked word list are open or closed as listed.
+TEST_F(ShippedData, StressedVowelsOpenOrClosedAsListed) {
+  const auto words = stressed_vowels::all();
+  ASSERT_GT(words.size(), 80u);
+  for (const auto& [word, open] : words) {
+    const std::string said = front_end(cp(word));
+    const size_t mark = said.find('>');
+    ASSERT_NE(mark, std::string::npos) << word << ": " << said;
+    const std::string vowel = said.substr(mark + 1, said.find(' ', mark) - mark - 1);
+    const bool is_open = vowel == "ee" || vowel == "oo";
+    const bool is_closed = vowel == "e" || vowel == "o" || vowel == "en" || vowel == "on";
+    EXPECT_TRUE(open ? is_open : is_closed)
+        << word << " should be " << (open ? "open" : "closed") << ": " << said;
   }
 }
 
