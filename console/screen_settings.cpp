@@ -125,12 +125,16 @@ screen_settings load_screen_settings(int work_width, int work_height) {
   // to draw or measure: the size from the work area is taken instead.
   const int fit_width = std::max(1, static_cast<int>(std::nearbyint(work_width / 1024.0 * 13)));
   const int fit_height = std::max(1, static_cast<int>(std::nearbyint(work_height / 734.0 * 28)));
+  // A size beyond max_font_pixels is taken as that size (a grid of 80 x 25
+  // such cells is already larger than any screen).
   v = setting("VIDEO", "LARGURALETRA", "");
   s.font_width = !v.empty() ? leading_int(v) : fit_width;
   if (s.font_width < 1) s.font_width = fit_width;
+  s.font_width = std::min(s.font_width, max_font_pixels);
   v = setting("VIDEO", "ALTURALETRA", "");
   s.font_height = !v.empty() ? leading_int(v) : fit_height;
   if (s.font_height < 1) s.font_height = fit_height;
+  s.font_height = std::min(s.font_height, max_font_pixels);
   v = setting("VIDEO", "CANTOTELA", "SIM");
   if (!v.empty()) s.start_maximised = !(v.size() >= 2 && upper_first(v.substr(1)) == 'S');
   return s;

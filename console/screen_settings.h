@@ -9,6 +9,10 @@
 
 // ---------------------------------------------------------------------------
 // Screen settings (sections VIDEO and BRAILLE of TALVEK.INI).
+
+// The largest cell size a setting gives, in pixels.
+inline constexpr int max_font_pixels = 255;
+
 struct screen_settings {
   uint8_t colour_map[16];     // colour code -> palette index
   bool colours_fixed;         // CORESFIXAS
@@ -18,8 +22,8 @@ struct screen_settings {
   int magnifier_factor;       // AMPLIF (1 ... 7)
   bool start_maximised;       // CANTOTELA
   std::string font_name;      // FONTE
-  int font_width;             // LARGURALETRA, else from the work area
-  int font_height;            // ALTURALETRA, else from the work area
+  int font_width;             // LARGURALETRA (1 ... max_font_pixels), else from the work area
+  int font_height;            // ALTURALETRA (1 ... max_font_pixels), else from the work area
 };
 
 // Reads the settings from the family configuration file for a work area of

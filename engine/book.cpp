@@ -1,11 +1,13 @@
 // Opening book: the book file, its candidate table and the weighted draw.
 #include "engine/book.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/board.h"
 #include "engine/notation.h"
@@ -23,27 +25,13 @@ struct book_candidate {
 
 // The book's state.
 struct book_state {
-  FILE* file;                                      // the open book file, or nullptr
-  std::string path;                                // its name, to reopen it for every question
+  bool open;                                       // a book file was opened
+  std::string path;                                // its name, to read it for every question
   book_candidate candidates[book_candidate_size];  // next moves, in order of appearance
   int candidate_count;                             // entries in candidates
   int total;                                       // matching lines counted
 };
-book_state book{nullptr, {}, {}, 0, 0};
-
-// Reads one line into line (at most book_line_size characters, the rest of
-// the line skipped); false at end of file.
-bool read_line(FILE* f, char* line, int* length) {
-  int n = 0;
-  int c = std::fgetc(f);
-  if (c == EOF) return false;
-  while (c != EOF && c != '\n') {
-    if (n < book_line_size) line[n++] = static_cast<char>(c);
-    c = std::fgetc(f);
-  }
-  *length = n;
-  return true;
-}
+book_state book{false, {}, {}, 0, 0};
 
 // Whether the game record leads from the standard start position (a game
 // set up from a FEN does not: its book line would be read from the wrong
@@ -65,34 +53,51 @@ bool game_from_start_position() {
 
 }  // namespace
 
+regular_file_result read_book_lines(const std::string& path, std::vector<std::string>& lines) {
+  lines.clear();
+  std::string text;
+  regular_file_result r = read_regular_file(path, book_max_bytes, text);
+  if (r != regular_file_result::ok && r != regular_file_result::too_large) return r;
+  size_t at = 0;
+  while (at < text.size()) {
+    if (lines.size() == book_max_lines) return regular_file_result::too_large;
+    const size_t end = text.find('\n', at);
+    // The last line of a file cut at the byte limit may itself be cut.
+    if (end == std::string::npos && r == regular_file_result::too_large) break;
+    const size_t stop = end == std::string::npos ? text.size() : end;
+    lines.push_back(text.substr(at, stop - at));
+    at = stop + 1;
+  }
+  return r;
+}
+
 bool open_book(const char* path) {
   timespec ts{};
   clock_gettime(CLOCK_REALTIME, &ts);
   const uint32_t day_ms = static_cast<uint32_t>((ts.tv_sec % 86400) * 1000 + ts.tv_nsec / 1000000);
   set_random_seed(day_ms);
   close_book();
-  book.file = std::fopen(path, "rb");
-  if (book.file == nullptr) {
+  if (!is_readable_regular_file(path)) {
     std::printf("Opening book missing.\n");
     std::fflush(stdout);
     return false;
   }
+  book.open = true;
   book.path = path;
   return true;
 }
 
 void close_book() {
-  if (book.file != nullptr) std::fclose(book.file);
-  book.file = nullptr;
+  book.open = false;
 }
 
 bool book_is_open() {
-  return book.file != nullptr;
+  return book.open;
 }
 
 int32_t choose_book_move() {
   const engine_state& e = state();
-  if (book.file == nullptr || e.game_ply > book_last_ply) return -1;
+  if (!book.open || e.game_ply > book_last_ply) return -1;
   if (!game_from_start_position()) return -1;
 
   std::string game_line;
@@ -101,15 +106,15 @@ int32_t choose_book_move() {
     game_line += ' ';
   }
 
-  std::fclose(book.file);
-  book.file = std::fopen(book.path.c_str(), "rb");
-  if (book.file == nullptr) return -1;
+  std::vector<std::string> lines;
+  read_book_lines(book.path, lines);
   book.candidate_count = 0;
   book.total = 0;
 
-  char line[book_line_size + 1];
-  int length = 0;
-  while (read_line(book.file, line, &length)) {
+  for (const std::string& whole : lines) {
+    // The first book_line_size characters of a line count.
+    int length = static_cast<int>(std::min<size_t>(whole.size(), book_line_size));
+    const char* line = whole.data();
     int begin = 0;
     while (begin < length && static_cast<unsigned char>(line[begin]) <= 32) ++begin;
     while (length > begin && static_cast<unsigned char>(line[length - 1]) <= 32) --length;

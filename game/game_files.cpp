@@ -3,10 +3,14 @@
 //
 // Writing a file: the contents go to a new temporary file in the same
 // folder (".<name>.XXXXXX"), which is synced and then renamed over the
-// target, so a failure at any step leaves the earlier file whole.
+// target, so a failure at any step leaves the earlier file whole. The
+// temporary file is locked while it is written; a successful save removes
+// the unlocked temporary files of its name that killed writes left.
 #include "game/game_files.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -30,6 +34,7 @@
 #include "engine/state.h"
 #include "game/external_opponent.h"
 #include "game/messages.h"
+#include "platform/regular_file.h"
 #include "platform/text.h"
 #include "speech/speaker.h"
 
@@ -70,8 +75,47 @@ mode_t file_mode(const std::string& path) {
   return 0666 & ~mask;
 }
 
+// True when the name is a temporary file of target: "." + target + "."
+// and the six letters or digits mkstemp puts in.
+bool is_temporary_of(const std::string& name, const std::string& target) {
+  const std::string prefix = "." + target + ".";
+  if (name.size() != prefix.size() + 6 || name.compare(0, prefix.size(), prefix) != 0) return false;
+  for (size_t i = prefix.size(); i < name.size(); ++i) {
+    if (std::isalnum(static_cast<unsigned char>(name[i])) == 0) return false;
+  }
+  return true;
+}
+
+// Removes the temporary files of target in the folder that no running
+// process holds: a writer keeps its temporary file locked until it is
+// renamed, and the lock goes with the process, so a file that can be locked
+// was left by a write that was killed.
+void remove_stale_temporaries(const std::string& folder, const std::string& target) {
+  const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dir < 0) return;
+  DIR* listing = ::fdopendir(dir);
+  if (listing == nullptr) {
+    ::close(dir);
+    return;
+  }
+  std::vector<std::string> stale;
+  while (const dirent* entry = ::readdir(listing)) {
+    if (!is_temporary_of(entry->d_name, target)) continue;
+    const int fd = ::openat(dir, entry->d_name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) continue;
+    struct stat st;
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0) {
+      stale.push_back(entry->d_name);
+    }
+    ::close(fd);
+  }
+  for (const std::string& name : stale) ::unlinkat(dir, name.c_str(), 0);
+  ::closedir(listing);
+}
+
 // Replaces (or creates) the file at path with data, through a synced
-// temporary file renamed into place.
+// temporary file renamed into place; then removes the temporary files that
+// killed writes of the same name left behind.
 file_result replace_file(const std::string& path, const void* data, size_t size) {
   if (path.empty()) return file_result::cannot_create;
   const size_t slash = path.rfind('/');
@@ -81,54 +125,26 @@ file_result replace_file(const std::string& path, const void* data, size_t size)
   std::string temp = (slash == std::string::npos ? "" : folder) + "." + name + ".XXXXXX";
   std::vector<char> temp_name(temp.begin(), temp.end());
   temp_name.push_back('\0');
-  const int fd = ::mkstemp(temp_name.data());
+  const int fd = ::mkostemp(temp_name.data(), O_CLOEXEC);
   if (fd < 0) return file_result::cannot_create;
-  bool good = ::fchmod(fd, file_mode(path)) == 0 && write_all(fd, data, size) && ::fsync(fd) == 0;
-  good = ::close(fd) == 0 && good;
+  // Held until the file is closed, after the rename: the mark of a write in
+  // progress. The data is synced before the rename, so the close comes after.
+  ::flock(fd, LOCK_EX);
+  const bool good =
+      ::fchmod(fd, file_mode(path)) == 0 && write_all(fd, data, size) && ::fsync(fd) == 0;
   if (good && ::rename(temp_name.data(), path.c_str()) == 0) {
+    ::close(fd);
     const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dir >= 0) {
       ::fsync(dir);
       ::close(dir);
     }
+    remove_stale_temporaries(folder, name);
     return file_result::ok;
   }
   ::unlink(temp_name.data());
-  return file_result::cannot_write;
-}
-
-// Reads at most limit bytes of a plain file into out; *complete is false
-// when the file holds more.
-file_result read_file(const std::string& path, size_t limit, std::vector<uint8_t>* out,
-                      bool* complete) {
-  // Non-blocking, so that a pipe or device named by mistake cannot hang the
-  // open; plain files read as usual.
-  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) return file_result::cannot_open;
-  struct stat st;
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    ::close(fd);
-    return file_result::cannot_open;
-  }
-  // Room for the size the file has now (it may still grow), up to the limit.
-  const size_t now = static_cast<size_t>(std::max<off_t>(st.st_size, 0));
-  out->assign(std::min(limit, now) + 1, 0);
-  size_t got = 0;
-  while (got < limit + 1) {
-    if (got == out->size()) out->resize(std::min(limit + 1, out->size() * 2));
-    const ssize_t n = ::read(fd, out->data() + got, out->size() - got);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) {
-      ::close(fd);
-      return file_result::cannot_open;
-    }
-    if (n == 0) break;
-    got += static_cast<size_t>(n);
-  }
   ::close(fd);
-  *complete = got <= limit;
-  out->resize(got <= limit ? got : limit);
-  return file_result::ok;
+  return file_result::cannot_write;
 }
 
 }  // namespace
@@ -143,13 +159,13 @@ file_result save_game_file(const std::string& path) {
 }
 
 file_result load_game_file(const std::string& path, std::string* reason) {
-  std::vector<uint8_t> image;
-  bool complete = false;
-  const file_result r = read_file(path, engine::state_image_size, &image, &complete);
-  if (r != file_result::ok) {
+  std::string image;
+  const regular_file_result r = read_regular_file(path, engine::state_image_size, image);
+  if (r == regular_file_result::cannot_open || r == regular_file_result::not_regular) {
     if (reason != nullptr) *reason = "the file cannot be opened";
-    return r;
+    return file_result::cannot_open;
   }
+  const bool complete = r == regular_file_result::ok;
   if (!complete || image.size() != engine::state_image_size) {
     if (reason != nullptr) {
       *reason = complete ? "the file is too short for a saved game"
@@ -157,7 +173,8 @@ file_result load_game_file(const std::string& path, std::string* reason) {
     }
     return file_result::wrong_size;
   }
-  if (!engine::load_state_image(image.data(), image.size(), reason)) {
+  if (!engine::load_state_image(reinterpret_cast<const uint8_t*>(image.data()), image.size(),
+                                reason)) {
     return file_result::not_saved_game;
   }
   if (!load_opponent_beside(path)) end_external_game();
@@ -273,18 +290,17 @@ file_result save_pgn_file(const std::string& path) {
 }
 
 file_result read_pgn_file(const std::string& path, engine::pgn_file* file, std::string* reason) {
-  std::vector<uint8_t> bytes;
-  bool complete = false;
-  const file_result r = read_file(path, engine::pgn_max_file_bytes, &bytes, &complete);
-  if (r != file_result::ok) {
+  std::string bytes;
+  const regular_file_result r = read_regular_file(path, engine::pgn_max_file_bytes, bytes);
+  if (r == regular_file_result::cannot_open || r == regular_file_result::not_regular) {
     if (reason != nullptr) *reason = "the file cannot be opened";
-    return r;
+    return file_result::cannot_open;
   }
-  if (!complete) {
+  if (r == regular_file_result::too_large) {
     if (reason != nullptr) *reason = "the file is too large";
     return file_result::not_pgn;
   }
-  const std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+  const std::string_view text(bytes);
   std::string why;
   if (!engine::pgn_read(text, file, &why)) {
     if (reason != nullptr) *reason = why;
@@ -396,16 +412,16 @@ int choose_pgn_game(const engine::pgn_file& file) {
 
 // Restores a game of a PGN file, saying where the replay stopped when it
 // cannot.
-void load_pgn(const std::string& path, const std::string& name) {
+bool load_pgn(const std::string& path, const std::string& name) {
   engine::pgn_file file;
   if (read_pgn_file(path, &file, nullptr) != file_result::ok) {
     announce(read_error_key, 1);
-    return;
+    return false;
   }
   const int index = choose_pgn_game(file);
   if (index < 0) {
     announce(gave_up_key, 1);
-    return;
+    return false;
   }
   const engine::pgn_game& game = file.games[static_cast<size_t>(index)];
   engine::pgn_stop stop;
@@ -418,9 +434,10 @@ void load_pgn(const std::string& path, const std::string& name) {
       announce(broken_at_line_key, 0);
       writeln_spoken(std::to_string(game.error_line));
     }
-    return;
+    return false;
   }
   confirm(restored_key, name);
+  return true;
 }
 
 }  // namespace
@@ -437,24 +454,22 @@ void save_game() {
   confirm(saved_key, text_to_w1252(path));
 }
 
-void load_game() {
+bool load_game() {
   std::string path = ask_file_name("XDNOMSVX", "*.svx");
-  if (path.empty()) return;
+  if (path.empty()) return false;
   struct stat st;
   if (::stat(path.c_str(), &st) != 0 && save_name(path) != path &&
       ::stat(save_name(path).c_str(), &st) == 0) {
     path = save_name(path);
   }
-  if (is_pgn_name(path)) {
-    load_pgn(path, text_to_w1252(path));
-    return;
-  }
+  if (is_pgn_name(path)) return load_pgn(path, text_to_w1252(path));
   if (load_game_file(path, nullptr) != file_result::ok) {
     announce(read_error_key, 1);
-    return;
+    return false;
   }
   module().start_fen.clear();
   confirm(restored_key, text_to_w1252(path));
+  return true;
 }
 
 void record_game_text() {

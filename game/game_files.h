@@ -118,8 +118,8 @@ void save_game();
 // without an extension that does not exist is tried with ".svx"), then says
 // "XDRESTOK" and the name; "XDDESIST" when the player gives up, "XDERRLEI"
 // (the game unchanged) when the file is refused, for a PGN game followed by
-// where it stopped.
-void load_game();
+// where it stopped. True when a game was loaded.
+bool load_game();
 
 // At shut-down: offers the study file ("XDDESGRV"; N or Esc declines), asks
 // for a ".xad" name and writes it, and the game as PGN beside it (same base

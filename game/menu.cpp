@@ -88,7 +88,7 @@ void menu_command(char ch) {
       save_game();
       break;
     case 'R':
-      load_game();
+      if (load_game()) check_loaded_result();
       break;
     case 'P':
       st.computer_side = engine::empty;

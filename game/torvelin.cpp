@@ -2,6 +2,7 @@
 // position given with --fen, refused with exit code 2 when it is not a
 // valid FEN), checks that the game can start, starts the console and plays
 // the game.
+#include <csignal>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -16,6 +17,9 @@
 #include "platform/config.h"
 
 int main(int argc, char** argv) {
+  // A write past the file-size limit fails with an error the game reports
+  // ("Erro ao gravar") instead of killing the game.
+  std::signal(SIGXFSZ, SIG_IGN);
   config_start();
   std::vector<std::string> args(argv + 1, argv + argc);
   console_options options;

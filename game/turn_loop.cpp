@@ -32,6 +32,7 @@
 #include "game/voice_choice.h"
 #include "platform/config.h"
 #include "platform/display_terminal.h"
+#include "platform/regular_file.h"
 #include "speech/speaker.h"
 #include "speech/time_words.h"
 
@@ -115,10 +116,7 @@ bool any_king_in_check() {
 // console instead.
 void open_opening_book() {
   const std::string path = data_root() + "/book.txt";
-  if (FILE* f = std::fopen(path.c_str(), "rb")) {
-    std::fclose(f);
-    if (engine::open_book(path.c_str())) return;
-  }
+  if (is_readable_regular_file(path) && engine::open_book(path.c_str())) return;
   write("Opening book missing.\r\n");
 }
 
@@ -359,7 +357,10 @@ bool try_user_move(const std::string& text) {
   return true;
 }
 
-void check_result() {
+namespace {
+
+// True when the side to move has a move play_move accepts.
+bool side_has_legal_move() {
   engine::engine_state& st = engine::state();
   bool legal = false;
   for (int i = st.ply_start[0]; i < st.ply_start[1]; ++i) {
@@ -370,9 +371,17 @@ void check_result() {
     }
   }
   st.search_ply = 0;
-  clock_note_move();
-  if (st.game_ply > 0) announce_move_extras(st.game_record[st.game_ply - 1]);
-  if (!legal) {
+  return legal;
+}
+
+// Ends the game when it is over. A record with no entry left (only a loaded
+// game can hold one) refuses every move, so the legal-move test cannot tell
+// a mate there: the game-length limit ends it.
+void end_if_over(bool legal) {
+  engine::engine_state& st = engine::state();
+  if (st.game_ply >= engine::game_record_size) {
+    end_with("XDLIMITE");
+  } else if (!legal) {
     if (engine::king_in_check(st.side_to_move)) {
       end_with(st.side_to_move == engine::white ? "XDCHKPRE" : "XDCHKBRA");
     } else {
@@ -385,6 +394,22 @@ void check_result() {
   } else if (st.quiet_plies >= 100) {
     end_with("XDREGR50");
   }
+}
+
+}  // namespace
+
+void check_result() {
+  engine::engine_state& st = engine::state();
+  const bool legal = side_has_legal_move();
+  clock_note_move();
+  if (st.game_ply > 0) announce_move_extras(st.game_record[st.game_ply - 1]);
+  end_if_over(legal);
+}
+
+void check_loaded_result() {
+  engine::state().search_ply = 0;
+  engine::generate_moves();
+  end_if_over(side_has_legal_move());
 }
 
 void end_with(const char* key) {

@@ -49,6 +49,11 @@ bool try_user_move(const std::string& text);
 // the fifty-move rule.
 void check_result();
 
+// After a saved game is loaded: ends the game as check_result would after a
+// move (without the capture word), so a loaded game that is over, or whose
+// record is full, ends at once.
+void check_loaded_result();
+
 // Clears the running flag and announces the result between signals.
 void end_with(const char* key);
 

@@ -2,10 +2,9 @@
 #include "platform/keyscript.h"
 
 #include <cstdio>
-#include <fstream>
-#include <sstream>
 
 #include "platform/keymap_common.h"
+#include "platform/regular_file.h"
 #include "platform/text.h"
 
 namespace {
@@ -236,14 +235,15 @@ bool parse_key_script(const std::string& text, std::vector<key_step>& steps, std
 }
 
 bool load_key_script(const std::string& path, std::vector<key_step>& steps, std::string& error) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    error = "cannot read the key script " + path;
+  std::string text;
+  const regular_file_result r = read_regular_file(path, key_script_max_bytes, text);
+  if (r != regular_file_result::ok) {
+    error = "the key script " + path + " " + regular_file_problem(r);
+    if (r == regular_file_result::too_large)
+      error += " (more than " + std::to_string(key_script_max_bytes) + " bytes)";
     return false;
   }
-  std::stringstream buffer;
-  buffer << in.rdbuf();
-  return parse_key_script(buffer.str(), steps, error);
+  return parse_key_script(text, steps, error);
 }
 
 void keyscript_start(std::vector<key_step> steps) {

@@ -43,7 +43,9 @@ struct key_step {
 // Parses script text (UTF-8). False with a one-line error naming the bad item.
 bool parse_key_script(const std::string& text, std::vector<key_step>& steps, std::string& error);
 
-// Reads and parses a script file.
+// Reads and parses a script file: a plain file of at most
+// key_script_max_bytes (a pipe, a device or a folder is refused).
+inline constexpr size_t key_script_max_bytes = 16 * 1024 * 1024;
 bool load_key_script(const std::string& path, std::vector<key_step>& steps, std::string& error);
 
 // The events a real keyboard gives for one Windows-1252 character typed

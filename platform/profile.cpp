@@ -13,6 +13,7 @@
 #include <sstream>
 #include <vector>
 
+#include "platform/regular_file.h"
 #include "platform/text.h"
 
 namespace {
@@ -39,11 +40,15 @@ bool same_name(const std::string& a, const std::string& b) {
 
 bool profile_find(const std::string& path, const std::string& section, const std::string& key,
                   std::string& value) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  std::stringstream buffer;
-  buffer << in.rdbuf();
-  std::istringstream lines(text_to_w1252(buffer.str()));
+  std::string text;
+  const regular_file_result r = read_regular_file(path, profile_max_bytes, text);
+  if (r != regular_file_result::ok && r != regular_file_result::too_large) return false;
+  return profile_find_in_text(text, section, key, value);
+}
+
+bool profile_find_in_text(const std::string& text, const std::string& section,
+                          const std::string& key, std::string& value) {
+  std::istringstream lines(text_to_w1252(text));
   const std::string want_section = trim(section);
   const std::string want_key = trim(key);
   bool in_section = false;

@@ -3,7 +3,8 @@
 // are trimmed, one pair of surrounding quotes is removed, the first of
 // duplicate sections or keys wins, a missing file reads as empty, and a value
 // is cut to 255 characters. A UTF-8 file is read as Windows-1252. The file is
-// opened and closed within each call.
+// opened and closed within each call; only a plain file is read, and only its
+// first profile_max_bytes (a pipe or a device reads as a missing file).
 #pragma once
 
 #include <string>
@@ -11,11 +12,18 @@
 // Longest value returned, in characters.
 inline constexpr size_t profile_value_max = 255;
 
+// Bytes of a profile file read.
+inline constexpr size_t profile_max_bytes = 1024 * 1024;
+
 // The value of key in section of the file at path: true and the value when
 // the key is present (possibly empty), false when the file, the section or
 // the key is missing.
 bool profile_find(const std::string& path, const std::string& section, const std::string& key,
                   std::string& value);
+
+// The same, on the bytes of a profile file already read.
+bool profile_find_in_text(const std::string& text, const std::string& section,
+                          const std::string& key, std::string& value);
 
 // GetPrivateProfileString: the value when the key is present, else fallback.
 std::string profile_read(const std::string& path, const std::string& section,

@@ -79,14 +79,21 @@ int leading_integer(const std::string& text) {
   return static_cast<int>(negative ? -v : v);
 }
 
-// The value when it is wholly an integer, else the default.
-int integer_or(const std::string& text, int fallback) {
+// The value when it is wholly an integer, clamped into lo ... hi (a number
+// of any length beyond the range gives the nearest end); else the default.
+int integer_in(const std::string& text, int fallback, int lo, int hi) {
   if (text.empty()) return fallback;
   char* end = nullptr;
-  const long v = std::strtol(text.c_str(), &end, 10);
-  if (*end != '\0' || v < -2147483647L || v > 2147483647L) return fallback;
-  return static_cast<int>(v);
+  const long v = std::strtol(text.c_str(), &end, 10);  // saturates on overflow
+  if (*end != '\0') return fallback;
+  return static_cast<int>(std::clamp<long>(v, lo, hi));
 }
+
+// The ranges of the synthesizer's settings: samples at 11025 Hz (one second
+// at most) and milliseconds of punctuation pauses (five seconds at most).
+constexpr int max_cut_samples = 11025;
+constexpr int max_gap_samples = 11025;
+constexpr int max_pause_ms = 5000;
 
 // A flag: empty or beginning with N/n is off.
 bool flag_on(const std::string& text) {
@@ -132,15 +139,15 @@ void load_synth_settings(int n) {
   const std::string d = std::to_string(n);
   auto key = [&](const char* name) { return read_family_setting("SINTETIZADOR", name + d); };
   s.database = key("DIFONES").substr(0, 8);
-  const int cut = leading_integer(key("CORTEFON"));
-  const int keep = integer_or(key("SOBRAFON"), 0);
-  const int gap = integer_or(key("INTERPAL"), 0);
+  const int cut = std::clamp(leading_integer(key("CORTEFON")), -max_cut_samples, max_cut_samples);
+  const int keep = integer_in(key("SOBRAFON"), 0, 0, max_cut_samples);
+  const int gap = integer_in(key("INTERPAL"), 0, 0, max_gap_samples);
   synth_set_cut(cut, keep, gap);
   wave_flags().compress = flag_on(key("CORTAFALA"));
   wave_flags().speed_up = flag_on(key("RAPIDINHO"));
-  s.pause_full_stop = integer_or(key("PAUSAPONTO"), 250);
-  s.pause_comma = integer_or(key("PAUSAVIRG"), 150);
-  s.pause_colon = integer_or(key("PAUSADOISPONTOS"), 200);
+  s.pause_full_stop = integer_in(key("PAUSAPONTO"), 250, 0, max_pause_ms);
+  s.pause_comma = integer_in(key("PAUSAVIRG"), 150, 0, max_pause_ms);
+  s.pause_colon = integer_in(key("PAUSADOISPONTOS"), 200, 0, max_pause_ms);
 }
 
 // The folders and database of the built-in synthesizer (after load_synth_settings).
@@ -179,12 +186,17 @@ void play_image_vector(const std::vector<uint8_t>& image) {
   play_image_and_wait(image);
 }
 
-// A pause of ms in 50 ms steps; a step passes at once when a key is pending.
+// Silence of ms in 50 ms steps (whole steps only); it ends at the first key
+// pending.
+void pause_until_key(int ms) {
+  for (int i = 0; i < ms / 50 && !key_available(); ++i) pause_ms(50);
+}
+
+// A punctuation pause of ms, logged.
 void speak_pause(int ms) {
   if (ms / 50 <= 0) return;
   speech_log("pause " + std::to_string(ms));
-  for (int i = 0; i < ms / 50; ++i)
-    if (!key_available()) pause_ms(50);
+  pause_until_key(ms);
 }
 
 // Says the mark at rest[p] and pauses after it.
@@ -568,9 +580,9 @@ void speak_dtmf(const std::string& text) {
         log_sound("sound " + base_name(path) + (file_exists(path) ? "" : " (missing)"));
       wave_play_file(path);
       wait_speech();
-      pause_ms(100);
+      pause_until_key(100);
     } else if (c == ',') {
-      pause_ms(1000);
+      pause_until_key(1000);
     }
   }
   wave_flags().speed_up = speed_up;

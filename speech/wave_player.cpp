@@ -222,7 +222,9 @@ size_t wave_compress(uint8_t* x, size_t n, int bits, int rate) {
 
 int wave_play_pcm(const uint8_t* samples, size_t length, int rate, int channels, int bits) {
   wave_state& s = st();
-  if (s.flags.speed_up) rate = static_cast<int>(rate * 1.5);
+  // A rate read from a file may be any 32-bit number: the faster rate stays an int.
+  if (s.flags.speed_up)
+    rate = static_cast<int>(std::clamp(rate * 1.5, -2147483647.0, 2147483647.0));
   const bool mono_compress = s.flags.compress && channels == 1;
   const int device_bits = mono_compress && bits == 16 ? 8 : bits;
   const int result = wave_set_format(rate, device_bits, channels);

@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cctype>
 #include <chrono>
 #include <cmath>
 #include <cstdint>
@@ -309,6 +310,16 @@ bool parse_units(const std::string& path, std::vector<unit_spec>& units) {
   return true;
 }
 
+// A sound's name becomes a file name in the letters folder: letters, digits
+// and "_" only, so that no name reaches another folder.
+bool sound_name_ok(const std::string& name) {
+  if (name.empty()) return false;
+  for (char c : name) {
+    if (std::isalnum(static_cast<unsigned char>(c)) == 0 && c != '_') return false;
+  }
+  return true;
+}
+
 bool parse_sounds(const std::string& path, std::vector<sound_spec>& sounds) {
   std::ifstream f(path);
   if (!f) return false;
@@ -318,7 +329,17 @@ bool parse_sounds(const std::string& path, std::vector<sound_spec>& sounds) {
     if (line.empty() || line[0] == '#') continue;
     const size_t tab = line.find('\t');
     if (tab == std::string::npos) continue;
-    sounds.push_back({line.substr(0, tab), line.substr(tab + 1)});
+    sound_spec s{line.substr(0, tab), line.substr(tab + 1)};
+    // The text is handed to espeak-ng as an argument: one starting with "-"
+    // would be taken as an option.
+    if (!sound_name_ok(s.name) || s.text.empty() || s.text[0] == '-') {
+      std::fprintf(stderr,
+                   "gen_voice: bad sound line (name of letters, digits and _; a text not "
+                   "starting with -): %s\n",
+                   line.c_str());
+      return false;
+    }
+    sounds.push_back(std::move(s));
   }
   return true;
 }
@@ -511,6 +532,13 @@ int main(int argc, char** argv) {
   }
   const auto started = std::chrono::steady_clock::now();
 
+  std::vector<unit_spec> units;
+  std::vector<sound_spec> sounds;
+  if (!parse_units(opt.units, units) || !parse_sounds(opt.sounds, sounds)) {
+    std::fprintf(stderr, "gen_voice: cannot use %s or %s\n", opt.units.c_str(), opt.sounds.c_str());
+    return 1;
+  }
+
   voice_kind voice = voice_kind::none;
   const bool espeak = program_exists("espeak-ng");
   if (espeak && program_exists("mbrola") && fs::exists(kBr4)) {
@@ -525,13 +553,6 @@ int main(int argc, char** argv) {
     return 0;
   }
 
-  std::vector<unit_spec> units;
-  std::vector<sound_spec> sounds;
-  if (!parse_units(opt.units, units) || !parse_sounds(opt.sounds, sounds)) {
-    std::fprintf(stderr, "gen_voice: cannot read %s or %s\n", opt.units.c_str(),
-                 opt.sounds.c_str());
-    return 1;
-  }
   std::error_code ec;
   fs::create_directories(opt.letters, ec);
   fs::create_directories(opt.diphones, ec);

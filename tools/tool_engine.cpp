@@ -1,5 +1,8 @@
 // torvelin-tool's engine commands: perft, search, bench, book-check and a
 // plain line-based game in the terminal for developers.
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -13,6 +16,7 @@
 #include "engine/state.h"
 #include "tools/engine_start.h"
 #include "platform/config.h"
+#include "platform/regular_file.h"
 #include "tools/tool_registry.h"
 
 namespace {
@@ -67,10 +71,12 @@ std::vector<std::string> words(const std::string& text) {
   return out;
 }
 
+// True when the file opens for reading (without blocking on a pipe); what
+// is not a plain file is then the book's own "Opening book missing.".
 bool file_readable(const std::string& path) {
-  FILE* f = std::fopen(path.c_str(), "rb");
-  if (f == nullptr) return false;
-  std::fclose(f);
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return false;
+  ::close(fd);
   return true;
 }
 
@@ -259,18 +265,13 @@ std::string check_book_line(const std::string& raw) {
 
 int run_book_check(const args_t& args) {
   if (args.size() != 1) return error_exit("usage: book-check FILE");
-  FILE* f = std::fopen(args[0].c_str(), "rb");
-  if (f == nullptr) return error_exit("book-check: cannot read " + args[0]);
+  std::vector<std::string> lines;
+  const regular_file_result r = engine::read_book_lines(args[0], lines);
+  if (r != regular_file_result::ok && r != regular_file_result::too_large)
+    return error_exit("book-check: " + args[0] + " " + regular_file_problem(r));
   int line_number = 0;
   int bad = 0;
-  std::string line;
-  int c;
-  bool more = true;
-  while (more) {
-    line.clear();
-    while ((c = std::fgetc(f)) != EOF && c != '\n') line += static_cast<char>(c);
-    more = c != EOF;
-    if (!more && line.empty()) break;
+  for (const std::string& line : lines) {
     ++line_number;
     const std::string problem = check_book_line(line);
     if (!problem.empty()) {
@@ -278,7 +279,11 @@ int run_book_check(const args_t& args) {
       ++bad;
     }
   }
-  std::fclose(f);
+  if (r == regular_file_result::too_large) {
+    std::printf("book-check: the book is read only up to %zu bytes and %zu lines\n",
+                engine::book_max_bytes, engine::book_max_lines);
+    ++bad;
+  }
   std::printf("book-check: %d lines, %d bad\n", line_number, bad);
   return bad == 0 ? 0 : 1;
 }

@@ -134,6 +134,14 @@ TEST_F(Settings, FontSizeBelowOnePixelFollowsTheWorkArea) {
   EXPECT_EQ(s.font_height, 1);
 }
 
+TEST_F(Settings, FontSizeBeyondItsRangeIsTheLargestSize) {
+  const screen_settings s =
+      read("[VIDEO]\nLARGURALETRA=2147483647\nALTURALETRA=99999999999999999999\n");
+  EXPECT_EQ(s.font_width, max_font_pixels);
+  EXPECT_EQ(s.font_height, max_font_pixels);
+  EXPECT_EQ(read("[VIDEO]\nLARGURALETRA=255\n").font_width, 255);
+}
+
 TEST_F(Settings, MaximisedUnlessTheSecondLetterIsS) {
   const struct {
     const char* value;

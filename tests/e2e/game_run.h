@@ -88,13 +88,16 @@ class game_folder {
 
   // Runs the game with the key script and options (quoted for the shell by
   // the caller); the dumps and the speech log are those of this run only.
-  run_result run(const std::string& keys, const std::string& options = "--no-sound") const {
+  // Shell commands in before run first in the same shell (limits such as
+  // "ulimit -f 30; ").
+  run_result run(const std::string& keys, const std::string& options = "--no-sound",
+                 const std::string& before = "") const {
     write_file(dir_ / "keys.txt", keys);
     fs::remove(dir_ / "dump.txt");
     fs::remove(dir_ / "speech.txt");
     const fs::path data =
         data_.empty() ? fs::path(TORVELIN_BINARY_DIR) / "share" / "torvelin" : data_;
-    const std::string cmd = "cd '" + dir_.string() + "' && XDG_CONFIG_HOME='" +
+    const std::string cmd = "cd '" + dir_.string() + "' && " + before + "XDG_CONFIG_HOME='" +
                             (dir_ / "cfg").string() + "' '" + TORVELIN_BINARY_DIR +
                             "/torvelin' --headless --keys keys.txt --screen-dump dump.txt "
                             "--speech-log speech.txt " +

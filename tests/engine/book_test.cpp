@@ -1,12 +1,16 @@
 // Opening book: matching lines, the weighted draw with a fixed seed, the
-// half-move limit and the lines that offer nothing.
+// half-move limit, the lines that offer nothing, and book files that are no
+// plain files or never end.
 #include "engine/book.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <map>
 #include <string>
 
@@ -146,6 +150,68 @@ TEST(BookFile, MissingOrClosedBookGivesNoMove) {
   EXPECT_NE(engine::choose_book_move(), -1);
   engine::close_book();
   EXPECT_EQ(engine::choose_book_move(), -1);
+}
+
+TEST(BookFile, OnlyAPlainFileIsABook) {
+  // A device that never ends, a pipe that nobody writes (opening it would
+  // block), a folder: each is a missing book, said at once.
+  const std::string dir = testing::TempDir() + "torvelin-book-kinds";
+  std::filesystem::remove_all(dir);
+  std::filesystem::create_directories(dir + "/folder");
+  ASSERT_EQ(mkfifo((dir + "/pipe").c_str(), 0600), 0);
+  start_engine();
+  for (const std::string& path : {std::string("/dev/zero"), dir + "/pipe", dir + "/folder"}) {
+    testing::internal::CaptureStdout();
+    EXPECT_FALSE(engine::open_book(path.c_str())) << path;
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "Opening book missing.\n") << path;
+    EXPECT_FALSE(engine::book_is_open()) << path;
+    EXPECT_EQ(engine::choose_book_move(), -1) << path;
+    std::vector<std::string> lines{"left over"};
+    EXPECT_NE(engine::read_book_lines(path, lines), regular_file_result::ok) << path;
+    EXPECT_TRUE(lines.empty()) << path;
+  }
+  std::filesystem::remove_all(dir);
+}
+
+TEST(BookFile, ReadingStopsAtTheByteAndLineLimits) {
+  const std::string path = testing::TempDir() + "torvelin-book-limits.txt";
+  struct limit_case {
+    std::string text;            // the file
+    regular_file_result result;  // what reading says
+    size_t lines;                // lines read
+    std::string last;            // the last line read
+    const char* move;            // the book's move at the start
+  };
+  // 100 bytes a line: the byte limit comes before the line limit.
+  const std::string line = "e2e4 e7e5" + std::string(90, ' ') + "\n";
+  const size_t fit = engine::book_max_bytes / line.size();  // whole lines within the limit
+  std::string at_byte_limit;
+  for (size_t i = 0; i < fit; ++i) at_byte_limit += line;
+  const limit_case cases[] = {
+      {"e2e4\ne2e4 e7e5", regular_file_result::ok, 2, "e2e4 e7e5", "e2e4"},
+      // Bytes: the line the limit cuts is dropped, the rest is never read;
+      // the lines read are still a book.
+      {at_byte_limit + "d2d4 d7d5 c2c4" + std::string(engine::book_max_bytes, ' '),
+       regular_file_result::too_large, fit, line.substr(0, 99), "e2e4"},
+      // Lines: short lines beyond the line limit are not read.
+      {std::string(engine::book_max_lines, '\n') + "d2d4\n", regular_file_result::too_large,
+       engine::book_max_lines, "", "none"},
+  };
+  start_engine();
+  for (const limit_case& c : cases) {
+    {
+      std::ofstream out(path, std::ios::binary | std::ios::trunc);
+      out << c.text;
+    }
+    std::vector<std::string> lines;
+    EXPECT_EQ(engine::read_book_lines(path, lines), c.result);
+    ASSERT_EQ(lines.size(), c.lines);
+    EXPECT_EQ(lines.back(), c.last);
+    ASSERT_TRUE(engine::open_book(path.c_str()));
+    EXPECT_EQ(book_move_text(), c.move);
+    engine::close_book();
+  }
+  std::remove(path.c_str());
 }
 
 }  // namespace

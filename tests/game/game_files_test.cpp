@@ -6,6 +6,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -291,6 +292,33 @@ TEST_F(GameFiles, FailedSaveLeavesEarlierFileWhole) {
   EXPECT_EQ(read_bytes(path("keep.svx")), live_image());
   EXPECT_EQ(fs::status(path("keep.svx")).permissions() & fs::perms::all,
             fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+}
+
+TEST_F(GameFiles, SaveRemovesTheStaleTemporaryFilesOfItsName) {
+  // Killed writes left temporary files of a.svx; another write of a.svx is
+  // in progress (it holds its file locked); other names are not touched.
+  const std::vector<std::string> stale = {".a.svx.Ab12Cd", ".a.svx.zzzzzz", ".a.svx.000000"};
+  const std::set<std::string> kept = {".a.svx.Busy01", ".b.svx.Ab12Cd", ".a.svx.toolong7",
+                                      ".a.svx.Ab12C",  "a.svx.Ab12Cd",  ".a.svx.Ab-2Cd"};
+  for (const std::string& name : stale) write_bytes(path(name.c_str()), bytes(100, 1));
+  for (const std::string& name : kept) write_bytes(path(name.c_str()), bytes(100, 2));
+  fs::create_directory(path(".a.svx.Dir123"));
+  const int busy = ::open(path(".a.svx.Busy01").c_str(), O_RDONLY | O_CLOEXEC);
+  ASSERT_GE(busy, 0);
+  ASSERT_EQ(::flock(busy, LOCK_EX), 0);
+
+  ASSERT_EQ(game::save_game_file(path("a.svx")), file_result::ok);
+  ::close(busy);
+  std::set<std::string> expected = kept;
+  expected.insert("a.svx");
+  expected.insert(".a.svx.Dir123");
+  EXPECT_EQ(listing(dir_), expected);
+
+  // A failed save (a folder holds the name) removes nothing.
+  fs::create_directory(path("c.svx"));
+  write_bytes(path(".c.svx.Ab12Cd"), bytes(100, 1));
+  EXPECT_EQ(game::save_game_file(path("c.svx")), file_result::cannot_write);
+  EXPECT_TRUE(fs::exists(path(".c.svx.Ab12Cd")));
 }
 
 TEST_F(GameFiles, RelativeNameSavesInCurrentFolder) {

@@ -1,8 +1,8 @@
 // The turn loop's rules and the board listing, in-process on a headless
 // console with the announcements recorded: results (mate by either side,
-// stalemate, fifty moves, the game-length limit first), the complete
-// announcement of a move (capture, en passant, castling, promotion), the
-// player's move text, the settings' numbers, the board's
+// stalemate, fifty moves, the game-length limit first; after a load as after
+// a move), the complete announcement of a move (capture, en passant,
+// castling, promotion), the player's move text, the settings' numbers, the board's
 // geometry and colours, and the colour words of a square.
 #include "game/turn_loop.h"
 
@@ -104,6 +104,46 @@ TEST_F(GameRules, GameLengthLimitEndsAsDrawAfterMateIsTested) {
     EXPECT_FALSE(game::game_running()) << c.move;
     EXPECT_TRUE(wrote(c.heard)) << c.move;
     EXPECT_FALSE(wrote(c.not_heard)) << c.move;
+  }
+}
+
+TEST_F(GameRules, LoadedGameIsJudgedAsAfterAMove) {
+  // A loaded record at the limit ends the game (at 400 entries no move can
+  // be played at all); one entry short of the limit it goes on; a loaded
+  // mate ends the game as a mate.
+  struct load_case {
+    const char* fen;
+    int plies;         // the loaded record's length
+    const char* text;  // the result written, "" for none
+  };
+  const char* const start = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1";
+  const load_case cases[] = {
+      {start, engine::game_record_size, "Limite de lances atingido: empate."},
+      {start, engine::game_record_size - 1, "Limite de lances atingido: empate."},
+      {start, engine::game_record_size - 2, ""},
+      {"rnb1kbnr/pppp1ppp/8/4p3/6Pq/5P2/PPPPP2P/RNBQKBNR w KQkq - 1 3", 4,
+       "0-1 {Pretas: checkmate}"},
+  };
+  for (const load_case& c : cases) {
+    engine_test::setup(c.fen);
+    engine::engine_state& st = engine::state();
+    st.game_ply = c.plies;
+    for (int i = 0; i < st.game_ply; ++i) {
+      st.game_record[i] = engine::undo_record{0, engine::empty, 0, -1, 0, 0};
+    }
+    game_test::record_speech();
+    game::set_game_running(true);
+    game::check_loaded_result();
+    if (*c.text == '\0') {
+      EXPECT_TRUE(game::game_running()) << c.plies;
+      EXPECT_TRUE(written().empty()) << written().front();
+    } else {
+      EXPECT_FALSE(game::game_running()) << c.plies;
+      bool found = false;
+      for (const std::string& w : written()) found = found || w.rfind(c.text, 0) == 0;
+      EXPECT_TRUE(found) << c.plies << " " << c.text;
+    }
+    EXPECT_FALSE(wrote("Jogo terminado em empate")) << c.plies;
   }
 }
 

@@ -1,10 +1,14 @@
-// Key scripts: parsing into keyboard events, the player's timing, and the
-// screen dump text.
+// Key scripts: parsing into keyboard events, the player's timing, the screen
+// dump text, and script files that are no plain files or too large.
 #include "platform/keyscript.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -91,6 +95,39 @@ TEST(CoreKeyScript, ErrorsNameTheBadItem) {
     EXPECT_FALSE(parse_key_script(script, steps, error)) << script;
     EXPECT_NE(error.find("key script"), std::string::npos) << script;
   }
+}
+
+TEST(CoreKeyScript, OnlyAPlainFileOfBoundedSizeIsAScript) {
+  // A device that never ends, a pipe nobody writes (opening it would block),
+  // a folder, a file past the size limit: each refused with its reason.
+  const std::string dir = testing::TempDir() + "torvelin-script-kinds";
+  std::filesystem::remove_all(dir);
+  std::filesystem::create_directories(dir + "/folder");
+  ASSERT_EQ(mkfifo((dir + "/pipe").c_str(), 0600), 0);
+  { std::ofstream(dir + "/huge") << "x"; }
+  std::filesystem::resize_file(dir + "/huge", key_script_max_bytes + 1);
+  { std::ofstream(dir + "/good") << "ab<Enter>"; }
+  struct file_case {
+    std::string path;
+    const char* reason;  // in the error, "" when the script is read
+  };
+  const file_case cases[] = {
+      {"/dev/zero", "is not a plain file"},     {dir + "/pipe", "is not a plain file"},
+      {dir + "/folder", "is not a plain file"}, {dir + "/huge", "is too large"},
+      {dir + "/missing", "cannot be read"},     {dir + "/good", ""},
+  };
+  for (const file_case& c : cases) {
+    std::vector<key_step> steps;
+    std::string error;
+    EXPECT_EQ(load_key_script(c.path, steps, error), *c.reason == '\0') << c.path;
+    EXPECT_NE(error.find(c.reason), std::string::npos) << error;
+    if (*c.reason != '\0') {
+      EXPECT_NE(error.find(c.path), std::string::npos) << error;
+    } else {
+      EXPECT_EQ(steps.size(), 3u);
+    }
+  }
+  std::filesystem::remove_all(dir);
 }
 
 TEST(CoreKeyScript, PlayerTypesWhenTheProgramWaitsAndAfterWaits) {

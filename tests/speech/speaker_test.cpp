@@ -284,6 +284,54 @@ TEST_F(SpeechTest, OutOfRangeConfiguredSpeedGivesStep3) {
   EXPECT_EQ(speech_speed(), 3);
 }
 
+TEST_F(SpeechTest, NumericSettingsAreClampedToTheirRanges) {
+  struct range_case {
+    const char* value;  // PAUSAPONTO3 in the file
+    int pause;          // the full stop's pause taken
+  };
+  const range_case cases[] = {
+      {"2000000000", 5000},
+      {"2147483647", 5000},
+      {"99999999999999999999999", 5000},
+      {"5000", 5000},
+      {"4999", 4999},
+      {"-7", 0},
+      {"-99999999999999999", 0},
+      {"x", 250},
+  };
+  for (const range_case& c : cases) {
+    speech_end();
+    write_config(std::string("[SINTETIZADOR]\nDIFONES3=t\nPAUSAPONTO3=") + c.value);
+    speech_start(3, "");
+    EXPECT_EQ(pause_full_stop_ms(), c.pause) << c.value;
+  }
+  // The colon's pause and the silence between words, both at their most.
+  speech_end();
+  write_config(
+      "[SINTETIZADOR]\nDIFONES3=t\nPAUSADOISPONTOS3=2147483647\nINTERPAL3=2147483647\nSOBRAFON3="
+      "2147483647\nCORTEFON3=-2147483647\n");
+  speech_start(3, "");
+  EXPECT_EQ(pause_colon_ms(), 5000);
+  const int64_t start = clock_ms();
+  speak_text("a: a");
+  EXPECT_GE(clock_ms() - start, 5000);
+  EXPECT_LT(clock_ms() - start, 9000);  // one second of silence per word at most
+  size_t samples = 0;
+  for (const audio_event& e : captured_blocks()) samples += e.bytes.size();
+  EXPECT_LT(samples, 4u * 11025u);
+}
+
+TEST_F(SpeechTest, APauseEndsAtTheFirstKeyPending) {
+  speech_end();
+  write_config("[SINTETIZADOR]\nDIFONES3=t\nPAUSAPONTO3=2000000000\n");
+  speech_start(3, "");
+  keys_after(300, "k");
+  const int64_t start = clock_ms();
+  speak_text("Fim. Outra");
+  EXPECT_LT(clock_ms() - start, 1000);
+  EXPECT_EQ(drain_keys(), std::vector<int>{'k'});
+}
+
 TEST_F(SpeechTest, AnEngineAskedForLeavesSpeechBuiltIn) {
   speech_end();
   // The engine asked for cannot start: no speech-dispatcher listens there.

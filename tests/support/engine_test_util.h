@@ -13,20 +13,9 @@
 #include "engine/notation.h"
 #include "engine/search.h"
 #include "engine/state.h"
+#include "tests/support/engine_start.h"
 
 namespace engine_test {
-
-inline void start_engine() {
-  engine::close_book();
-  engine::set_search_output(nullptr);
-  engine::make_keys();
-  engine::reset_position();
-  engine::engine_state& e = engine::state();
-  e.computer_side = engine::empty;
-  e.time_limit_ms = engine::default_time_limit_ms;
-  e.depth_limit = engine::default_depth_limit;
-  engine::generate_moves();
-}
 
 inline void setup(const std::string& fen) {
   start_engine();

@@ -122,6 +122,8 @@ TEST(ToolEngine, ErrorsGiveOneLineAndExitCodeTwo) {
       "search --fen '4k3/8/8/8/8/8/4P3/4K3 w - - 0 1' --book '" TORVELIN_SOURCE_DIR
       "/tests/engine/fixtures/book.txt'",
       "book-check /nonexistent/book.txt",
+      "book-check /dev/zero",
+      "book-check /tmp",
       "book-check",
       "play --depth 99",
       "bench extra",
@@ -131,6 +133,14 @@ TEST(ToolEngine, ErrorsGiveOneLineAndExitCodeTwo) {
     EXPECT_EQ(r.code, 2) << args;
     EXPECT_EQ(r.err.size(), 1u) << args;
   }
+}
+
+TEST(ToolEngine, ABookThatIsNoPlainFileIsMissing) {
+  // A device that never ends: the book is missing, the search goes on.
+  const result r = run_tool("search --depth 1 --book /dev/zero");
+  EXPECT_EQ(r.code, 0);
+  ASSERT_FALSE(r.out.empty());
+  EXPECT_EQ(r.out.front(), "Opening book missing.");
 }
 
 TEST(ToolEngine, PlayAnswersMovesAndEndsOnQuitOrEndOfInput) {
