@@ -291,8 +291,6 @@ bool on_key_down(int key, unsigned mods) {
       code = k.ctrl;
     } else if (key == vk_insert && (mods & mod_shift)) {
       code = 254;
-    } else if (key == vk_f11 && (mods & mod_shift)) {
-      code = shift_f11_code;
     }
     push_key(0);
     push_key(code);

@@ -30,9 +30,6 @@ const key_help* find_key_help(std::span<const key_help> table, bool extended, ui
 
 inline constexpr int key_queue_capacity = 64;
 
-// The code queued after 0 for Shift+F11 (other F keys are the same with Shift).
-inline constexpr uint8_t shift_f11_code = 135;
-
 // ---------------------------------------------------------------------------
 // Keyboard.
 

@@ -61,7 +61,7 @@ char game_menu() {
 
 std::vector<std::string> menu_item_texts() {
   std::vector<std::string> texts;
-  for (const char* key : menu_keys) texts.push_back(message_text(key));
+  for (const char* key : menu_item_keys) texts.push_back(message_text(key));
   return texts;
 }
 

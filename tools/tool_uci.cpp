@@ -25,6 +25,7 @@
 #include "engine/search.h"
 #include "engine/state.h"
 #include "engine/uci_protocol.h"
+#include "platform/config.h"
 #include "tools/engine_start.h"
 #include "tools/tool_registry.h"
 
@@ -153,7 +154,7 @@ void handle_setoption(const std::vector<std::string>& w) {
 
 int run_uci(const std::vector<std::string>& args) {
   session = uci_session{};
-  session.book_path = std::string(TORVELIN_BUILD_DATA_ROOT) + "/book.txt";
+  session.book_path = data_root() + "/book.txt";
   for (size_t i = 0; i < args.size(); ++i) {
     if (args[i] == "--book" && i + 1 < args.size()) {
       session.book_path = args[++i];

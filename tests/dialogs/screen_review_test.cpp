@@ -216,7 +216,7 @@ INSTANTIATE_TEST_SUITE_P(
                     "<Ctrl+PgUp><Ctrl+K><Ctrl+PgDn><Ctrl+K>",
                     concat({{"phrase Torvelin", "phrase xadrez", "click"},
                             position(1, 1),
-                            {"phrase Peao", "phrase e", "number 5", "click"},
+                            {"phrase Peao", "phrase \xC3\xA9", "number 5", "click"},
                             position(12, 6)})},
         review_case{"any other key: the error pattern",
                     1,

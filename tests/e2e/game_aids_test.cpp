@@ -33,10 +33,24 @@ std::string moves(const std::vector<std::string>& list) {
   return s;
 }
 
-// Says the squares "e2 e4" as the speech log shows them.
+// The name of a file letter a ... h as the speech log shows it (UTF-8).
+std::string file_name_said(char file) {
+  static const char* const names[8] = {"\xC3\xA1",
+                                       "b\xC3\xAA",
+                                       "c\xC3\xAA",
+                                       "d\xC3\xAA",
+                                       "\xC3\xA9",
+                                       "\xC3\xA9"
+                                       "fe",
+                                       "g\xC3\xAA",
+                                       "ag\xC3\xA1"};
+  return names[file - 'a'];
+}
+
+// Says the squares "e2 e4" as the speech log shows them: letter names, numbers.
 std::string squares_said(const std::string& a, const std::string& b) {
-  return "phrase " + a.substr(0, 1) + "\nnumber " + a.substr(1) + "\nphrase " + b.substr(0, 1) +
-         "\nnumber " + b.substr(1) + "\n";
+  return "phrase " + file_name_said(a[0]) + "\nnumber " + a.substr(1) + "\nphrase " +
+         file_name_said(b[0]) + "\nnumber " + b.substr(1) + "\n";
 }
 
 const std::string kPawn = "Pe\xC3\xA3o";
@@ -137,22 +151,22 @@ std::vector<aid_case> cases() {
         // Shift+F2: the first of the last ten, numbered
         "number 1\nphrase Brancas\nphrase " + kPawn + "\n" + squares_said("e2", "e4"),
         // F3
-        "phrase Brancas\nphrase Rei\nphrase em\nphrase e\nnumber 1\nphrase Dama\n",
+        "phrase Brancas\nphrase Rei\nphrase em\nphrase \xC3\xA9\nnumber 1\nphrase Dama\n",
         // Shift+F3
-        "phrase Pretas\nphrase Rei\nphrase em\nphrase e\nnumber 8\n",
+        "phrase Pretas\nphrase Rei\nphrase em\nphrase \xC3\xA9\nnumber 8\n",
         // F4
         "phrase material igual\n",
         // Shift+F4
         "phrase Brancas\nphrase usaram\n",
         // F5
         "phrase Qual casa\n",
-        "phrase c\nnumber 6\nphrase Cavalo\nphrase Negro\nphrase atacada "
+        "phrase c\xC3\xAA\nnumber 6\nphrase Cavalo\nphrase Negro\nphrase atacada "
         "pelas Brancas\n",
-        "phrase Bispo\nphrase b\nnumber 5\nphrase atacada pelas Pretas\n",
+        "phrase Bispo\nphrase b\xC3\xAA\nnumber 5\nphrase atacada pelas Pretas\n",
         // F6
         "phrase Bispo\nphrase Branco\nphrase lances\n",
         // F7
-        "phrase quatro vazias\nphrase e\nnumber 4\nphrase " + kPawn +
+        "phrase quatro vazias\nphrase \xC3\xA9\nnumber 4\nphrase " + kPawn +
             "\nphrase Branco\nphrase tr\xC3\xAAs vazias\n",
         // F5 with a bad square
         "phrase casa inv\xC3\xA1lida\n",

@@ -97,7 +97,7 @@ std::vector<script_case> cases() {
         "phrase Dama\nphrase Branca\nchar 100\nchar 49\n",
         "phrase Pe\xC3\xA3o\nphrase Branco\nchar 100\nchar 50\nphrase Pe\xC3\xA3o\nphrase "
         "Branco\nchar 101\nchar 50\n"
-        "char 101\nchar 51\nchar 101\nchar 52\nbuzz\nphrase e\nnumber 2\nphrase e\nnumber 4\n"},
+        "char 101\nchar 51\nchar 101\nchar 52\nbuzz\nphrase \xC3\xA9\nnumber 2\nphrase \xC3\xA9\nnumber 4\n"},
        {}},
       {"BoardCursorEdgeAndEsc",
        "",

@@ -76,17 +76,24 @@ TEST(Install, LaysOutTheTreeAndPlaysFromIt) {
   e2e::write_file(play.path() + "/keys.txt", "e2e4<Enter>");
   const std::vector<std::string> env = {"XDG_CONFIG_HOME=" + play.path() + "/cfg",
                                         "HOME=" + play.path()};
-  const std::vector<std::string> argv = {
-      prefix.path() + "/bin/torvelin", "--headless",    "--keys",
-      play.path() + "/keys.txt",       "--no-sound",    "--speech-log",
-      play.path() + "/speech.txt",     "--screen-dump", play.path() + "/dump.txt"};
+  const std::vector<std::string> argv = {prefix.path() + "/bin/torvelin",
+                                         "--headless",
+                                         "--keys",
+                                         play.path() + "/keys.txt",
+                                         "--no-sound",
+                                         "--speech-log",
+                                         play.path() + "/speech.txt",
+                                         "--screen-dump",
+                                         play.path() + "/dump.txt",
+                                         "--voice",
+                                         "builtin"};
   e2e::run_result r = e2e::run(argv, env, 120000);
   EXPECT_EQ(r.exit_code, 255) << r.output;
   const std::string speech = e2e::read_file(play.path() + "/speech.txt");
   std::string missing;
   EXPECT_TRUE(in_order(
       speech,
-      {"phrase Aperte F\n", "char 101\n", "char 52\n", "phrase Pe\xC3\xA3o\n", "phrase Pretas\n"},
+      {"phrase Aperte F\n", "char 101\n", "char 52\n", "phrase Pe\xC3\xA3o\n", "phrase Meu jogo\n"},
       &missing))
       << "not said: [" << missing << "]\n"
       << speech;
@@ -250,7 +257,8 @@ TEST(StartupFailure, ShownAndSpokenWhenAScreenIsUp) {
       {folder.path("nowhere").string(), false, "A pasta de dados dada em --data n\xC3\xA3o existe:",
        "espeak-ng A pasta de dados dada em --data n\xC3\xA3o existe: "},
       {real, true, "N\xC3\xA3o consigo ler o arquivo de configura\xC3\xA7\xC3\xA3o",
-       "phrase N\xC3\xA3o consigo ler o arquivo de configura\xC3\xA7\xC3\xA3o\n"},
+       // Said by whichever voice the shipped settings start.
+       "N\xC3\xA3o consigo ler o arquivo de configura\xC3\xA7\xC3\xA3o"},
   };
   for (const shown_case& c : cases) {
     fs::remove_all(config);
