@@ -256,6 +256,12 @@ void computer_turn() {
 [[noreturn]] void play_game() {
   start_up();
   loop().running = true;
+  // A start position that is already over ends the game as the move that
+  // ended it would.
+  if (!loop().start_fen.empty()) {
+    check_loaded_result();
+    if (!loop().running && any_king_in_check()) announce("XDCHEQUE", 1);
+  }
   while (loop().running) {
     show_board();
     if (engine::state().side_to_move == engine::state().computer_side) {
