@@ -15,6 +15,7 @@
 #include "dialogs/line_editor.h"
 #include "dialogs/open_target.h"
 #include "dialogs/option_chooser.h"
+#include "dialogs/screen_review.h"
 #include "engine/board.h"
 #include "engine/book.h"
 #include "engine/notation.h"
@@ -147,6 +148,7 @@ constexpr key_help move_prompt_key_table[] = {
     {true, 69, "F11", "ajuda: as teclas do lance e os itens do menu"},
     {true, 69, "Shift+F11", "escolhe a voz"},
     {false, 6, "Ctrl+F", "copia a posição FEN para a área de transferência"},
+    {true, 102, "Alt+Ctrl+F9", "revisão de tela: percorre e lê a tela com calma; Esc volta"},
     {true, 83, "Delete", "limpa a área do diálogo"},
     {true, 72, "Seta acima", "entra no cursor do tabuleiro"},
     {true, 75, "Seta à esquerda", "entra no cursor do tabuleiro"},
@@ -322,6 +324,15 @@ void user_turn() {
           break;
         case 101:
           speak_date();
+          break;
+        case 102:
+          // Ctrl+F9 is refused like any other key; with Alt held it reviews
+          // the screen, as it does while a move is typed.
+          if (held_modifiers() & mod_alt) {
+            screen_review();
+          } else {
+            announce("XDOPINF9", 1);
+          }
           break;
         case 83:
           clear_text_window();
