@@ -73,10 +73,15 @@ struct answer_part {
 // .. 63 (h1), or -1.
 int parse_square(std::string_view text);
 
-// The time each side has used since the game began: the clock of Shift+F4.
-// clock_restart starts it again (start-up, new game); clock_note_move gives
-// the time since the last move to the side that just moved.
+// The time each side has used since the game began: the clock of Shift+F4,
+// on the program clock. clock_restart starts it again (start-up, new game, a
+// game restored: a saved game carries no time per side); clock_note_move
+// gives the time since the last mark to the side that just moved;
+// clock_note_undo, called before a move is taken back, gives it to the side
+// that was to move, so taking moves back never turns the clocks back nor
+// hands one side's time to the other.
 void clock_restart();
 void clock_note_move();
+void clock_note_undo();
 
 }  // namespace game

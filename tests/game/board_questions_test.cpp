@@ -12,6 +12,9 @@
 #include "console/keyboard.h"
 #include "engine/board.h"
 #include "engine/state.h"
+#include "game/game_files.h"
+#include "game/menu.h"
+#include "platform/clock.h"
 #include "tests/game/game_console_fixture.h"
 
 namespace {
@@ -26,6 +29,31 @@ class BoardQuestions : public game_test::game_console {
   static void record_speech_again() { game_test::record_speech(); }
   static void type(const std::string& keys) {
     for (char c : keys) queue_key(static_cast<uint8_t>(c));
+  }
+};
+
+// A game at the start position, with a scratch folder for files.
+class GameClock : public game_test::game_console {
+ protected:
+  void SetUp() override {
+    game_console::SetUp();
+    use_family_file("");
+  }
+  static void type(const std::string& keys) {
+    for (char c : keys) queue_key(static_cast<uint8_t>(c));
+  }
+  // What Shift+F4 writes, its lines joined.
+  static std::string clock_said() {
+    game_test::record_speech();
+    game::answer_question(62, true);
+    std::string all;
+    for (std::string line : written()) {
+      for (size_t at = line.find("\r\n"); at != std::string::npos; at = line.find("\r\n", at)) {
+        line.replace(at, 2, " ");
+      }
+      all += line;
+    }
+    return all;
   }
 };
 
@@ -188,6 +216,40 @@ TEST_F(BoardQuestions, NoMoveYet) {
   game_test::record_speech();
   game::answer_question(60, false);
   EXPECT_EQ(written(), (std::vector<std::string>{"Nenhum lance ainda."}));
+}
+
+// Shift+F4 on the program clock: time spent before a move is the mover's;
+// taking a move back gives the time since the last move to the side that was
+// thinking (nothing is turned back, nothing goes to the other side); a
+// restored game starts the clocks again, since a saved game holds no time
+// per side.
+TEST_F(GameClock, UndoKeepsEachSidesTimeAndRestoreStartsAgain) {
+  const std::string saved = (folder() / "clock.svx").string();
+  ASSERT_EQ(game::save_game_file(saved), game::file_result::ok);
+  game::clock_restart();
+  clock_sleep_ms(10000);
+  ASSERT_TRUE(engine_test::play("e2e4"));
+  game::clock_note_move();
+  clock_sleep_ms(20000);
+  game::menu_command('U');
+  ASSERT_EQ(engine::state().game_ply, 0);
+  clock_sleep_ms(5000);
+  EXPECT_EQ(clock_said(),
+            "Brancas usaram 0 minutos e 15 segundos. Pretas usaram 0 minutos e 20 segundos. "
+            "Brancas jogam");
+  ASSERT_TRUE(engine_test::play("d2d4"));
+  game::clock_note_move();
+  clock_sleep_ms(61000);
+  EXPECT_EQ(clock_said(),
+            "Brancas usaram 0 minutos e 15 segundos. Pretas usaram 1 minutos e 21 segundos. "
+            "Pretas jogam");
+  type(saved + "\r");
+  game::menu_command('R');
+  ASSERT_EQ(engine::state().game_ply, 0);
+  clock_sleep_ms(3000);
+  EXPECT_EQ(clock_said(),
+            "Brancas usaram 0 minutos e 3 segundos. Pretas usaram 0 minutos e 0 segundos. "
+            "Brancas jogam");
 }
 
 TEST(PromptKeys, EveryDescriptionIsInTheCatalogue) {

@@ -14,6 +14,7 @@
 
 #include "console/keyboard.h"
 #include "console/screen.h"
+#include "game/board_questions.h"
 #include "game/turn_loop.h"
 #include "platform/audio.h"
 #include "platform/clock.h"
@@ -40,6 +41,7 @@ class game_console : public ::testing::Test {
     ensure_console();
     audio_start(audio_backend::null);
     engine_test::start_engine();
+    game::clock_restart();
     record_speech();
     game::set_game_running(true);
   }
@@ -61,6 +63,8 @@ class game_console : public ::testing::Test {
     ::setenv("XDG_CONFIG_HOME", (folder_ / "cfg").c_str(), 1);
     config_set_start_folder(folder_.string());
   }
+  // The scratch start folder of use_family_file (empty before).
+  const std::filesystem::path& folder() const { return folder_; }
   // The texts written through the catalogue (line ends dropped).
   static std::vector<std::string> written() {
     std::vector<std::string> out;
