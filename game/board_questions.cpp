@@ -452,10 +452,10 @@ void help() {
   announce("XDAJUDA", 1);
   std::vector<const char*> entries;
   for (const prompt_key& k : prompt_keys) {
-    if (std::find_if(entries.begin(), entries.end(), [&](const char* e) {
-          return std::string_view(e) == k.description;
-        }) == entries.end()) {
-      entries.push_back(k.description);
+    if (k.help != nullptr && std::find_if(entries.begin(), entries.end(), [&](const char* e) {
+                               return std::string_view(e) == k.help;
+                             }) == entries.end()) {
+      entries.push_back(k.help);
     }
   }
   for (const char* k : menu_item_keys) entries.push_back(k);
@@ -470,6 +470,13 @@ void help() {
 }
 
 }  // namespace
+
+const prompt_key* find_prompt_key(bool extended, uint8_t code) {
+  for (const prompt_key& k : prompt_keys) {
+    if (k.key.extended == extended && k.key.code == code) return &k;
+  }
+  return nullptr;
+}
 
 int parse_square(std::string_view text) {
   while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);

@@ -129,39 +129,7 @@ constexpr const char* credit_lines[4] = {
     "Torvelin " TORVELIN_VERSION " - 2026",
 };
 
-// The keys of the move prompt (user_turn handles each row; the question
-// keys are answered by board_questions).
-constexpr key_help move_prompt_key_table[] = {
-    {true, 59, "F1", "abre o menu do jogo"},
-    {true, 67, "F9", "abre o menu do jogo"},
-    {true, 60, "F2", "diz o último lance"},
-    {true, 60, "Shift+F2", "diz os dez últimos meios-lances"},
-    {true, 61, "F3", "diz as minhas peças e as suas casas"},
-    {true, 61, "Shift+F3", "diz as peças do outro lado e as suas casas"},
-    {true, 62, "F4", "diz o material de cada lado"},
-    {true, 62, "Shift+F4", "diz o relógio de cada lado e quem joga"},
-    {true, 63, "F5", "pede uma casa e diz quem a ataca"},
-    {true, 64, "F6", "pede uma casa e diz os lances da sua peça"},
-    {true, 65, "F7", "pede fileira, coluna ou casa e lê casa por casa"},
-    {true, 66, "F8", "diz a hora"},
-    {true, 101, "Ctrl+F8", "diz a data"},
-    {true, 69, "F11", "ajuda: as teclas do lance e os itens do menu"},
-    {true, 69, "Shift+F11", "escolhe a voz"},
-    {false, 6, "Ctrl+F", "copia a posição FEN para a área de transferência"},
-    {true, 102, "Alt+Ctrl+F9", "revisão de tela: percorre e lê a tela com calma; Esc volta"},
-    {true, 83, "Delete", "limpa a área do diálogo"},
-    {true, 72, "Seta acima", "entra no cursor do tabuleiro"},
-    {true, 75, "Seta à esquerda", "entra no cursor do tabuleiro"},
-    {true, 77, "Seta à direita", "entra no cursor do tabuleiro"},
-    {true, 80, "Seta abaixo", "entra no cursor do tabuleiro"},
-    {false, 27, "Esc", "termina o jogo (pergunta antes; N continua)"},
-};
-
 }  // namespace
-
-std::span<const key_help> move_prompt_keys() {
-  return move_prompt_key_table;
-}
 
 bool game_running() {
   return loop().running;
@@ -310,7 +278,7 @@ void user_turn() {
       }
     } else {
       const uint8_t code = wait_key();
-      switch (find_key_help(move_prompt_key_table, true, code) ? code : 0) {
+      switch (find_prompt_key(true, code) != nullptr ? code : 0) {
         case 59:
         case 67: {
           const char ch = game_menu();

@@ -254,7 +254,8 @@ TEST_F(GameClock, UndoKeepsEachSidesTimeAndRestoreStartsAgain) {
 
 TEST(PromptKeys, EveryDescriptionIsInTheCatalogue) {
   for (const game::prompt_key& k : game::prompt_keys) {
-    EXPECT_NE(game::message_text(k.description), k.description) << k.name;
+    if (k.help == nullptr) continue;
+    EXPECT_NE(game::message_text(k.help), k.help) << (k.key.key ? k.key.key : "typed text");
   }
 }
 
