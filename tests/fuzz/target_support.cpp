@@ -10,12 +10,12 @@
 #include <fstream>
 
 #include "console/screen.h"
+#include "engine/start.h"
 #include "platform/audio.h"
 #include "platform/clock.h"
 #include "platform/cmdline.h"
 #include "platform/config.h"
 #include "platform/display.h"
-#include "tests/support/engine_start.h"
 #include "tts/exceptions.h"
 #include "tts/normalise.h"
 #include "tts/prosody.h"
@@ -72,7 +72,7 @@ std::string data_root_folder() {
 }
 
 void start_engine() {
-  engine_test::start_engine();
+  engine::start_engine();
 }
 
 void start_console() {

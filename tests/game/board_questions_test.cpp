@@ -226,30 +226,43 @@ TEST_F(BoardQuestions, NoMoveYet) {
 TEST_F(GameClock, UndoKeepsEachSidesTimeAndRestoreStartsAgain) {
   const std::string saved = (folder() / "clock.svx").string();
   ASSERT_EQ(game::save_game_file(saved), game::file_result::ok);
+  struct clock_step {
+    const char* action;  // a move played, "undo" (menu U), "restore" (menu R of
+                         // the game saved at the start) or "" for none
+    int wait_ms;         // then this much program time passes
+    const char* said;    // then what Shift+F4 says ("": not asked)
+  };
+  const clock_step steps[] = {
+      {"", 10000, ""},
+      {"e2e4", 20000, ""},
+      {"undo", 5000,
+       "Brancas usaram 0 minutos e 15 segundos. Pretas usaram 0 minutos e 20 segundos. Brancas "
+       "jogam"},
+      {"d2d4", 61000,
+       "Brancas usaram 0 minutos e 15 segundos. Pretas usaram 1 minutos e 21 segundos. Pretas "
+       "jogam"},
+      {"restore", 3000,
+       "Brancas usaram 0 minutos e 3 segundos. Pretas usaram 0 minutos e 0 segundos. Brancas "
+       "jogam"},
+  };
   game::clock_restart();
-  clock_sleep_ms(10000);
-  ASSERT_TRUE(engine_test::play("e2e4"));
-  game::clock_note_move();
-  clock_sleep_ms(20000);
-  game::menu_command('U');
-  ASSERT_EQ(engine::state().game_ply, 0);
-  clock_sleep_ms(5000);
-  EXPECT_EQ(clock_said(),
-            "Brancas usaram 0 minutos e 15 segundos. Pretas usaram 0 minutos e 20 segundos. "
-            "Brancas jogam");
-  ASSERT_TRUE(engine_test::play("d2d4"));
-  game::clock_note_move();
-  clock_sleep_ms(61000);
-  EXPECT_EQ(clock_said(),
-            "Brancas usaram 0 minutos e 15 segundos. Pretas usaram 1 minutos e 21 segundos. "
-            "Pretas jogam");
-  type(saved + "\r");
-  game::menu_command('R');
-  ASSERT_EQ(engine::state().game_ply, 0);
-  clock_sleep_ms(3000);
-  EXPECT_EQ(clock_said(),
-            "Brancas usaram 0 minutos e 3 segundos. Pretas usaram 0 minutos e 0 segundos. "
-            "Brancas jogam");
+  for (const clock_step& step : steps) {
+    const std::string action = step.action;
+    if (action == "undo") {
+      game::menu_command('U');
+    } else if (action == "restore") {
+      type(saved + "\r");
+      game::menu_command('R');
+    } else if (!action.empty()) {
+      ASSERT_TRUE(engine_test::play(action));
+      game::clock_note_move();
+    }
+    clock_sleep_ms(step.wait_ms);
+    if (*step.said != '\0') {
+      EXPECT_EQ(clock_said(), step.said) << action;
+    }
+  }
+  EXPECT_EQ(engine::state().game_ply, 0);
 }
 
 TEST(PromptKeys, EveryDescriptionIsInTheCatalogue) {
