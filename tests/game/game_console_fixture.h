@@ -22,6 +22,7 @@
 #include "platform/config.h"
 #include "tests/game/speech_recorder.h"
 #include "tests/support/engine_test_util.h"
+#include "tests/support/headless_console.h"
 
 namespace game_test {
 
@@ -34,12 +35,7 @@ class game_console : public ::testing::Test {
   void SetUp() override {
     console_shutdown();
     set_console_exit_hook(&throwing_exit);
-    console_options options;
-    options.display = display_choice::headless;
-    console_use_backend(create_display(options));
-    clock_set_virtual(true);
-    ensure_console();
-    audio_start(audio_backend::null);
+    start_headless_console();
     engine_test::start_engine();
     game::clock_restart();
     record_speech();
