@@ -5,8 +5,11 @@
 # Reports the share of words that agree exactly, that agree when e/ee and o/oo
 # are not told apart, and the most frequent kinds of disagreement.
 #
-# usage: tools/tts_agreement.sh [BUILD_DIR] [COUNT] [DATA_ROOT]
+# usage: [SEED=WORD] tools/tts_agreement.sh [BUILD_DIR] [COUNT] [DATA_ROOT]
 #        (defaults: build-tts 3000 BUILD_DIR/share/torvelin)
+# SEED picks another sample of the word list, disjoint from the default one
+# (the words of the default sample of the same size are left out of it), to
+# check that rules tuned on one sample hold on another.
 # needs: espeak-ng with mbrola-br4, the word list /usr/share/dict/brazilian
 # (Debian package wbrazilian), python3.
 set -euo pipefail
@@ -16,15 +19,24 @@ count=${2:-3000}
 data=${3:-$build/share/torvelin}
 tool=$build/torvelin-tool
 dict=/usr/share/dict/brazilian
+seed=${SEED:-torvelin}
 work=$build/tts-agreement
+[ "$seed" = torvelin ] || work=$build/tts-agreement-$seed
 mkdir -p "$work"
 [ -x "$tool" ] || { echo "no $tool: build torvelin-tool first" >&2; exit 2; }
 [ -r "$dict" ] || { echo "no $dict: install the Debian package wbrazilian" >&2; exit 2; }
 
 # A fixed sample: lower-case words of three or more letters, one per line.
+# Another seed draws from the words the default sample leaves.
+candidates() { LC_ALL=C.UTF-8 grep -xE '[a-zàáâãçéêíóôõúü]{3,}' "$dict"; }
 if [ ! -s "$work/words.txt" ] || [ "$(wc -l <"$work/words.txt")" -ne "$count" ]; then
-  LC_ALL=C.UTF-8 grep -xE '[a-zàáâãçéêíóôõúü]{3,}' "$dict" | shuf -n "$count" --random-source=<(yes torvelin) \
-    >"$work/words.txt"
+  if [ "$seed" = torvelin ]; then
+    candidates | shuf -n "$count" --random-source=<(yes torvelin) >"$work/words.txt"
+  else
+    candidates | shuf -n "$count" --random-source=<(yes torvelin) >"$work/default-words.txt"
+    candidates | LC_ALL=C.UTF-8 grep -vxFf "$work/default-words.txt" |
+      shuf -n "$count" --random-source=<(yes "$seed") >"$work/words.txt"
+  fi
   rm -f "$work/reference.txt"
 fi
 

@@ -181,4 +181,43 @@ TEST_F(ShippedData, StressedVowelsOpenOrClosedAsListed) {
   }
 }
 
+// The stressed e and o by the form of the word: what follows the vowel tells
+// a verb form or a noun ending, a strong past stem opens the e, and a vowel
+// after a written accent is unstressed and closed.
+TEST_F(ShippedData, StressedVowelsFollowTheWordForm) {
+  const struct {
+    const char* word;
+    const char* said;
+  } cases[] = {
+      {"acontece", "a k on t >ee s y"},    // present of -ecer
+      {"protege", "p r o t >ee j y"},      // present of -er
+      {"aprovem", "a p r >oo v en"},       // subjunctive of -ar
+      {"proteste", "p r o t >ee s2 t y"},  // -estar
+      {"bebeste", "b e b >e s2 t y"},      // the regular past stays closed
+      {"fizesse", "f i z >ee s y"},        // strong past stem
+      {"tiver", "t i v >ee r2"},
+      {"fizemos", "f i z >e m w s2"},  // but -emos is closed
+      {"este", ">e s2 t y"},           // the closed words
+      {"ele", ">e l y"},
+      {"projeto", "p r o j >ee t w"},  // -eto after j
+      {"caneta", "k a n >e t a"},      // the closed diminutive
+      {"cabeça", "k a b >e s a"},
+      {"bota", "b >oo t a"},             // one consonant opens the o
+      {"postos", "p >oo s2 t w s2"},     // the plural opens it
+      {"bolo", "b >o l w"},              // a final -o keeps it closed
+      {"jogadora", "j o g a d >o r a"},  // -dora
+      {"corra", "k >o rr a"},            // subjunctive -orra
+      {"folha", "f >o lh a"},
+      {"anel", "a n >ee w"},     // final -el
+      {"farol", "f a r >oo w"},  // final -ol
+      {"época", ">ee p o k a"},  // after a written accent
+      {"hóspede", ">oo s2 p e d y"},
+      {"possível", "p o s >i v e w"},
+      {"índice", ">in d i s y"},  // nasal before a consonant
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(front_end(cp(c.word)), c.said) << c.word;
+  }
+}
+
 }  // namespace
