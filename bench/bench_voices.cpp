@@ -26,6 +26,7 @@
 #include "speech/engine_espeak.h"
 #include "speech/engine_speechd.h"
 #include "speech/wave_player.h"
+#include "tests/support/headless_console.h"
 #include "tests/support/speechd_daemon.h"
 #include "tts/mbrola.h"
 #include "tts/voice.h"
@@ -159,12 +160,7 @@ void start_console() {
   static bool started = false;
   if (started) return;
   started = true;
-  console_options options;
-  options.display = display_choice::headless;
-  console_use_backend(create_display(options));
-  clock_set_virtual(true);
-  ensure_console();
-  audio_start(audio_backend::capture);
+  start_headless_console(audio_backend::capture);
 }
 
 size_t captured_bytes() {

@@ -727,7 +727,11 @@ std::string position_fen() {
     fen += static_cast<char>('a' + column_of(e.ep_square));
     fen += static_cast<char>('0' + 8 - row_of(e.ep_square));
   }
-  fen += ' ' + std::to_string(e.quiet_plies) + ' ' + std::to_string(1 + e.game_ply / 2);
+  // The move number grows after each black move: a game begun with black to
+  // move has one black move more than white's among its plies.
+  const bool started_black = (e.side_to_move == black) != (e.game_ply % 2 == 1);
+  fen += ' ' + std::to_string(e.quiet_plies) + ' ' +
+         std::to_string(1 + (e.game_ply + (started_black ? 1 : 0)) / 2);
   return fen;
 }
 

@@ -60,7 +60,8 @@ uint64_t perft(int depth);
 // candidate list at ply 0. On a malformed or impossible record returns false
 // with the reason in *error and changes nothing. Needs make_keys first.
 bool set_position_from_fen(std::string_view fen, std::string* error);
-// The FEN record of the current position (move number 1 + game_ply / 2).
+// The FEN record of the current position; its move number counts from 1 at
+// the start of the game record (raised after each black move).
 std::string position_fen();
 
 // The saved-game image: the engine state, 43,232 bytes, little-endian.

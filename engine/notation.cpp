@@ -1,6 +1,7 @@
 // Move notation: coordinate text to candidate move and back.
 #include "engine/notation.h"
 
+#include "engine/board.h"
 #include "engine/state.h"
 
 namespace engine {
@@ -39,6 +40,15 @@ int find_move_by_text(std::string_view text) {
     }
   }
   return -1;
+}
+
+bool play_move_text(std::string_view text) {
+  const int index = find_move_by_text(text);
+  engine_state& e = state();
+  if (index < 0 || !play_move(e.move_stack[index].move)) return false;
+  e.search_ply = 0;
+  generate_moves();
+  return true;
 }
 
 std::string move_text(int32_t m) {

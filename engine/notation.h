@@ -14,6 +14,12 @@ namespace engine {
 // the text is read; play_move decides legality.
 int find_move_by_text(std::string_view text);
 
+// Plays the candidate move the text names when play_move accepts it, then
+// readies the next turn (search_ply 0, the candidate list regenerated);
+// false, the position unchanged, when the text names no candidate or the
+// move leaves its king in check.
+bool play_move_text(std::string_view text);
+
 // The text of a move: 4 characters, 5 for a promotion.
 std::string move_text(int32_t move);
 

@@ -280,10 +280,8 @@ int fen_move_number(std::string_view fen) {
 }
 
 std::string pgn_current_fen(int first_move_number) {
-  const engine_state& e = state();
   std::string fen = position_fen();
-  const bool started_black = (e.side_to_move == black) != (e.game_ply % 2 == 1);
-  const int number = first_move_number + (e.game_ply + (started_black ? 1 : 0)) / 2;
+  const int number = first_move_number - 1 + fen_move_number(fen);
   fen.erase(fen.rfind(' ') + 1);
   return fen + std::to_string(number);
 }

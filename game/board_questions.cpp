@@ -18,6 +18,7 @@
 #include "game/menu.h"
 #include "game/messages.h"
 #include "game/move_announcer.h"
+#include "platform/clock.h"
 
 namespace game {
 
@@ -25,13 +26,21 @@ namespace {
 
 // The clock of Shift+F4.
 struct question_state {
-  double last_mark = 0;     // date-time of the last move or restart, days (0: not yet)
+  bool started = false;     // the clock has been started
+  int64_t last_mark = 0;    // program clock at the last move, undo or restart, ms
   int64_t used_ms[2] = {};  // time used by white and black, ms
 };
 
 question_state& module() {
   static question_state s;
   return s;
+}
+
+// Gives the time since the last mark to the side, and marks now.
+void charge_since_mark(int side) {
+  const int64_t now = clock_ms();
+  if (module().started) module().used_ms[side] += now - module().last_mark;
+  module().last_mark = now;
 }
 
 using parts = std::vector<answer_part>;
@@ -289,8 +298,7 @@ void clock_answer() {
   const engine::engine_state& st = engine::state();
   int64_t used[2] = {module().used_ms[0], module().used_ms[1]};
   const int turn = st.side_to_move == engine::black ? 1 : 0;
-  if (module().last_mark != 0)
-    used[turn] += engine::ms_between(module().last_mark, engine::now_days());
+  if (module().started) used[turn] += clock_ms() - module().last_mark;
   parts out;
   for (int side : {engine::white, engine::black}) {
     const int64_t seconds = std::max<int64_t>(used[side], 0) / 1000;
@@ -444,10 +452,10 @@ void help() {
   announce("XDAJUDA", 1);
   std::vector<const char*> entries;
   for (const prompt_key& k : prompt_keys) {
-    if (std::find_if(entries.begin(), entries.end(), [&](const char* e) {
-          return std::string_view(e) == k.description;
-        }) == entries.end()) {
-      entries.push_back(k.description);
+    if (k.help != nullptr && std::find_if(entries.begin(), entries.end(), [&](const char* e) {
+                               return std::string_view(e) == k.help;
+                             }) == entries.end()) {
+      entries.push_back(k.help);
     }
   }
   for (const char* k : menu_item_keys) entries.push_back(k);
@@ -462,6 +470,13 @@ void help() {
 }
 
 }  // namespace
+
+const prompt_key* find_prompt_key(bool extended, uint8_t code) {
+  for (const prompt_key& k : prompt_keys) {
+    if (k.key.extended == extended && k.key.code == code) return &k;
+  }
+  return nullptr;
+}
 
 int parse_square(std::string_view text) {
   while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
@@ -478,16 +493,16 @@ int parse_square(std::string_view text) {
 
 void clock_restart() {
   module() = question_state{};
-  module().last_mark = engine::now_days();
+  module().started = true;
+  module().last_mark = clock_ms();
 }
 
 void clock_note_move() {
-  const engine::engine_state& st = engine::state();
-  const double now = engine::now_days();
-  const int mover = st.side_to_move == engine::white ? 1 : 0;  // the side that just moved
-  if (module().last_mark != 0)
-    module().used_ms[mover] += engine::ms_between(module().last_mark, now);
-  module().last_mark = now;
+  charge_since_mark(engine::state().side_to_move == engine::white ? 1 : 0);  // the side that moved
+}
+
+void clock_note_undo() {
+  charge_since_mark(engine::state().side_to_move == engine::black ? 1 : 0);  // the side to move
 }
 
 bool answer_question(int code, bool shift) {

@@ -24,37 +24,52 @@
 #include <string>
 #include <string_view>
 
+#include "console/keyboard.h"
+
 namespace game {
 
-// One key of the move prompt: the table the help list, the README and the
-// player's guide are checked against.
+// One key of the move prompt. prompt_keys is the one table of them: the turn
+// loop answers the keys it holds (an extended key without a row is refused
+// with "XDOPINF9"), F11 says the help entries of its rows in order (an entry
+// shared by several rows once), and the player's guide lists its named rows.
 struct prompt_key {
-  const char* name;         // the key as the guide writes it ("Shift+F2")
-  int code;                 // its extended code (F1 59 ... F12 70), 0 for typed text
-  bool shift;               // typed with Shift
-  const char* description;  // catalogue key of what it does (the help list's entry)
+  key_help key;      // the key and what it does, in the guide's words; a null
+                     // name: typed text, told in the guide's prose
+  bool shift;        // typed with Shift (the code is the same without)
+  const char* help;  // catalogue key of its F11 help entry, or null for none
 };
 
 inline constexpr prompt_key prompt_keys[] = {
-    {"e2e4, Cf3, O-O", 0, false, "XDKLANCE"},
-    {"F1", 59, false, "XDKF1"},
-    {"F9", 67, false, "XDKF1"},
-    {"F2", 60, false, "XDKF2"},
-    {"Shift+F2", 60, true, "XDKSF2"},
-    {"F3", 61, false, "XDKF3"},
-    {"Shift+F3", 61, true, "XDKSF3"},
-    {"F4", 62, false, "XDKF4"},
-    {"Shift+F4", 62, true, "XDKSF4"},
-    {"F5", 63, false, "XDKF5"},
-    {"F6", 64, false, "XDKF6"},
-    {"F7", 65, false, "XDKF7"},
-    {"F8", 66, false, "XDKF8"},
-    {"Ctrl+F8", 101, false, "XDKCF8"},
-    {"F11", 69, false, "XDKF11"},
-    {"Up, Down, Left, Right", 72, false, "XDKSETAS"},
-    {"Delete", 83, false, "XDKDEL"},
-    {"Esc", 0, false, "XDKESC"},
+    {{false, 0, nullptr, nullptr}, false, "XDKLANCE"},
+    {{true, 59, "F1", "abre o menu do jogo"}, false, "XDKF1"},
+    {{true, 67, "F9", "abre o menu do jogo"}, false, "XDKF1"},
+    {{true, 60, "F2", "diz o último lance"}, false, "XDKF2"},
+    {{true, 60, "Shift+F2", "diz os dez últimos meios-lances"}, true, "XDKSF2"},
+    {{true, 61, "F3", "diz as minhas peças e as suas casas"}, false, "XDKF3"},
+    {{true, 61, "Shift+F3", "diz as peças do outro lado e as suas casas"}, true, "XDKSF3"},
+    {{true, 62, "F4", "diz o material de cada lado"}, false, "XDKF4"},
+    {{true, 62, "Shift+F4", "diz o relógio de cada lado e quem joga"}, true, "XDKSF4"},
+    {{true, 63, "F5", "pede uma casa e diz quem a ataca"}, false, "XDKF5"},
+    {{true, 64, "F6", "pede uma casa e diz os lances da sua peça"}, false, "XDKF6"},
+    {{true, 65, "F7", "pede fileira, coluna ou casa e lê casa por casa"}, false, "XDKF7"},
+    {{true, 66, "F8", "diz a hora"}, false, "XDKF8"},
+    {{true, 101, "Ctrl+F8", "diz a data"}, false, "XDKCF8"},
+    {{true, 69, "F11", "ajuda: as teclas do lance e os itens do menu"}, false, "XDKF11"},
+    {{true, 69, "Shift+F11", "escolhe a voz"}, true, nullptr},
+    {{false, 6, "Ctrl+F", "copia a posição FEN para a área de transferência"}, false, nullptr},
+    {{true, 102, "Alt+Ctrl+F9", "revisão de tela: percorre e lê a tela com calma; Esc volta"},
+     false,
+     nullptr},
+    {{true, 72, "Seta acima", "entra no cursor do tabuleiro"}, false, "XDKSETAS"},
+    {{true, 75, "Seta à esquerda", "entra no cursor do tabuleiro"}, false, "XDKSETAS"},
+    {{true, 77, "Seta à direita", "entra no cursor do tabuleiro"}, false, "XDKSETAS"},
+    {{true, 80, "Seta abaixo", "entra no cursor do tabuleiro"}, false, "XDKSETAS"},
+    {{true, 83, "Delete", "limpa a área do diálogo"}, false, "XDKDEL"},
+    {{false, 27, "Esc", "termina o jogo (pergunta antes; N continua)"}, false, "XDKESC"},
 };
+
+// The first row of a key (either Shift), or null.
+const prompt_key* find_prompt_key(bool extended, uint8_t code);
 
 // Answers the question of an extended key typed at the prompt (shift: it
 // was typed with Shift); false when the key asks no question.
@@ -73,10 +88,15 @@ struct answer_part {
 // .. 63 (h1), or -1.
 int parse_square(std::string_view text);
 
-// The time each side has used since the game began: the clock of Shift+F4.
-// clock_restart starts it again (start-up, new game); clock_note_move gives
-// the time since the last move to the side that just moved.
+// The time each side has used since the game began: the clock of Shift+F4,
+// on the program clock. clock_restart starts it again (start-up, new game, a
+// game restored: a saved game carries no time per side); clock_note_move
+// gives the time since the last mark to the side that just moved;
+// clock_note_undo, called before a move is taken back, gives it to the side
+// that was to move, so taking moves back never turns the clocks back nor
+// hands one side's time to the other.
 void clock_restart();
 void clock_note_move();
+void clock_note_undo();
 
 }  // namespace game

@@ -13,8 +13,8 @@
 #include "engine/notation.h"
 #include "engine/search.h"
 #include "engine/state.h"
-#include "game/external_opponent.h"
 #include "game/board_questions.h"
+#include "game/external_opponent.h"
 #include "game/game_files.h"
 #include "game/game_settings.h"
 #include "game/messages.h"
@@ -88,7 +88,10 @@ void menu_command(char ch) {
       save_game();
       break;
     case 'R':
-      if (load_game()) check_loaded_result();
+      if (load_game()) {
+        clock_restart();
+        check_loaded_result();
+      }
       break;
     case 'P':
       st.computer_side = engine::empty;
@@ -123,6 +126,7 @@ void undo_last_move() {
     return;
   }
   st.search_ply = 0;
+  clock_note_undo();
   engine::undo_move();
   if (!partner_chosen()) {
     st.computer_side = engine::empty;

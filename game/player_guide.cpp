@@ -3,12 +3,13 @@
 #include "game/player_guide.h"
 
 #include <span>
+#include <vector>
 
 #include "console/keyboard.h"
 #include "dialogs/line_editor.h"
+#include "game/board_questions.h"
 #include "game/board_view.h"
 #include "game/menu.h"
-#include "game/turn_loop.h"
 #include "platform/cmdline.h"
 #include "platform/text.h"
 
@@ -20,6 +21,15 @@ std::string key_table(std::span<const key_help> keys) {
   std::string t = "| Tecla | O que faz |\n|---|---|\n";
   for (const key_help& k : keys) t += std::string("| ") + k.key + " | " + k.what + " |\n";
   return t;
+}
+
+// The prompt's keys the guide lists (typed moves are told in its text).
+std::vector<key_help> prompt_rows() {
+  std::vector<key_help> rows;
+  for (const prompt_key& k : prompt_keys) {
+    if (k.key.key != nullptr) rows.push_back(k.key);
+  }
+  return rows;
 }
 
 // "  T - Informar tempo de jogo" becomes "| T | Informar tempo de jogo |".
@@ -52,7 +62,7 @@ std::string option_table() {
 std::vector<guide_table> guide_tables() {
   return {
       {"opcoes", option_table()},
-      {"lance", key_table(move_prompt_keys())},
+      {"lance", key_table(prompt_rows())},
       {"cursor", key_table(board_cursor_keys())},
       {"menu", menu_table()},
       {"editor", key_table(line_editor_keys())},

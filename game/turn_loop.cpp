@@ -15,6 +15,7 @@
 #include "dialogs/line_editor.h"
 #include "dialogs/open_target.h"
 #include "dialogs/option_chooser.h"
+#include "dialogs/screen_review.h"
 #include "engine/board.h"
 #include "engine/book.h"
 #include "engine/notation.h"
@@ -128,38 +129,7 @@ constexpr const char* credit_lines[4] = {
     "Torvelin " TORVELIN_VERSION " - 2026",
 };
 
-// The keys of the move prompt (user_turn handles each row; the question
-// keys are answered by board_questions).
-constexpr key_help move_prompt_key_table[] = {
-    {true, 59, "F1", "abre o menu do jogo"},
-    {true, 67, "F9", "abre o menu do jogo"},
-    {true, 60, "F2", "diz o último lance"},
-    {true, 60, "Shift+F2", "diz os dez últimos meios-lances"},
-    {true, 61, "F3", "diz as minhas peças e as suas casas"},
-    {true, 61, "Shift+F3", "diz as peças do outro lado e as suas casas"},
-    {true, 62, "F4", "diz o material de cada lado"},
-    {true, 62, "Shift+F4", "diz o relógio de cada lado e quem joga"},
-    {true, 63, "F5", "pede uma casa e diz quem a ataca"},
-    {true, 64, "F6", "pede uma casa e diz os lances da sua peça"},
-    {true, 65, "F7", "pede fileira, coluna ou casa e lê casa por casa"},
-    {true, 66, "F8", "diz a hora"},
-    {true, 101, "Ctrl+F8", "diz a data"},
-    {true, 69, "F11", "ajuda: as teclas do lance e os itens do menu"},
-    {true, 69, "Shift+F11", "escolhe a voz"},
-    {false, 6, "Ctrl+F", "copia a posição FEN para a área de transferência"},
-    {true, 83, "Delete", "limpa a área do diálogo"},
-    {true, 72, "Seta acima", "entra no cursor do tabuleiro"},
-    {true, 75, "Seta à esquerda", "entra no cursor do tabuleiro"},
-    {true, 77, "Seta à direita", "entra no cursor do tabuleiro"},
-    {true, 80, "Seta abaixo", "entra no cursor do tabuleiro"},
-    {false, 27, "Esc", "termina o jogo (pergunta antes; N continua)"},
-};
-
 }  // namespace
-
-std::span<const key_help> move_prompt_keys() {
-  return move_prompt_key_table;
-}
 
 bool game_running() {
   return loop().running;
@@ -256,6 +226,12 @@ void computer_turn() {
 [[noreturn]] void play_game() {
   start_up();
   loop().running = true;
+  // A start position that is already over ends the game as the move that
+  // ended it would.
+  if (!loop().start_fen.empty()) {
+    check_loaded_result();
+    if (!loop().running && any_king_in_check()) announce("XDCHEQUE", 1);
+  }
   while (loop().running) {
     show_board();
     if (engine::state().side_to_move == engine::state().computer_side) {
@@ -302,7 +278,7 @@ void user_turn() {
       }
     } else {
       const uint8_t code = wait_key();
-      switch (find_key_help(move_prompt_key_table, true, code) ? code : 0) {
+      switch (find_prompt_key(true, code) != nullptr ? code : 0) {
         case 59:
         case 67: {
           const char ch = game_menu();
@@ -316,6 +292,15 @@ void user_turn() {
           break;
         case 101:
           speak_date();
+          break;
+        case 102:
+          // Ctrl+F9 is refused like any other key; with Alt held it reviews
+          // the screen, as it does while a move is typed.
+          if (held_modifiers() & mod_alt) {
+            screen_review();
+          } else {
+            announce("XDOPINF9", 1);
+          }
           break;
         case 83:
           clear_text_window();

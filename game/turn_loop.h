@@ -9,10 +9,7 @@
 //                               : user_turn] while running -> shut_down
 #pragma once
 
-#include <span>
 #include <string>
-
-#include "console/keyboard.h"
 
 namespace game {
 
@@ -36,10 +33,6 @@ void computer_turn();
 // One turn of the player; returns when a move was played (or refused), when
 // the player handed the move to the computer, or when the game ended.
 void user_turn();
-
-// The keys of the move prompt. A special key without a row here is refused
-// ("XDOPINF9"); a typed character starts a line (a move, or a menu letter).
-std::span<const key_help> move_prompt_keys();
 
 // Plays the player's move text; false when the text names no candidate move.
 bool try_user_move(const std::string& text);

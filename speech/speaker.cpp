@@ -506,6 +506,10 @@ void speech_end() {
   if (s.engine_active) engine_end();
   s.engine_active = false;
   synth_end();
+  // The folders belong to this start: until the next one, message sounds are
+  // looked for where they are before any start.
+  s.sound_folder.clear();
+  s.letters_folder.clear();
 }
 
 // ---------------------------------------------------------------------------

@@ -49,7 +49,9 @@ void speech_start(int speed, const std::string& sound_folder);
 // speech_start would and ends it again; nothing is spoken.
 std::string builtin_voice_problem();
 
-// Waits for the end of current speech, stops everything, ends the synthesizer.
+// Waits for the end of current speech, stops everything, ends the synthesizer
+// and forgets the sound folders of the start (message sounds are then looked
+// for in the current folder, as before any start).
 void speech_end();
 
 // ---------------------------------------------------------------------------

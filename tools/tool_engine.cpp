@@ -13,8 +13,8 @@
 #include "engine/book.h"
 #include "engine/notation.h"
 #include "engine/search.h"
+#include "engine/start.h"
 #include "engine/state.h"
-#include "tools/engine_start.h"
 #include "platform/config.h"
 #include "platform/regular_file.h"
 #include "tools/tool_registry.h"
@@ -41,21 +41,10 @@ bool parse_int(const std::string& text, int low, int high, int* value) {
   return true;
 }
 
-using tool::start_engine;
+using engine::start_engine;
 
 bool set_fen(const std::string& fen, std::string* error) {
   return engine::set_position_from_fen(fen, error);
-}
-
-// Plays one move given as text on the current position; false if it is not
-// a legal move.
-bool play_text_move(const std::string& text) {
-  const int index = engine::find_move_by_text(text);
-  engine::engine_state& e = engine::state();
-  if (index < 0 || !engine::play_move(e.move_stack[index].move)) return false;
-  e.search_ply = 0;
-  engine::generate_moves();
-  return true;
 }
 
 // Splits on blanks.
@@ -158,7 +147,8 @@ int run_search(const args_t& args) {
   std::string error;
   if (!fen.empty() && !set_fen(fen, &error)) return error_exit(error);
   for (const std::string& m : words(moves)) {
-    if (!play_text_move(m)) return error_exit("search: '" + m + "' is not a legal move here");
+    if (!engine::play_move_text(m))
+      return error_exit("search: '" + m + "' is not a legal move here");
   }
   if (!book.empty()) {
     if (!file_readable(book)) return error_exit("search: cannot read the book " + book);
@@ -255,7 +245,7 @@ std::string check_book_line(const std::string& raw) {
         return where + " has a fifth character that is not a promotion letter";
       }
     }
-    if (!play_text_move(token)) return where + " is illegal";
+    if (!engine::play_move_text(token)) return where + " is illegal";
     if (blank == std::string::npos) break;
     pos = blank + 1;
     if (pos >= line.size() || line[pos] == ' ') return "moves must be separated by single blanks";
@@ -377,7 +367,7 @@ int run_play(const args_t& args) {
     const std::vector<std::string> w = words(line);
     if (w.empty()) continue;
     if (w[0] == "quit") break;
-    if (!play_text_move(w[0])) {
+    if (!engine::play_move_text(w[0])) {
       std::printf("Lance ilegal: %s (exemplo: e2e4)\n", w[0].c_str());
       continue;
     }

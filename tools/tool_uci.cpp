@@ -23,10 +23,10 @@
 #include "engine/board.h"
 #include "engine/book.h"
 #include "engine/search.h"
+#include "engine/start.h"
 #include "engine/state.h"
 #include "engine/uci_protocol.h"
 #include "platform/config.h"
-#include "tools/engine_start.h"
 #include "tools/tool_registry.h"
 
 namespace {
@@ -101,7 +101,7 @@ void report_iteration(const engine::iteration_report& r) {
 // A new game: the start position and the default settings. The book is
 // closed, and opened again by the next search that may use it.
 void new_position() {
-  tool::start_engine();
+  engine::start_engine();
   session.book_open = false;
 }
 

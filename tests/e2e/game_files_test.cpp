@@ -9,7 +9,10 @@
 #include <string>
 #include <vector>
 
+#include "engine/board.h"
+#include "engine/state.h"
 #include "tests/e2e/game_run.h"
+#include "tests/support/engine_test_util.h"
 
 namespace {
 
@@ -62,6 +65,82 @@ TEST(GameFiles, SaveQuitRestoreAndRepeat) {
       {"Brancas jogam> g1f3\nCavalo g1 f3\nEmpate provocado por repeti\xC3\xA7\xC3\xA3o\n"}))
       << r.last_screen();
   EXPECT_EQ(r.exit_code, 0);
+}
+
+// A game that is already over when it is restored (PGN or saved game) or
+// started from a FEN ends at once as after the move that ended it: the
+// result is shown and said between the signals ("Cheque" after a mate), the
+// board shows the final position, and shut-down asks for the study file
+// without a move prompt in between.
+TEST(GameFiles, AGameAlreadyOverEndsWhenRestoredOrStarted) {
+  const char* const mate_fen = "rnb1kbnr/pppp1ppp/8/4p3/6Pq/5P2/PPPPP2P/RNBQKBNR w KQkq - 1 3";
+  // The saved game of the fool's mate, as the game saves it.
+  engine_test::start_engine();
+  engine_test::play_all({"f2f3", "e7e5", "g2g4", "d8h4"});
+  std::string mate_image(engine::state_image_size, '\0');
+  engine::save_state_image(reinterpret_cast<uint8_t*>(mate_image.data()));
+
+  struct over_case {
+    const char* name;
+    const char* file;     // the file restored, "" for a start FEN
+    std::string content;  // its bytes
+    std::string fen;      // the start FEN, when no file
+    const char* result;   // the result's text, as shown
+    bool check;           // "Cheque" follows it
+  };
+  const std::string pgn_head = "[Event \"x\"]\n[Site \"?\"]\n[Result \"*\"]\n";
+  const over_case cases[] = {
+      {"PGN mate", "mate.pgn", pgn_head + "\n1. f3 e5 2. g4 Qh4# *\n", "",
+       "0-1 {Pretas: checkmate}", true},
+      {"PGN stalemate", "afogado.pgn",
+       pgn_head + "[SetUp \"1\"]\n[FEN \"7k/8/6K1/8/8/8/8/5Q2 w - - 0 1\"]\n\n1. Qf7 *\n", "",
+       "Jogo terminado em empate", false},
+      {"PGN repetition", "repete.pgn",
+       pgn_head + "\n1. Nf3 Nf6 2. Ng1 Ng8 3. Nf3 Nf6 4. Ng1 Ng8 5. Nf3 Nf6 6. Ng1 Ng8 *\n", "",
+       "Empate provocado por repeti\xC3\xA7\xC3\xA3o", false},
+      {"PGN fifty moves", "cinquenta.pgn",
+       pgn_head + "[SetUp \"1\"]\n[FEN \"4k3/8/8/8/8/8/8/R3K3 w - - 99 80\"]\n\n80. Ra2 *\n", "",
+       "Empate pela regra dos cinq", false},
+      {"saved mate", "mate.svx", mate_image, "", "0-1 {Pretas: checkmate}", true},
+      {"start FEN mate", "", "", mate_fen, "0-1 {Pretas: checkmate}", true},
+      {"start FEN stalemate", "", "", "7k/5Q2/6K1/8/8/8/8/8 b - - 0 1", "Jogo terminado em empate",
+       false},
+  };
+  for (const over_case& c : cases) {
+    game_e2e::game_folder folder;
+    std::string keys = "n";
+    std::string options = "--no-sound";
+    if (*c.file != '\0') {
+      game_e2e::write_file(folder.path(c.file), c.content);
+      keys = moves({"r", c.file}) + keys;
+    } else {
+      options += " --fen '" + c.fen + "'";
+    }
+    const game_e2e::run_result r = folder.run(keys, options);
+    EXPECT_EQ(r.exit_code, 0) << c.name << r.error;
+    const std::string screen = game_e2e::dialogue(r.last_screen());
+    // From the result to the study question: no prompt, and "Cheque" after a mate.
+    const size_t at = screen.find(c.result);
+    ASSERT_NE(at, std::string::npos) << c.name << "\n" << screen;
+    const size_t study = screen.find("\nDeseja gravar para futuro estudo? n\n", at);
+    ASSERT_NE(study, std::string::npos) << c.name << "\n" << screen;
+    const std::string between = screen.substr(at, study - at);
+    EXPECT_EQ(between.find("jogam>"), std::string::npos) << c.name << "\n" << screen;
+    EXPECT_EQ(between.find("\nCheque") != std::string::npos, c.check) << c.name << "\n" << screen;
+    EXPECT_TRUE(in_order(
+        r.speech, {"buzz\nbuzz\nbuzz\nbuzz\nbuzz\nbuzz\nbuzz\nbuzz\n",
+                   "buzz\nbuzz\nbuzz\nbuzz\n" + std::string(c.check ? "phrase Cheque\n" : ""),
+                   "phrase Deseja gravar"}))
+        << c.name << "\n"
+        << r.speech;
+    EXPECT_EQ(r.speech.find("phrase Movimento ilegal"), std::string::npos) << c.name;
+  }
+  const game_e2e::run_result r = [&] {
+    game_e2e::game_folder folder;
+    game_e2e::write_file(folder.path("mate.svx"), mate_image);
+    return folder.run(moves({"r", "mate.svx"}) + "n");
+  }();
+  EXPECT_EQ(game_e2e::rank_cells(r.last_screen(), 4), " .  .  .  .  .  .  P  d");
 }
 
 TEST(GameFiles, BookAndUndoAcrossTheLoad) {

@@ -50,3 +50,26 @@ TEST(ScreenReviewInGame, ReadsTheBoardRowsAndAFieldWhileAMoveIsTyped) {
       << r.screens.back();
   EXPECT_EQ(rank_cells(r.screens.back(), 4), " .  .  .  .  P  .  .  .");
 }
+
+// At the empty move prompt Alt+Ctrl+F9 (Shift+Ctrl+Alt+F9 where the desktop
+// takes it) reviews the screen as it does in a line being typed (Page Up
+// reads the first row of the dialogue window); Ctrl+F9 without Alt is still
+// refused with "XDOPINF9".
+TEST(ScreenReviewInGame, OpensAtTheEmptyMovePrompt) {
+  game_folder folder;
+  for (const char* review : {"<Ctrl+Alt+F9>", "<Shift+Ctrl+Alt+F9>"}) {
+    const run_result r = folder.run(std::string(review) + "<PgUp><Esc><Ctrl+F9><Dump>" + quit_keys);
+    EXPECT_EQ(r.exit_code, 0) << review << r.error;
+    std::string missing;
+    EXPECT_TRUE(in_order(r.speech,
+                         {"phrase jogam\n", "buzz\nphrase Vers", "buzz\nbuzz\n",
+                          "phrase Op\xC3\xA7\xC3\xA3o inv\xC3\xA1lida"},
+                         &missing))
+        << review << " missing: " << missing << "\n"
+        << r.speech;
+    EXPECT_EQ(occurrences(r.speech, "phrase Op\xC3\xA7\xC3\xA3o inv\xC3\xA1lida"), 1) << review;
+    ASSERT_FALSE(r.screens.empty());
+    EXPECT_EQ(occurrences(dialogue(r.screens.back()), "Op\xC3\xA7\xC3\xA3o inv\xC3\xA1lida"), 1)
+        << r.screens.back();
+  }
+}

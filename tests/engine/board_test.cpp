@@ -405,6 +405,33 @@ TEST(Fen, SetsTheWholePositionAndRoundTrips) {
   EXPECT_EQ(e.position_key, key);
 }
 
+// The move number of the FEN written: it starts at 1 and grows after each
+// black move, whichever side moved first.
+TEST(Fen, MoveNumberGrowsAfterEachBlackMove) {
+  struct number_case {
+    const char* fen;                 // the position set up
+    std::vector<std::string> moves;  // then played
+    const char* counters;            // the last two fields written
+  };
+  const number_case cases[] = {
+      {kStart, {}, " 0 1"},
+      {kStart, {"e2e4"}, " 0 1"},
+      {kStart, {"e2e4", "e7e5"}, " 0 2"},
+      {kStart, {"e2e4", "e7e5", "g1f3"}, " 1 2"},
+      {"r3k3/8/8/8/8/8/8/4K2R b Kq - 0 1", {}, " 0 1"},
+      {"r3k3/8/8/8/8/8/8/4K2R b Kq - 0 1", {"a8a7"}, " 1 2"},
+      {"r3k3/8/8/8/8/8/8/4K2R b Kq - 0 1", {"a8a7", "h1h2"}, " 2 2"},
+      {"r3k3/8/8/8/8/8/8/4K2R b Kq - 0 1", {"a8a7", "h1h2", "a7a6"}, " 3 3"},
+  };
+  for (const number_case& c : cases) {
+    setup(c.fen);
+    play_all(c.moves);
+    const std::string fen = engine::position_fen();
+    const std::string counters = fen.substr(fen.rfind(' ', fen.rfind(' ') - 1));
+    EXPECT_EQ(counters, c.counters) << c.fen << " + " << c.moves.size() << " moves: " << fen;
+  }
+}
+
 TEST(Fen, MalformedOrImpossibleRecordsAreRefusedAndChangeNothing) {
   const char* bad[] = {
       "",

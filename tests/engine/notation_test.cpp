@@ -95,4 +95,37 @@ TEST(Parse, MoveIntoCheckIsStillFound) {
   EXPECT_FALSE(engine::play_move(engine::state().move_stack[i].move));
 }
 
+// A move played by its text: taken only when it names a candidate that
+// leaves its king safe; then the next turn is ready (search_ply 0, the
+// candidates of the new position), else nothing changes.
+TEST(PlayText, PlaysOnlyALegalCandidateAndReadiesTheNextTurn) {
+  struct play_case {
+    const char* fen;
+    const char* text;
+    bool played;
+    int candidates;  // of the position after it (castling is a candidate while its
+                     // rights last)
+  };
+  const play_case cases[] = {
+      {"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1", "e2e4", true, 22},
+      {"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1", "e2e5", false, 22},
+      {"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1", "", false, 22},
+      // The rook is pinned: its move is a candidate that play_move refuses.
+      {"4r1k1/8/8/8/8/8/4R3/4K3 w - - 0 1", "e2d2", false, 17},
+      {"4r1k1/8/8/8/8/8/4R3/4K3 w - - 0 1", "e2e8", true, 5},
+  };
+  for (const play_case& c : cases) {
+    setup(c.fen);
+    const snapshot before;
+    EXPECT_EQ(engine::play_move_text(c.text), c.played) << c.fen << " " << c.text;
+    const engine::engine_state& e = engine::state();
+    EXPECT_EQ(e.game_ply, c.played ? 1 : 0) << c.text;
+    EXPECT_EQ(e.search_ply, 0) << c.text;
+    EXPECT_EQ(e.ply_start[1] - e.ply_start[0], c.candidates) << c.text;
+    if (!c.played) {
+      EXPECT_TRUE(before.same_position()) << c.text;
+    }
+  }
+}
+
 }  // namespace

@@ -10,12 +10,13 @@
 #include <fstream>
 
 #include "console/screen.h"
+#include "engine/start.h"
 #include "platform/audio.h"
 #include "platform/clock.h"
 #include "platform/cmdline.h"
 #include "platform/config.h"
 #include "platform/display.h"
-#include "tests/support/engine_start.h"
+#include "tests/support/headless_console.h"
 #include "tts/exceptions.h"
 #include "tts/normalise.h"
 #include "tts/prosody.h"
@@ -72,7 +73,7 @@ std::string data_root_folder() {
 }
 
 void start_engine() {
-  engine_test::start_engine();
+  engine::start_engine();
 }
 
 void start_console() {
@@ -83,12 +84,7 @@ void start_console() {
   std::filesystem::create_directories(config + "/talvek");
   ::setenv("XDG_CONFIG_HOME", config.c_str(), 1);
   config_set_data_root(data_root_folder());
-  console_options options;
-  options.display = display_choice::headless;
-  console_use_backend(create_display(options));
-  clock_set_virtual(true);
-  ensure_console();
-  audio_start(audio_backend::null);
+  start_headless_console();
 }
 
 bool load_front_end_data() {

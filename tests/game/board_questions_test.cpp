@@ -12,6 +12,9 @@
 #include "console/keyboard.h"
 #include "engine/board.h"
 #include "engine/state.h"
+#include "game/game_files.h"
+#include "game/menu.h"
+#include "platform/clock.h"
 #include "tests/game/game_console_fixture.h"
 
 namespace {
@@ -26,6 +29,31 @@ class BoardQuestions : public game_test::game_console {
   static void record_speech_again() { game_test::record_speech(); }
   static void type(const std::string& keys) {
     for (char c : keys) queue_key(static_cast<uint8_t>(c));
+  }
+};
+
+// A game at the start position, with a scratch folder for files.
+class GameClock : public game_test::game_console {
+ protected:
+  void SetUp() override {
+    game_console::SetUp();
+    use_family_file("");
+  }
+  static void type(const std::string& keys) {
+    for (char c : keys) queue_key(static_cast<uint8_t>(c));
+  }
+  // What Shift+F4 writes, its lines joined.
+  static std::string clock_said() {
+    game_test::record_speech();
+    game::answer_question(62, true);
+    std::string all;
+    for (std::string line : written()) {
+      for (size_t at = line.find("\r\n"); at != std::string::npos; at = line.find("\r\n", at)) {
+        line.replace(at, 2, " ");
+      }
+      all += line;
+    }
+    return all;
   }
 };
 
@@ -190,9 +218,57 @@ TEST_F(BoardQuestions, NoMoveYet) {
   EXPECT_EQ(written(), (std::vector<std::string>{"Nenhum lance ainda."}));
 }
 
+// Shift+F4 on the program clock: time spent before a move is the mover's;
+// taking a move back gives the time since the last move to the side that was
+// thinking (nothing is turned back, nothing goes to the other side); a
+// restored game starts the clocks again, since a saved game holds no time
+// per side.
+TEST_F(GameClock, UndoKeepsEachSidesTimeAndRestoreStartsAgain) {
+  const std::string saved = (folder() / "clock.svx").string();
+  ASSERT_EQ(game::save_game_file(saved), game::file_result::ok);
+  struct clock_step {
+    const char* action;  // a move played, "undo" (menu U), "restore" (menu R of
+                         // the game saved at the start) or "" for none
+    int wait_ms;         // then this much program time passes
+    const char* said;    // then what Shift+F4 says ("": not asked)
+  };
+  const clock_step steps[] = {
+      {"", 10000, ""},
+      {"e2e4", 20000, ""},
+      {"undo", 5000,
+       "Brancas usaram 0 minutos e 15 segundos. Pretas usaram 0 minutos e 20 segundos. Brancas "
+       "jogam"},
+      {"d2d4", 61000,
+       "Brancas usaram 0 minutos e 15 segundos. Pretas usaram 1 minutos e 21 segundos. Pretas "
+       "jogam"},
+      {"restore", 3000,
+       "Brancas usaram 0 minutos e 3 segundos. Pretas usaram 0 minutos e 0 segundos. Brancas "
+       "jogam"},
+  };
+  game::clock_restart();
+  for (const clock_step& step : steps) {
+    const std::string action = step.action;
+    if (action == "undo") {
+      game::menu_command('U');
+    } else if (action == "restore") {
+      type(saved + "\r");
+      game::menu_command('R');
+    } else if (!action.empty()) {
+      ASSERT_TRUE(engine_test::play(action));
+      game::clock_note_move();
+    }
+    clock_sleep_ms(step.wait_ms);
+    if (*step.said != '\0') {
+      EXPECT_EQ(clock_said(), step.said) << action;
+    }
+  }
+  EXPECT_EQ(engine::state().game_ply, 0);
+}
+
 TEST(PromptKeys, EveryDescriptionIsInTheCatalogue) {
   for (const game::prompt_key& k : game::prompt_keys) {
-    EXPECT_NE(game::message_text(k.description), k.description) << k.name;
+    if (k.help == nullptr) continue;
+    EXPECT_NE(game::message_text(k.help), k.help) << (k.key.key ? k.key.key : "typed text");
   }
 }
 

@@ -14,6 +14,7 @@
 
 #include "console/keyboard.h"
 #include "console/screen.h"
+#include "game/board_questions.h"
 #include "game/turn_loop.h"
 #include "platform/audio.h"
 #include "platform/clock.h"
@@ -21,6 +22,7 @@
 #include "platform/config.h"
 #include "tests/game/speech_recorder.h"
 #include "tests/support/engine_test_util.h"
+#include "tests/support/headless_console.h"
 
 namespace game_test {
 
@@ -33,13 +35,9 @@ class game_console : public ::testing::Test {
   void SetUp() override {
     console_shutdown();
     set_console_exit_hook(&throwing_exit);
-    console_options options;
-    options.display = display_choice::headless;
-    console_use_backend(create_display(options));
-    clock_set_virtual(true);
-    ensure_console();
-    audio_start(audio_backend::null);
+    start_headless_console();
     engine_test::start_engine();
+    game::clock_restart();
     record_speech();
     game::set_game_running(true);
   }
@@ -61,6 +59,8 @@ class game_console : public ::testing::Test {
     ::setenv("XDG_CONFIG_HOME", (folder_ / "cfg").c_str(), 1);
     config_set_start_folder(folder_.string());
   }
+  // The scratch start folder of use_family_file (empty before).
+  const std::filesystem::path& folder() const { return folder_; }
   // The texts written through the catalogue (line ends dropped).
   static std::vector<std::string> written() {
     std::vector<std::string> out;

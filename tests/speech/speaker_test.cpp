@@ -189,6 +189,21 @@ TEST_F(SpeechTest, EmptySoundFolderLooksInTheCurrentFolder) {
   EXPECT_EQ(message_sound_folder(), sounds);
 }
 
+// The folders of one start do not outlive it: a test (or a caller) that
+// speaks without starting speech finds its sounds in the current folder, not
+// in the folder of an earlier start that may be gone.
+TEST_F(SpeechTest, EndingSpeechForgetsTheSoundFoldersOfItsStart) {
+  ASSERT_EQ(message_sound_folder(), sounds);
+  ASSERT_TRUE(sound_exists("XDTESTE"));
+  speech_end();
+  EXPECT_EQ(message_sound_folder(), "");
+  EXPECT_EQ(message_sound_path("XDTESTE"), "XDTESTE.wav");
+  EXPECT_EQ(message_sound_path("_zero"), "_zero.wav");
+  EXPECT_FALSE(sound_exists("XDTESTE"));
+  speech_start(3, sounds);
+  EXPECT_TRUE(sound_exists("XDTESTE"));
+}
+
 TEST_F(SpeechTest, TelephoneTonesWithoutSpeedUp) {
   wave_flags().speed_up = true;
   const int64_t start = clock_ms();

@@ -1,5 +1,6 @@
 // Helpers shared by the engine and notation tests: engine start-up as the
-// game does it, FEN set-up, playing moves by text, and state snapshots.
+// game does it (engine/start.h), FEN set-up, playing moves by text, and
+// state snapshots.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -12,10 +13,12 @@
 #include "engine/book.h"
 #include "engine/notation.h"
 #include "engine/search.h"
+#include "engine/start.h"
 #include "engine/state.h"
-#include "tests/support/engine_start.h"
 
 namespace engine_test {
+
+using engine::start_engine;
 
 inline void setup(const std::string& fen) {
   start_engine();
@@ -26,12 +29,7 @@ inline void setup(const std::string& fen) {
 // Plays a move given as text like the front end does (search_ply back to 0,
 // candidate list regenerated); false if it is not a legal move.
 inline bool play(const std::string& text) {
-  const int index = engine::find_move_by_text(text);
-  engine::engine_state& e = engine::state();
-  if (index < 0 || !engine::play_move(e.move_stack[index].move)) return false;
-  e.search_ply = 0;
-  engine::generate_moves();
-  return true;
+  return engine::play_move_text(text);
 }
 
 inline void play_all(const std::vector<std::string>& moves) {

@@ -23,6 +23,7 @@
 #include "platform/keyscript.h"
 #include "speech/speaker.h"
 #include "tests/support/console_fixture.h"
+#include "tests/support/headless_console.h"
 #include "tests/support/in_order.h"
 
 class ChooserTest : public ::testing::Test {
@@ -40,12 +41,7 @@ class ChooserTest : public ::testing::Test {
     console_shutdown();
     set_console_exit_hook(&throwing_exit);
     config.write_ini("");
-    console_options options;
-    options.display = display_choice::headless;
-    console_use_backend(create_display(options));
-    clock_set_virtual(true);
-    ensure_console();
-    audio_start(audio_backend::null);
+    start_headless_console();
     ASSERT_TRUE(speech_log_open((dir_ / "speech.log").string()));
   }
   void TearDown() override {

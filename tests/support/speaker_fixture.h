@@ -24,6 +24,7 @@
 #include "speech/speaker.h"
 #include "speech/wave_player.h"
 #include "tests/support/console_fixture.h"
+#include "tests/support/headless_console.h"
 #include "tests/support/speech_fixtures.h"
 
 namespace speech_test {
@@ -75,13 +76,8 @@ class WaveTest : public ::testing::Test {
     console_shutdown();
     set_console_exit_hook(&throwing_exit);
     config.write_ini("");
-    console_options options;
-    options.display = display_choice::headless;
-    console_use_backend(create_display(options));
-    clock_set_virtual(true);
-    ensure_console();
     audio_set_clock(nullptr);
-    audio_start(audio_backend::capture);
+    start_headless_console(audio_backend::capture);
     audio_capture_clear();
     wave_flags() = wave_playback_flags{};
     wave_set_open_hook(nullptr);
