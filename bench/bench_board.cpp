@@ -3,31 +3,22 @@
 // from come from the configuration files).
 #include <benchmark/benchmark.h>
 
-#include "console/screen.h"
+#include "engine/start.h"
 #include "game/board_view.h"
-#include "platform/audio.h"
-#include "platform/clock.h"
-#include "platform/cmdline.h"
-#include "platform/display.h"
-#include "tests/support/engine_start.h"
+#include "tests/support/headless_console.h"
 
 namespace {
 
-void start_headless_console() {
+void start_once() {
   static bool started = false;
   if (started) return;
   started = true;
-  console_options options;
-  options.display = display_choice::headless;
-  console_use_backend(create_display(options));
-  clock_set_virtual(true);
-  ensure_console();
-  audio_start(audio_backend::null);
-  engine_test::start_engine();
+  start_headless_console();
+  engine::start_engine();
 }
 
 void BM_ShowBoard(benchmark::State& state) {
-  start_headless_console();
+  start_once();
   for (auto _ : state) game::show_board();
 }
 BENCHMARK(BM_ShowBoard)->Unit(benchmark::kMicrosecond);
