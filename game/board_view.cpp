@@ -42,29 +42,40 @@ bool flipped_view() {
   return board_from_blacks_side() && engine::state().computer_side == engine::white;
 }
 
-// The screen column and row (1-based) of a square's cell.
-int cell_column(int square) {
-  const int c = engine::column_of(square);
-  return 3 * (flipped_view() ? 7 - c : c) + 54;
+// How the board is drawn: read from the settings once per drawing, not per
+// cell (each read goes through the configuration files).
+struct board_look {
+  board_colours colours;  // the colour codes of squares, pieces and cursor
+  bool flipped;           // drawn from Black's side
+};
+
+board_look current_look() {
+  return {board_colour_settings(), flipped_view()};
 }
-int cell_row(int square) {
+
+// The screen column and row (1-based) of a square's cell.
+int cell_column(int square, bool flipped) {
+  const int c = engine::column_of(square);
+  return 3 * (flipped ? 7 - c : c) + 54;
+}
+int cell_row(int square, bool flipped) {
   const int r = engine::row_of(square);
-  return (flipped_view() ? 7 - r : r) + 3;
+  return (flipped ? 7 - r : r) + 3;
 }
 
 // Draws the 3-character cell of a square where it stands on screen: the
 // piece's letter (upper case White, lower case Black) or "." on the
 // square's colour; the board cursor's cell (cursor true) whole in the
 // cursor's colours.
-void draw_cell(int square, bool with_cursor) {
+void draw_cell(const board_look& look, int square, bool with_cursor) {
   const engine::engine_state& st = engine::state();
-  const board_colours colours = board_colour_settings();
+  const board_colours& colours = look.colours;
   const int colour = st.board_colour[square];
   const int piece = st.board_piece[square];
   const bool light = (engine::row_of(square) + engine::column_of(square)) % 2 == 0;
   const int square_back =
       with_cursor ? colours.cursor_back : (light ? colours.light_square : colours.dark_square);
-  set_cursor(cell_column(square), cell_row(square));
+  set_cursor(cell_column(square, look.flipped), cell_row(square, look.flipped));
   set_back_colour(square_back);
   write(" ");
   if ((colour == engine::white || colour == engine::black) && piece >= 0 && piece < 6) {
@@ -86,9 +97,9 @@ void draw_cell(int square, bool with_cursor) {
   set_back_colour(0);
 }
 
-void go_to_cursor_cell() {
+void go_to_cursor_cell(bool flipped) {
   const int square = cursor().row * 8 + cursor().column;
-  set_cursor(cell_column(square) + 1, cell_row(square));
+  set_cursor(cell_column(square, flipped) + 1, cell_row(square, flipped));
 }
 
 }  // namespace
@@ -104,13 +115,14 @@ int board_cursor_row() {
 void show_board() {
   const int column = cursor_column();
   const int row = cursor_row();
-  const bool flipped = flipped_view();
+  const board_look look = current_look();
+  const bool flipped = look.flipped;
   set_text_window(1, 1, 80, 25);
   for (int line = 0; line < 8; ++line) {
     set_cursor(50, line + 3);
     write(" " + std::to_string(flipped ? line + 1 : 8 - line) + "  ");
     for (int cell = 0; cell < 8; ++cell)
-      draw_cell(flipped ? 63 - (line * 8 + cell) : line * 8 + cell, false);
+      draw_cell(look, flipped ? 63 - (line * 8 + cell) : line * 8 + cell, false);
   }
   set_cursor(50, 12);
   write(flipped ? "     h  g  f  e  d  c  b  a" : "     a  b  c  d  e  f  g  h");
@@ -159,9 +171,10 @@ bool pick_move_on_board(std::string& text) {
   const int dialogue_row = cursor_row();
   set_text_window(1, 1, 80, 25);
   board_cursor& c = cursor();
-  const int step = flipped_view() ? -1 : 1;  // arrows follow the board as drawn
-  draw_cell(c.row * 8 + c.column, true);
-  go_to_cursor_cell();
+  const board_look look = current_look();
+  const int step = look.flipped ? -1 : 1;  // arrows follow the board as drawn
+  draw_cell(look, c.row * 8 + c.column, true);
+  go_to_cursor_cell(look.flipped);
   caret_on();
   say_square(c.column, c.row);
   int origin = -1;
@@ -170,7 +183,7 @@ bool pick_move_on_board(std::string& text) {
   for (;;) {
     key = wait_key();
     caret_off();
-    draw_cell(c.row * 8 + c.column, false);
+    draw_cell(look, c.row * 8 + c.column, false);
     if (key == 0) {
       switch (wait_key()) {
         case 72:
@@ -195,8 +208,8 @@ bool pick_move_on_board(std::string& text) {
       c.row = std::clamp(c.row, 0, 7);
     }
     const int square = c.row * 8 + c.column;
-    draw_cell(square, true);
-    go_to_cursor_cell();
+    draw_cell(look, square, true);
+    go_to_cursor_cell(look.flipped);
     caret_on();
     if (key == 8) {
       origin = -1;
@@ -212,7 +225,7 @@ bool pick_move_on_board(std::string& text) {
     caret_off();
     if (key == 27 || destination >= 0) break;
   }
-  draw_cell(c.row * 8 + c.column, false);
+  draw_cell(look, c.row * 8 + c.column, false);
   buzz();
   set_dialogue_window(dialogue_column, dialogue_row);
   if (key == 27) {

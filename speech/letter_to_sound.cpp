@@ -640,15 +640,8 @@ std::string phrase_to_phonemes(const std::string& phrase) {
 
 std::string chess_notation_as_letter_names(const std::string& text) {
   // Letter names a..h (Windows-1252): á bê cê dê é éfe gê agá.
-  static const char* const kNames[8] = {"\xE1",
-                                        "b\xEA",
-                                        "c\xEA",
-                                        "d\xEA",
-                                        "\xE9",
-                                        "\xE9"
-                                        "fe",
-                                        "g\xEA",
-                                        "ag\xE1"};
+  static const char* const kNames[8] = {"\xE1", "b\xEA",        "c\xEA", "d\xEA",
+                                        "\xE9", "\xE9\x66\x65", "g\xEA", "ag\xE1"};
   std::string out;
   size_t pos = 0;
   while (pos < text.size()) {

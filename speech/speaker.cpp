@@ -359,11 +359,8 @@ bool engine_wanted(int& type) {
 // Starts the engine of the type with the SERVFALA settings.
 bool start_engine(int type) {
   speech_state& s = st();
-  const int voice = leading_integer(read_family_setting("SERVFALA", "VOZ"));
-  int rate = leading_integer(read_family_setting("SERVFALA", "VELOCIDADE"));
-  const int pitch = leading_integer(read_family_setting("SERVFALA", "TOM"));
-  if (type != 4 && rate > 10) rate = 0;
-  s.engine_active = engine_start(voice, rate, pitch, type);
+  const engine_settings e = engine_settings_for(type);
+  s.engine_active = engine_start(e.voice, e.rate, e.pitch, type);
   s.engine_type = type;
   return s.engine_active;
 }
@@ -736,6 +733,16 @@ bool engine_active() {
 
 int speech_engine_type() {
   return st().engine_type;
+}
+
+engine_settings engine_settings_for(int type) {
+  engine_settings e;
+  e.voice = leading_integer(read_family_setting("SERVFALA", "VOZ"));
+  e.rate = leading_integer(read_family_setting("SERVFALA", "VELOCIDADE"));
+  e.pitch = std::clamp(leading_integer(read_family_setting("SERVFALA", "TOM")), -10, 10);
+  if (type != engine_espeak_voice && e.rate > 10) e.rate = 0;
+  e.rate = std::clamp(e.rate, -10, 20);
+  return e;
 }
 
 int voice_engine_type(const std::string& word) {

@@ -130,6 +130,17 @@ void set_echo_typed(bool on);
 bool engine_active();
 // The engine type ("TIPOSAPI") last used to start an engine (4 at first).
 int speech_engine_type();
+// What start_engine hands to engine_start from section SERVFALA.
+struct engine_settings {
+  int voice;  // "VOZ": the voice number, 1-based (0: the engine's default)
+  int rate;   // "VELOCIDADE", -10 ... 10 (espeak-ng, type 4: -10 ... 20)
+  int pitch;  // "TOM", -10 ... 10
+};
+// The SERVFALA settings for an engine of the type. A rate beyond 10 is 0
+// unless the type is 4 (whose rate goes up to 20); a rate below -10 is -10;
+// a pitch beyond either end is that end, so no setting can stretch speech
+// without bound or overflow the bridges' arithmetic.
+engine_settings engine_settings_for(int type);
 // The engine type a --voice word names: 0 for "builtin", 3 "portugues",
 // 4 "espeak", 5 "speechd"; -1 for any other word.
 int voice_engine_type(const std::string& word);

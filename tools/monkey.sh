@@ -7,7 +7,9 @@
 # Enter, editing and function keys, the menu; every Esc is followed by "n",
 # the answer that keeps the game going at "Confirma fim?". A screen dump every
 # 1000 keys tells how far a game got; a game that ends before its keys do
-# (mate, a draw) is followed by a new one with the keys left. Fails on any
+# (mate, a draw) is followed by a new one with the keys left, and no game is
+# given more than 20,000 keys (a sanitized game types about 3,000 keys a
+# minute on a loaded machine, well inside the time limit). Fails on any
 # sanitizer report, on an exit code other than 0 (the game ended) or 255 (the
 # keys ran out), or on a run that takes more than 30 minutes.
 set -euo pipefail
@@ -41,7 +43,8 @@ while [ "$keys_left" -gt 0 ]; do
   games=$((games + 1))
   rm -rf "$work/game" && mkdir -p "$work/game/cfg"
   # The random keys, 50 to a line (line ends are ignored by key scripts).
-  awk -v n="$keys_left" -v seed="$((seed + games))" 'BEGIN {
+  game_keys=$((keys_left < 20000 ? keys_left : 20000))
+  awk -v n="$game_keys" -v seed="$((seed + games))" 'BEGIN {
     srand(seed)
     ns = split("<Enter> <Backspace> <Tab> <Space> <Up> <Down> <Left> <Right> <Home> <End> " \
                "<PgUp> <PgDn> <Insert> <Delete> <F1> <F2> <F3> <F4> <F5> <F6> <F7> <F8> " \
@@ -87,7 +90,7 @@ while [ "$keys_left" -gt 0 ]; do
     exit 1
   fi
   if [ "$code" -eq 255 ]; then
-    used=$keys_left
+    used=$game_keys
   else
     used=$(((dumps > 1 ? dumps - 1 : 1) * 1000))
     [ "$used" -gt "$keys_left" ] && used=$keys_left

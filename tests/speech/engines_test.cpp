@@ -68,6 +68,24 @@ class EngineTest : public SpeechTest {
   }
 };
 
+TEST_F(EngineTest, ThePortugueseVoiceAtTheEndsOfRateAndPitchSpeaksBriefly) {
+  if (!mbrola_installed()) GTEST_SKIP() << "mbrola or its br4 voice is not installed";
+  const char* ends[][2] = {{"-2000000000", "2000000000"}, {"2000000000", "-2000000000"}};
+  for (const auto& end : ends) {
+    restart("SAPI=S\n[SERVFALA]\nTIPOSAPI=3\nVELOCIDADE=" + std::string(end[0]) +
+            "\nTOM=" + end[1] + "\n[BELUNTTS]\nDIR=" + TORVELIN_BUILD_DATA_ROOT + "/tts/\n");
+    ASSERT_TRUE(engine_active()) << end[0];
+    audio_capture_clear();
+    speak_text("Bom dia.");
+    wait_speech();
+    size_t bytes = 0;
+    EXPECT_GT(captured_rms(16000, &bytes), 100.0) << end[0];
+    // Slowest rate: "Bom dia." lasts well under five seconds at 16 kHz.
+    EXPECT_GT(bytes, 0u) << end[0];
+    EXPECT_LT(bytes, 5u * 16000u * 2u) << end[0];
+  }
+}
+
 TEST_F(EngineTest, ThePortugueseVoiceSpeaksTheWholeTextAt16kHz) {
   if (!mbrola_installed()) GTEST_SKIP() << "mbrola or its br4 voice is not installed";
   restart(engine_config(3));
