@@ -109,18 +109,17 @@ void end_open_unit() {
 }
 
 // Lays the faded rest of the open unit under the start of the unit about to
-// be appended; false (and nothing changed) when that unit is too short or
-// would start a new block.
-bool cross_fade_open_unit(std::vector<uint8_t>& next) {
+// be appended and closes it; leaves it open (to fade out when the next unit
+// is appended) when that unit is too short or would start a new block.
+void cross_fade_open_unit(std::vector<uint8_t>& next) {
   const std::vector<uint8_t>& rest = g_synth.open_unit_rest;
   if (g_synth.open_unit_at == 0 || next.size() < rest.size() ||
       g_synth.write_pos + next.size() >= kBufferSize) {
-    return false;
+    return;
   }
   audio_cross_fade_u8(next.data(), rest.data(), rest.size());
   g_synth.open_unit_at = 0;
   g_synth.open_unit_rest.clear();
-  return true;
 }
 
 void flush_output() {
