@@ -101,14 +101,35 @@ audio_backend audio_active_backend() {
   return state.backend;
 }
 
+namespace {
+
+// The gain of step k (0-based) of a half-cosine fade-out over span steps.
+double fade_out_gain(std::size_t k, std::size_t span) {
+  return 0.5 + 0.5 * std::cos(M_PI * static_cast<double>(k + 1) / static_cast<double>(span + 1));
+}
+
+}  // namespace
+
 void audio_fade_out_u8(std::uint8_t* samples, std::size_t n, std::size_t span) {
   span = std::min(n, span);
   for (std::size_t k = 0; k < span; ++k) {
     const std::size_t i = n - span + k;
-    const double gain =
-        0.5 + 0.5 * std::cos(M_PI * static_cast<double>(k + 1) / static_cast<double>(span + 1));
-    const double v = (static_cast<double>(samples[i]) - 128.0) * gain;
+    const double v = (static_cast<double>(samples[i]) - 128.0) * fade_out_gain(k, span);
     samples[i] = static_cast<std::uint8_t>(std::lround(128.0 + v));
+  }
+}
+
+void audio_cross_fade_u8(std::uint8_t* next, const std::uint8_t* rest, std::size_t n) {
+  for (std::size_t k = 0; k < n; ++k) {
+    const int a = next[k] - 128, b = rest[k] - 128;
+    const double v = a + b * fade_out_gain(k, n);
+    long step = std::lround(v);
+    if (step == 0 && (a != 0 || b != 0)) {
+      // Not silent: the smallest step, on the side of the sum (or, where the
+      // two cancel exactly, of the sound that goes on).
+      step = v > 0 || (v == 0 && (a > 0 || (a == 0 && b > 0))) ? 1 : -1;
+    }
+    next[k] = static_cast<std::uint8_t>(std::clamp(128L + step, 0L, 255L));
   }
 }
 

@@ -122,6 +122,13 @@ bool audio_format_valid(const audio_format& format);
 // it is still voiced then ends without a click.
 void audio_fade_out_u8(std::uint8_t* samples, std::size_t n, std::size_t span);
 
+// Lays n unsigned 8-bit samples `rest` (the sound a cut left out), fading
+// out along the same half cosine over n, under the start of `next`: the two
+// sounds cross-fade. Each sum is rounded to the nearest step and clamped; a
+// sum that is not silent is kept at least one step from the silence level, so
+// two quiet sounds joined never round to a stretch of exact silence.
+void audio_cross_fade_u8(std::uint8_t* next, const std::uint8_t* rest, std::size_t n);
+
 // A canonical 44-byte RIFF/WAVE header for data_bytes of PCM in the format.
 void audio_wave_header(const audio_format& format, std::uint32_t data_bytes,
                        std::uint8_t header[44]);

@@ -17,7 +17,7 @@ constexpr size_t kHeaderSize = 44;
 constexpr size_t kRecordSize = 15;
 constexpr size_t kMaxToken = 40;
 constexpr size_t kMaxName = 12;
-constexpr size_t kFadeSamples = 44;  // fade at the end of a shortened unit (4 ms)
+constexpr size_t kFadeSamples = 44;  // fade or cross-fade at the end of a shortened unit (4 ms)
 
 // One record of the unit index.
 struct unit_record {
@@ -37,6 +37,8 @@ struct synth_state {
   int gap = 100;                        // silence samples after a word
   std::vector<uint8_t> output_buffer;   // header + up to 63956 samples
   size_t write_pos = kHeaderSize;       // next free byte of output_buffer
+  size_t open_unit_at = 0;              // where a shortened unit that still sounds starts; 0: none
+  std::vector<uint8_t> open_unit_rest;  // its next kFadeSamples samples (silence past its end)
   int stress_level = 1;                 // 1 before, 2 at, 0 after the stressed vowel
   bool cut_short = false;               // a key ended the speech
   uint32_t noise_seed = 12345;          // state of the noise generator
@@ -89,7 +91,39 @@ uint32_t get32(const uint8_t* p) {
   return p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<uint32_t>(p[3]) << 24);
 }
 
+// A unit shortened by the cut or a length factor stops mid-waveform. When a
+// unit of the same word follows at once, the samples the cut left out fade
+// out under that unit's start (a cross-fade that keeps every length); when
+// anything else follows (a gap, a pause, a sound, the end of the block or of
+// the phrase) the sound really stops there, and the unit's own end fades to
+// the silence level. Either way nothing clicks, and the join puts no silence
+// into the word that the units do not hold.
+void end_open_unit() {
+  if (g_synth.open_unit_at == 0) return;
+  const size_t from = std::max(g_synth.open_unit_at, kHeaderSize);
+  if (g_synth.write_pos > from + 1) {
+    audio_fade_out_u8(g_synth.output_buffer.data() + from, g_synth.write_pos - from, kFadeSamples);
+  }
+  g_synth.open_unit_at = 0;
+  g_synth.open_unit_rest.clear();
+}
+
+// Lays the faded rest of the open unit under the start of the unit about to
+// be appended and closes it; leaves it open (to fade out when the next unit
+// is appended) when that unit is too short or would start a new block.
+void cross_fade_open_unit(std::vector<uint8_t>& next) {
+  const std::vector<uint8_t>& rest = g_synth.open_unit_rest;
+  if (g_synth.open_unit_at == 0 || next.size() < rest.size() ||
+      g_synth.write_pos + next.size() >= kBufferSize) {
+    return;
+  }
+  audio_cross_fade_u8(next.data(), rest.data(), rest.size());
+  g_synth.open_unit_at = 0;
+  g_synth.open_unit_rest.clear();
+}
+
 void flush_output() {
+  end_open_unit();
   if (g_synth.write_pos > kHeaderSize) {
     g_synth.output_buffer.resize(kBufferSize);
     make_wave_header(g_synth.output_buffer.data(),
@@ -109,6 +143,7 @@ void make_room(size_t k) {
 }
 
 void append_bytes(const uint8_t* data, size_t n) {
+  end_open_unit();
   make_room(n);
   if (g_synth.output_buffer.size() < kBufferSize) g_synth.output_buffer.resize(kBufferSize);
   n = std::min(n, kBufferSize - g_synth.write_pos);
@@ -165,11 +200,18 @@ bool append_unit(const std::string& name, int level, double factor) {
       std::fseek(g_synth.data_file, static_cast<long>(rec->offset), SEEK_SET) == 0) {
     got = std::fread(samples.data(), 1, n, g_synth.data_file);
   }
-  // A unit shortened by the cut or a length factor stops mid-waveform: its
-  // end fades out, so neither the end of a phrase nor the next unit clicks,
-  // and no silence the unit does not hold is put into a word.
-  if (got > 1 && got < rec->length) audio_fade_out_u8(samples.data(), got, kFadeSamples);
+  samples.resize(got);
+  cross_fade_open_unit(samples);
   if (got > 0) append_bytes(samples.data(), got);
+  if (got > 1 && got < rec->length) {
+    // Shortened: its end stays open until what follows is known.
+    g_synth.open_unit_at = g_synth.write_pos - std::min(got, g_synth.write_pos - kHeaderSize);
+    g_synth.open_unit_rest.assign(kFadeSamples, 128);
+    const size_t rest = std::min<size_t>(kFadeSamples, rec->length - got);
+    if (std::fread(g_synth.open_unit_rest.data(), 1, rest, g_synth.data_file) != rest) {
+      g_synth.open_unit_rest.assign(kFadeSamples, 128);
+    }
+  }
   ++g_synth.stats.units;
   return true;
 }
@@ -475,6 +517,7 @@ void synth_speak(const std::string& phonemes) {
   g_synth.stats = synth_stats{};
   if (g_synth.output_buffer.size() < kBufferSize) g_synth.output_buffer.assign(kBufferSize, 128);
   g_synth.write_pos = kHeaderSize;
+  g_synth.open_unit_at = 0;
   g_synth.stress_level = 1;
   g_synth.cut_short = g_synth.key_pending && g_synth.key_pending();
   size_t pos = 0;
@@ -486,6 +529,7 @@ void synth_speak(const std::string& phonemes) {
   }
   if (g_synth.cut_short) {
     g_synth.write_pos = kHeaderSize;
+    g_synth.open_unit_at = 0;
   } else {
     flush_output();
   }

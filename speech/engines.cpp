@@ -5,6 +5,7 @@
 #include "speech/engine_espeak.h"
 #include "speech/engine_portuguese.h"
 #include "speech/engine_speechd.h"
+#include "speech/letter_to_sound.h"
 
 namespace {
 
@@ -58,6 +59,10 @@ void engine_end() {
 
 bool engine_speak(const std::string& text) {
   return bridge_of(st().type).speak(text);
+}
+
+std::string engine_text(int type, const std::string& text) {
+  return type == engine_portuguese_voice ? text : chess_notation_as_letter_names(text);
 }
 
 bool engine_busy(bool) {

@@ -23,6 +23,13 @@ bool engine_start(int voice, int rate, int pitch, int type);
 void engine_end();
 // Hands a text to the bridge; false when the engine failed on it.
 bool engine_speak(const std::string& text);
+// The text as the bridge of the type is to be given it. espeak-ng and
+// speech-dispatcher read the "e" of a square as the word "e" ("i") and a move
+// such as "e7e5" as words: for them squares, moves and promotion letters
+// become letter names and digits ("Peão é 2 é 4"), as the built-in voice says
+// them (chess_notation_as_letter_names). The Portuguese voice reads them so
+// itself and gets the text as it is.
+std::string engine_text(int type, const std::string& text);
 // Pumps the console's messages, then asks the bridge whether it still speaks.
 bool engine_busy(bool strict);
 // Stops the bridge's speech at once.

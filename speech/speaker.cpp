@@ -520,9 +520,10 @@ void speak_text(const std::string& text) {
   if (s.engine_active) {
     wait_speech();
     if (!key_available()) {
-      log_sound("engine " + text);
+      const std::string said = engine_text(engine_type(), text);
+      log_sound("engine " + said);
       s.engine_speech_pending = true;
-      if (!s.engine_forced && !engine_speak(text)) {
+      if (!s.engine_forced && !engine_speak(said)) {
         drop_failed_engine();
         speak_text_builtin(text);
       }

@@ -21,6 +21,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -56,6 +57,7 @@ struct options {
 struct unit_spec {
   std::string name;                   // unit name, e.g. $KACIRC
   std::vector<std::string> phones;    // br4 phonemes of the carrier
+  std::vector<int> durations;         // ms of each phoneme, 0 for the usual
   size_t keep_from = 0, keep_to = 0;  // kept phonemes [from, to)
 };
 
@@ -190,14 +192,28 @@ void trim(pcm& p) {
   const size_t margin = static_cast<size_t>(p.rate / 100);  // 10 ms
   a = a > margin ? a - margin : 0;
   b = std::min(p.s.size(), b + margin);
+  // The margin never reaches into the source's own digital silence (the
+  // zeros a synthesizer writes before the first sound): played right after
+  // speech, a sound would start with a drop-out.
+  while (a < b && p.s[a] == 0) ++a;
+  while (b > a && p.s[b - 1] == 0) --b;
   p.s = std::vector<float>(p.s.begin() + a, p.s.begin() + b);
 }
 
+// Converts to unsigned 8 bits, each sample to the nearest step, except that
+// a sound too quiet for one step keeps its sign as one step up or down. Plain
+// rounding turns the quiet edges of consonants, a voiced closure and the decay
+// of a vowel (a few 16-bit steps of the source) into runs of exact digital
+// silence inside the words the units are joined in; here a sample is the
+// silence level only where the source is silent (below half a 16-bit step).
 std::vector<uint8_t> to_u8(const std::vector<float>& s, float gain) {
+  constexpr float kSourceSilence = 0.5f / 32768;
   std::vector<uint8_t> out(s.size());
   for (size_t i = 0; i < s.size(); ++i) {
-    const float v = std::clamp(s[i] * gain, -1.0f, 1.0f);
-    out[i] = static_cast<uint8_t>(std::lround(128 + v * 127));
+    const float v = std::clamp(s[i] * gain, -1.0f, 1.0f) * 127;
+    long step = std::lround(v);
+    if (step == 0 && std::abs(s[i]) >= kSourceSilence) step = v > 0 ? 1 : -1;
+    out[i] = static_cast<uint8_t>(128 + step);
   }
   return out;
 }
@@ -295,7 +311,12 @@ bool parse_units(const std::string& path, std::vector<unit_spec>& units) {
         inside = true;
         u.keep_from = u.phones.size();
       }
-      if (!tok.empty()) u.phones.push_back(tok);
+      if (!tok.empty()) {
+        // "n:20": a phoneme held for a given time, in milliseconds.
+        const size_t colon = tok.find(':');
+        u.durations.push_back(colon == std::string::npos ? 0 : std::atoi(tok.c_str() + colon + 1));
+        u.phones.push_back(tok.substr(0, colon));
+      }
       if (close && inside) {
         u.keep_to = u.phones.size();
         inside = false;
@@ -382,8 +403,11 @@ bool make_unit(const unit_spec& u, voice_kind voice, const std::string& tmp, siz
     const std::string pho = tmp + "/u" + std::to_string(index) + ".pho";
     std::ofstream f(pho);
     double start_ms = 0, end_ms = 0, total_ms = 0;
+    auto duration = [&u](size_t i) {
+      return u.durations[i] > 0 ? u.durations[i] : duration_ms(u.phones[i]);
+    };
     for (size_t i = 0; i < u.phones.size(); ++i) {
-      const int d = duration_ms(u.phones[i]);
+      const int d = duration(i);
       if (i == u.keep_from) start_ms = total_ms;
       total_ms += d;
       if (i + 1 == u.keep_to) end_ms = total_ms;
@@ -399,8 +423,8 @@ bool make_unit(const unit_spec& u, voice_kind voice, const std::string& tmp, siz
     const double scale = p.s.size() / (total_ms * p.rate / 1000.0);
     std::vector<size_t> bounds{0};
     double at_ms = 0;
-    for (const auto& ph : u.phones) {
-      at_ms += duration_ms(ph);
+    for (size_t i = 0; i < u.phones.size(); ++i) {
+      at_ms += duration(i);
       bounds.push_back(static_cast<size_t>(at_ms * p.rate / 1000.0 * scale));
     }
     apply_phone_gains(p.s, u.phones, bounds, p.rate);

@@ -1,22 +1,26 @@
 #!/usr/bin/env bash
 # Measures the built-in voice on 80 fixed texts (30 game phrases, 50 common
 # words) said through the speech services at a speed step, as the player hears
-# them: `torvelin-tool speak --speed N --audio-capture`. Reports
+# them: `torvelin-tool speak --voice builtin --speed N --audio-capture`. Reports
 #   - clicks at phrase ends: a sound that stops (a run of 1 ms or more of exact
-#     silence, or the end of the file) while its last millisecond still swings
+#     silence, or its last sample that is not silent) while its last millisecond still swings
 #     beyond a tenth of full scale; counted per text (its last sound) and in all;
 #   - drop-outs: runs of exact digital silence of 1 ms or more that are shorter
 #     than the gap the synthesizer lays between words at that step, inside
 #     speech; and those of them that cut into sound (loud on both sides), as
 #     against the quiet edges of weak consonants that 8-bit samples round to
 #     silence.
+# A data root given third (e.g. another build's share/torvelin) measures that
+# build's voice data with this build's program.
 #
-# usage: tools/voice_quality.sh [BUILD_DIR] [STEP]   (defaults: build-dev 3)
+# usage: tools/voice_quality.sh [BUILD_DIR] [STEP] [DATA_ROOT]   (defaults: build-dev 3)
 # needs: python3.
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:-$here/build-dev}
 step=${2:-3}
+data=()
+[ -n "${3:-}" ] && data=(--data "$3")
 tool=$build/torvelin-tool
 work=$build/voice-quality
 [ -x "$tool" ] || { echo "no $tool: build torvelin-tool first" >&2; exit 2; }
@@ -42,7 +46,7 @@ texts=(
 printf '%s\n' "${texts[@]}" >"$work/texts.txt"
 i=0
 for t in "${texts[@]}"; do
-  "$tool" speak --speed "$step" --audio-capture "$work/$i.wav" "$t" >/dev/null 2>&1
+  "$tool" speak "${data[@]}" --voice builtin --speed "$step" --audio-capture "$work/$i.wav" "$t" >/dev/null 2>&1
   i=$((i + 1))
 done
 
@@ -74,12 +78,13 @@ for i in range(count):
     def loud_before(at):
         seg = x[max(0, at - ms):at]
         return bool(seg) and max(abs(v) for v in seg) >= 13
-    stops = [a for a, b in runs if b - a >= ms and a > 0] + ([n] if n and x[-1] != 0 else [])
+    # the last sound of the text stops after its last sample that is not
+    # silent (a run of silence shorter than 1 ms may follow it)
+    end = max((k + 1 for k in range(n) if x[k] != 0), default=0)
+    stops = [a for a, b in runs if b - a >= ms and 0 < a < end] + ([end] if end else [])
     clicks = [a for a in stops if loud_before(a)]
     all_clicks += len(clicks)
-    # the last sound of the text: the last stop
-    last = max(stops) if stops else None
-    if last is not None and last in clicks:
+    if end and end in clicks:
         end_clicks += 1
     inside = [(a, b) for a, b in runs if ms <= b - a < gap and a > 0 and b < n]
     dropouts += len(inside)

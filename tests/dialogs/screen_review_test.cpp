@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "dialogs/line_editor.h"
+#include "platform/text.h"
 #include "speech/speaker.h"
 #include "tests/support/speaker_fixture.h"
 
@@ -101,10 +102,13 @@ struct review_case {
   lines heard;       // the speech log between entering and leaving
 };
 
+// A row as the engine is handed it: the square of "Peao e5" is given as its
+// letter name and digit (espeak-ng would say the conjunction "e").
 std::string engine_row(int row, int from) {
   std::string text;
   for (int c = from; c <= 80; ++c) text += static_cast<char>(char_at(c, row));
-  return "engine " + text;
+  if (text.rfind("Peao e5", 0) == 0) text.replace(0, 7, "Peao \xE9 5");
+  return "engine " + w1252_to_utf8(text);
 }
 
 // FT from row 3, column 40 with an engine: row 3 from column 40, then the

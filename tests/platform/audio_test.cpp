@@ -67,6 +67,44 @@ std::string temp_path(const char* name) {
   return ::testing::TempDir() + "torvelin_audio_" + name + ".wav";
 }
 
+// The rest of a cut sound fades out under the start of the next one: the sum
+// is the next sound plus the faded rest, rounded and clamped, and never the
+// silence level where either sound is not silent.
+TEST(CrossFade, LaysTheFadingRestUnderTheNextSound) {
+  struct Case {
+    const char* what;
+    int next, rest;            // constant levels of the two sounds
+    int first_min, first_max;  // the first sum
+    int last_min, last_max;    // the last sum
+  } cases[] = {
+      {"rest under silence", 128, 168, 167, 168, 129, 129},
+      {"silent rest", 168, 128, 168, 168, 168, 168},
+      {"rests that cancel stay one step on the side of the next sound", 129, 127, 129, 129, 129,
+       129},
+      {"rest below silence", 128, 88, 88, 89, 127, 127},
+      {"clamped", 250, 250, 255, 255, 250, 250},
+  };
+  for (const auto& c : cases) {
+    std::vector<uint8_t> next(44, static_cast<uint8_t>(c.next));
+    const std::vector<uint8_t> rest(44, static_cast<uint8_t>(c.rest));
+    audio_cross_fade_u8(next.data(), rest.data(), next.size());
+    EXPECT_GE(next.front(), c.first_min) << c.what;
+    EXPECT_LE(next.front(), c.first_max) << c.what;
+    EXPECT_GE(next.back(), c.last_min) << c.what;
+    EXPECT_LE(next.back(), c.last_max) << c.what;
+    for (size_t k = 1; k < next.size(); ++k) {
+      EXPECT_LE(std::abs(next[k] - c.next), std::abs(next[k - 1] - c.next))
+          << c.what << ": the rest only fades, at " << k;
+    }
+    EXPECT_EQ(std::count(next.begin(), next.end(), 128), 0) << c.what;
+  }
+  // Half-way through, the rest is at half its level.
+  std::vector<uint8_t> next(44, 128);
+  const std::vector<uint8_t> rest(44, 208);
+  audio_cross_fade_u8(next.data(), rest.data(), next.size());
+  EXPECT_NEAR(next[21] - 128, 40, 3);
+}
+
 TEST_F(AudioTest, CaptureRecordsEveryBlockWithItsFormat) {
   ASSERT_TRUE(audio_start(audio_backend::capture));
   EXPECT_EQ(audio_active_backend(), audio_backend::capture);

@@ -67,13 +67,28 @@ class Synth : public ::testing::Test {
     return all;
   }
 
-  // The runs of equal samples; a unit cut short ends in the 44-sample fade
-  // of its value (audio_fade_out_u8), which is counted as part of its run.
+  // The runs of equal samples. A unit cut short either ends in the 44-sample
+  // fade of its value (audio_fade_out_u8), counted as part of its run, or,
+  // when a unit follows at once, the samples the cut left out (44, or fewer
+  // at the unit's end, then silence) cross-fade under that unit's first 44
+  // samples (audio_cross_fade_u8), counted as part of the following unit's run.
   std::vector<run> runs() const {
     const std::vector<uint8_t> all = samples();
     std::vector<run> out;
     size_t i = 0;
     while (i < all.size()) {
+      const size_t start = i;
+      for (size_t kept = 44; kept > 0 && !out.empty() && i + 44 < all.size(); --kept) {
+        std::vector<uint8_t> rest(44, 128);
+        std::fill(rest.begin(), rest.begin() + static_cast<long>(kept),
+                  static_cast<uint8_t>(out.back().value));
+        std::vector<uint8_t> joined(44, all[i + 44]);
+        audio_cross_fade_u8(joined.data(), rest.data(), joined.size());
+        if (std::equal(joined.begin(), joined.end(), all.begin() + static_cast<long>(i))) {
+          i += 44;
+          break;
+        }
+      }
       const uint8_t v = all[i];
       size_t j = i;
       while (j < all.size() && all[j] == v) ++j;
@@ -88,7 +103,7 @@ class Synth : public ::testing::Test {
           break;
         }
       }
-      out.push_back({v, j - i});
+      out.push_back({v, j - start});
       i = j;
     }
     return out;
@@ -212,6 +227,68 @@ TEST_F(Synth, ShortenedUnitFadesOut) {
   const auto all = samples();
   ASSERT_EQ(all.size(), 2100u + 300u);
   check_fade(std::vector<uint8_t>(all.begin(), all.begin() + 2100), 2100, "factor 0.7");
+}
+
+// A unit cut short and followed at once by a unit of the same word is not
+// faded to silence: the samples the cut left out fade out under the next
+// unit's first 44 samples (a cross-fade that keeps every length), so the
+// join neither clicks nor dips. Where anything else follows, or the next unit
+// is too short to take the fade, the cut unit's own end fades out.
+TEST_F(Synth, ShortenedUnitCrossFadesIntoTheNextUnit) {
+  // Two square waves of different periods, 40 steps around the silence level.
+  auto square = [](size_t period) {
+    std::vector<uint8_t> w(3000);
+    for (size_t i = 0; i < w.size(); ++i) w[i] = i % period < period / 2 ? 168 : 88;
+    return w;
+  };
+  const std::vector<uint8_t> first = square(50), second = square(36);
+  speech_test::write_database(
+      dir.str(), "onda",
+      {{"$PA", first}, {"$AY", second}, {"$A", second}, {"$Y", std::vector<uint8_t>(30, 150)}});
+  write_file(dir.str() + "regras.rgr", "(A)=a\n");
+  write_file(dir.str() + "portug.exc", "");
+  ASSERT_EQ(synth_start({dir.str(), dir.str(), "onda"}), kSynthReady);
+  synth_set_sink([this](const std::vector<uint8_t>& image) { blocks.push_back(image); });
+  struct Case {
+    const char* phonemes;
+    int cut;
+    size_t kept;                // samples of $PA played
+    bool cross_fade;            // the cut-off rest lies under the next unit
+    size_t next_at;             // where the next unit starts
+    std::vector<uint8_t> next;  // its samples as recorded
+  } cases[] = {
+      {"[pay]", 0, 1800, true, 1800, second},       // factor 0.6, then $AY
+      {"[pa a]", 400, 2600, true, 2600, second},    // cut, then the next syllable
+      {"[pa][a]", 400, 2600, false, 2700, second},  // a word gap between them
+      {"[pa y]", 400, 2600, false, 2600, std::vector<uint8_t>(30, 150)},  // too short
+  };
+  for (const auto& c : cases) {
+    synth_set_cut(c.cut, 0, 100);
+    speak(c.phonemes);
+    const std::vector<uint8_t> got = samples();
+    ASSERT_EQ(got.size(), c.next_at + c.next.size()) << c.phonemes << ": lengths as designed";
+    const std::vector<uint8_t> rest(first.begin() + static_cast<long>(c.kept),
+                                    first.begin() + static_cast<long>(c.kept + 44));
+    std::vector<uint8_t> expected(first.begin(), first.begin() + static_cast<long>(c.kept));
+    if (c.cross_fade) {
+      std::vector<uint8_t> joined = c.next;
+      audio_cross_fade_u8(joined.data(), rest.data(), rest.size());
+      expected.insert(expected.end(), joined.begin(), joined.end());
+    } else {
+      audio_fade_out_u8(expected.data(), expected.size(), 44);
+      expected.resize(c.next_at, 128);
+      expected.insert(expected.end(), c.next.begin(), c.next.end());
+    }
+    EXPECT_EQ(got, expected) << c.phonemes;
+    if (c.cross_fade) {
+      EXPECT_EQ(speech_test::longest_silence(got), 0u) << c.phonemes << ": no silence at all";
+      for (size_t at = c.kept - 22; at < c.kept + 44; ++at) {
+        int swing = 0;
+        for (size_t k = at; k < at + 11; ++k) swing = std::max(swing, std::abs(got[k] - 128));
+        EXPECT_GE(swing, 30) << c.phonemes << ": no dip in the millisecond from " << at;
+      }
+    }
+  }
 }
 
 TEST_F(Synth, MissingNasalVowelBecomesClosedVowelAndN) {

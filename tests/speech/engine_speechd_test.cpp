@@ -69,8 +69,10 @@ TEST_F(SpeechDispatcherSpeaker, TheSpeechServicesHandWholeTextsToIt) {
   log_lines();
   speak_text("Cavalo de g1 para f3.");
   speak_text("Sua vez.");
-  EXPECT_EQ(log_lines(),
-            (std::vector<std::string>{"engine Cavalo de g1 para f3.", "engine Sua vez."}));
+  EXPECT_EQ(log_lines(), (std::vector<std::string>{"engine Cavalo de g\xC3\xAA 1 para \xC3\xA9"
+                                                   "fe 3.",
+                                                   "engine Sua vez."}))
+      << "squares are handed over as letter names";
   speech_end();
   EXPECT_FALSE(engine_active());
   write_config("");

@@ -8,12 +8,16 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include "platform/text.h"
 #include "speech/engine_espeak.h"
+#include "tests/support/run_program.h"
 #include "tests/support/speaker_fixture.h"
 #include "tts/mbrola.h"
 
@@ -222,6 +226,70 @@ TEST_F(EngineTest, TextsOfAnyBytesReachEveryVoiceWithoutCrashOrHang) {
     }
     EXPECT_TRUE(engine_active()) << "the voice is still speaking";
   }
+}
+
+// What the real espeak-ng says for a text (UTF-8): its phoneme words, from
+// `espeak-ng -v pt-br -q -x`; empty when it cannot be run.
+std::vector<std::string> espeak_phoneme_words(const std::string& utf8) {
+  const std::string program = "/usr/bin/espeak-ng";
+  if (access(program.c_str(), X_OK) != 0) return {};
+  const std::string out = testing::TempDir() + "torvelin-espeak-x.txt";
+  const std::string err = testing::TempDir() + "torvelin-espeak-x.err";
+  if (test_support::run_program({program, "-v", "pt-br", "-q", "-x", utf8}, out, err) != 0)
+    return {};
+  std::vector<std::string> words;
+  std::istringstream in(test_support::file_contents(out));
+  std::string w;
+  while (in >> w) words.push_back(w);
+  return words;
+}
+
+// espeak-ng and speech-dispatcher are given squares, moves and promotion
+// letters as letter names and digits; the conjunction "e" stays a word, and
+// the Portuguese voice gets the text as it is. Said by the real espeak-ng,
+// the square's "e" is then "é" (E), never the word "e" (i).
+TEST(EngineText, SquaresAndMovesAreLetterNamesForEspeakAndSpeechDispatcher) {
+  struct Case {
+    const char* text;   // as the game writes it (UTF-8 here)
+    const char* given;  // as espeak-ng and speech-dispatcher get it
+    int e_letters;      // squares on the e file: the word "E" in espeak's phonemes
+    int conjunctions;   // the conjunction "e": the word "i"
+  } cases[] = {
+      {"e4", "\xC3\xA9 4", 1, 0},
+      {"e7e5", "\xC3\xA9 7 \xC3\xA9 5", 2, 0},
+      {"Pe\xC3\xA3o e2 e4", "Pe\xC3\xA3o \xC3\xA9 2 \xC3\xA9 4", 2, 0},
+      {"Meu lance: e7e8d", "Meu lance: \xC3\xA9 7 \xC3\xA9 8 d\xC3\xAA", 2, 0},
+      {"Cavalo de g1 para f3.",
+       "Cavalo de g\xC3\xAA 1 para \xC3\xA9"
+       "fe 3.",
+       0, 0},
+      {"Xeque e mate", "Xeque e mate", 0, 1},
+  };
+  const bool espeak = !espeak_phoneme_words("e").empty();
+  for (const auto& c : cases) {
+    const std::string text = utf8_to_w1252(c.text);
+    for (int type : {engine_espeak_voice, engine_speechd_voice, 54}) {
+      EXPECT_EQ(w1252_to_utf8(engine_text(type, text)), c.given) << c.text << ", engine " << type;
+    }
+    EXPECT_EQ(engine_text(engine_portuguese_voice, text), text) << c.text;
+    if (!espeak) continue;
+    const auto words = espeak_phoneme_words(w1252_to_utf8(engine_text(engine_espeak_voice, text)));
+    EXPECT_EQ(std::count(words.begin(), words.end(), "E"), c.e_letters) << c.text;
+    EXPECT_EQ(std::count(words.begin(), words.end(), "i"), c.conjunctions) << c.text;
+  }
+  if (!espeak) GTEST_SKIP() << "espeak-ng is not installed: only the texts were checked";
+}
+
+// Through the speech services, espeak-ng in the process is handed the move
+// as letter names, and the speech log shows what it was given.
+TEST_F(EngineTest, EspeakIsGivenMovesAsLetterNames) {
+  if (!espeak_engine_built()) GTEST_SKIP() << "espeak-ng is not part of this build";
+  restart(engine_config(4));
+  ASSERT_TRUE(engine_active()) << espeak_engine_error();
+  speak_text(utf8_to_w1252("Pe\xC3\xA3o e2 e4"));
+  wait_speech();
+  EXPECT_EQ(log_lines(), std::vector<std::string>{"engine Pe\xC3\xA3o \xC3\xA9 2 \xC3\xA9 4"});
+  EXPECT_GT(captured_rms(22050), 300.0);
 }
 
 }  // namespace

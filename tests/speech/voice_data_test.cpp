@@ -164,4 +164,74 @@ TEST(GeneratedVoice, DatabaseHoldsEveryListedUnitInOrder) {
   synth_end();
 }
 
+// The units and the recorded sounds hold no run of exact silence of 1 ms or
+// more: 8-bit samples kept the quiet edges of consonants and the decay of
+// vowels as the smallest step rather than as flat zero, and br4's missing
+// diphones (an, en, un before y) were not left as a gap in a carrier.
+TEST(GeneratedVoice, UnitsAndSoundsHoldNoDigitalSilence) {
+  if (!std::filesystem::exists(kVoice + "/difones/difbr.IND")) {
+    GTEST_SKIP() << "the voice was not generated in this build (no speech engine installed)";
+  }
+  const std::string ind = speech_test::read_file(kVoice + "/difones/difbr.IND");
+  const std::string dif = speech_test::read_file(kVoice + "/difones/difbr.DIF");
+  size_t units = 0;
+  for (size_t i = 0; i + 15 <= ind.size(); i += 15, ++units) {
+    const std::string name = ind.substr(i + 1, static_cast<uint8_t>(ind[i]));
+    const size_t length =
+        static_cast<uint8_t>(ind[i + 9]) | (static_cast<uint8_t>(ind[i + 10]) << 8);
+    size_t offset = 0;
+    for (int k = 3; k >= 0; --k) offset = (offset << 8) | static_cast<uint8_t>(ind[i + 11 + k]);
+    ASSERT_LE(offset + length, dif.size()) << name;
+    const std::vector<uint8_t> x(dif.begin() + static_cast<long>(offset),
+                                 dif.begin() + static_cast<long>(offset + length));
+    EXPECT_LT(speech_test::longest_silence(x), 11u) << name;
+  }
+  EXPECT_GT(units, 300u);
+  for (const auto& name : sound_names()) {
+    const std::string wave = speech_test::read_file(kVoice + "/letras/" + name + ".wav");
+    ASSERT_GT(wave.size(), 44u) << name;
+    const std::vector<uint8_t> x(wave.begin() + 44, wave.end());
+    EXPECT_LT(speech_test::longest_silence(x), 11u) << name;
+  }
+}
+
+// Words said with the cut settings of every shipped speed step: no join
+// between two units puts a run of exact silence of 1 ms or more into a word
+// (the last 4 ms, where a word cut short fades out at its end, aside).
+TEST(GeneratedVoice, WordsHaveNoDropOutsAtEverySpeed) {
+  if (!std::filesystem::exists(kVoice + "/difones/difbr.IND")) {
+    GTEST_SKIP() << "the voice was not generated in this build (no speech engine installed)";
+  }
+  ASSERT_EQ(synth_start({kVoice + "/letras", kVoice + "/difones", "difbr"}), kSynthReady);
+  std::vector<uint8_t> out;
+  synth_set_sink([&out](const std::vector<uint8_t>& image) {
+    out.insert(out.end(), image.begin() + 44, image.end());
+  });
+  std::vector<std::string> words =
+      speech_test::words_of(kSource + "/tests/speech/fixtures/palavras.txt");
+  for (const char* w : {"Meu", "lance", "Xeque",
+                        "m\xC3\xA3"
+                        "e",
+                        "p\xC3\xA3"
+                        "es",
+                        "tabuleiro", "cavalo", "pe\xC3\xA3o", "Confirma", "muito"}) {
+    words.push_back(speech_test::cp1252(w));
+  }
+  const std::string ini = kSource + "/data/TALVEK.INI";
+  for (int step = 1; step <= 5; ++step) {
+    const std::string d = std::to_string(step);
+    synth_set_cut(std::atoi(profile_read(ini, "SINTETIZADOR", "CORTEFON" + d).c_str()),
+                  std::atoi(profile_read(ini, "SINTETIZADOR", "SOBRAFON" + d).c_str()),
+                  std::atoi(profile_read(ini, "SINTETIZADOR", "INTERPAL" + d).c_str()));
+    for (const auto& word : words) {
+      out.clear();
+      synth_speak(phrase_to_phonemes(word));
+      EXPECT_LT(speech_test::longest_silence_inside(out, 44), 11u)
+          << word << " at step " << step << ": " << phrase_to_phonemes(word);
+    }
+  }
+  synth_set_sink(nullptr);
+  synth_end();
+}
+
 }  // namespace

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
@@ -97,6 +98,32 @@ inline std::string wave_bytes(const std::vector<uint8_t>& samples) {
                   "data" + le32(static_cast<uint32_t>(samples.size()));
   w.append(samples.begin(), samples.end());
   return w;
+}
+
+// The longest run of exact silence (the 8-bit level 128) in samples
+// [from, to). A drop-out inside speech shows as such a run of 11 samples
+// (1 ms at 11025 Hz) or more.
+inline size_t longest_silence(const std::vector<uint8_t>& x, size_t from = 0,
+                              size_t to = SIZE_MAX) {
+  to = std::min(to, x.size());
+  size_t longest = 0, run = 0;
+  for (size_t i = from; i < to; ++i) {
+    run = x[i] == 128 ? run + 1 : 0;
+    longest = std::max(longest, run);
+  }
+  return longest;
+}
+
+// The same between the first and the last sample that is not silent: the
+// silence inside a sound, leaving out the silence around it and the last
+// `fade` samples (where the sound stops on purpose, fading to silence).
+inline size_t longest_silence_inside(const std::vector<uint8_t>& x, size_t fade = 0) {
+  const auto sounding = [](uint8_t v) { return v != 128; };
+  const auto first = std::find_if(x.begin(), x.end(), sounding);
+  if (first == x.end()) return 0;
+  const auto last = std::find_if(x.rbegin(), x.rend(), sounding).base();
+  const size_t end = static_cast<size_t>(last - x.begin());
+  return longest_silence(x, static_cast<size_t>(first - x.begin()), end > fade ? end - fade : 0);
 }
 
 // Unit names listed in data/units.txt.
