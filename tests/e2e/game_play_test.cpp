@@ -97,7 +97,8 @@ std::vector<script_case> cases() {
         "phrase Dama\nphrase Branca\nchar 100\nchar 49\n",
         "phrase Pe\xC3\xA3o\nphrase Branco\nchar 100\nchar 50\nphrase Pe\xC3\xA3o\nphrase "
         "Branco\nchar 101\nchar 50\n"
-        "char 101\nchar 51\nchar 101\nchar 52\nbuzz\nphrase \xC3\xA9\nnumber 2\nphrase \xC3\xA9\nnumber 4\n"},
+        "char 101\nchar 51\nchar 101\nchar 52\nbuzz\nphrase \xC3\xA9\nnumber 2\nphrase "
+        "\xC3\xA9\nnumber 4\n"},
        {}},
       {"BoardCursorEdgeAndEsc",
        "",
@@ -189,7 +190,8 @@ std::vector<script_case> cases() {
        "<F8><Ctrl+F8><Delete>",
        255,
        {"Quadrivel - QUERNAL - v1.0\n", "Brancas jogam>"},
-       {"sound _horas.wav\n", "phrase Brancas\nphrase jogam\n", "sound _de.wav\n"},
+       // "_hora" at 0 and 1 o'clock, "_horas" at the other hours.
+       {"sound _hora", "phrase Brancas\nphrase jogam\n", "sound _de.wav\n"},
        {"Aperte F9"}},
       // No book line: the computer searches (at depth 2 to be quick).
       {"ComputerSearches",
