@@ -50,7 +50,7 @@ struct speech_state {
   bool voice_chosen = false;          // voice_word was set by set_voice_override
   std::string voice_word;             // "builtin", "portugues", "espeak", "speechd" or ""
   bool engine_failure_told = false;   // an engine that failed while speaking was reported
-  bool engine_end_action = false;     // end_engine_at_exit is registered with the console
+  bool engine_end_action = false;     // end_engine_in_use is registered with the console
   bool engine_forced = false;         // force_engine_active: the path without an engine
 };
 
@@ -331,9 +331,11 @@ void close_log_at_end() {
   speech_log_close();
 }
 
-// A program that ends without speech_end (a quit request, a key script run
-// out) still ends its engine, so no synthesizer process outlives it.
-void end_engine_at_exit() {
+// Silences and ends the engine in use, if any; the built-in voice speaks
+// from then on. Also run at program end: a program that ends without
+// speech_end (a quit request, a key script run out) still ends its engine,
+// so no synthesizer process outlives it.
+void end_engine_in_use() {
   speech_state& s = st();
   if (!s.engine_active) return;
   engine_stop();
@@ -380,9 +382,7 @@ void drop_failed_engine() {
     tell_stderr(engine_name(s.engine_type) + " stopped working; the built-in voice speaks");
     s.engine_failure_told = true;
   }
-  engine_stop();
-  engine_end();
-  s.engine_active = false;
+  end_engine_in_use();
 }
 
 }  // namespace
@@ -470,7 +470,7 @@ void speech_start(int speed, const std::string& sound_folder) {
   s.engine_active = false;
   s.engine_forced = false;
   if (!s.engine_end_action) {
-    add_console_end_action(end_engine_at_exit);
+    add_console_end_action(end_engine_in_use);
     s.engine_end_action = true;
   }
   int type = 4;

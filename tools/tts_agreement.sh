@@ -86,17 +86,21 @@ if len(ours) != len(words):
 lenient = lambda s: ['e' if p == 'ee' else 'o' if p == 'oo' else p for p in s]
 exact = sum(a == b for a, b in zip(ours, refs))
 soft = sum(lenient(a) == lenient(b) for a, b in zip(ours, refs))
-kinds, examples = collections.Counter(), {}
-for w, a, b in zip(words, ours, refs):
-    a, b = lenient(a), lenient(b)
-    if a == b:
-        continue
-    for op, i1, i2, j1, j2 in difflib.SequenceMatcher(None, a, b, autojunk=False).get_opcodes():
-        if op == 'equal':
+# The kinds of disagreement ("ours -> reference") of the pairs that differ,
+# counted, with the words they were found in.
+def disagreements(pairs):
+    kinds, examples = collections.Counter(), {}
+    for w, a, b in pairs:
+        if a == b:
             continue
-        k = f"{' '.join(a[i1:i2]) or '-'} -> {' '.join(b[j1:j2]) or '-'}"
-        kinds[k] += 1
-        examples.setdefault(k, []).append(w)
+        for op, i1, i2, j1, j2 in difflib.SequenceMatcher(None, a, b, autojunk=False).get_opcodes():
+            if op == 'equal':
+                continue
+            k = f"{' '.join(a[i1:i2]) or '-'} -> {' '.join(b[j1:j2]) or '-'}"
+            kinds[k] += 1
+            examples.setdefault(k, []).append(w)
+    return kinds, examples
+kinds, examples = disagreements((w, lenient(a), lenient(b)) for w, a, b in zip(words, ours, refs))
 # A reference that needs a diphone the br4 voice lacks cannot be spoken as
 # written (MBROLA puts silence there), so it is counted apart as well.
 dfn = set()
@@ -141,17 +145,7 @@ print(f"all words, reference codas read as br4 can say them, strict (e/ee, o/oo 
 print("all words:")
 print(f"exact agreement:   {exact} ({100.0 * exact / n:.1f} %)")
 print(f"lenient agreement: {soft} ({100.0 * soft / n:.1f} %)  (e/ee and o/oo not told apart)")
-skinds, sexamples = collections.Counter(), {}
-for w, a, b in zip(words, ours, refs):
-    b = coda(b)
-    if a == b:
-        continue
-    for op, i1, i2, j1, j2 in difflib.SequenceMatcher(None, a, b, autojunk=False).get_opcodes():
-        if op == 'equal':
-            continue
-        k = f"{' '.join(a[i1:i2]) or '-'} -> {' '.join(b[j1:j2]) or '-'}"
-        skinds[k] += 1
-        sexamples.setdefault(k, []).append(w)
+skinds, sexamples = disagreements((w, a, coda(b)) for w, a, b in zip(words, ours, refs))
 print("main strict disagreements, codas read as br4 says them (ours -> reference):")
 for k, c in skinds.most_common(15):
     print(f"  {k:24s} {c:5d}  {' '.join(sexamples[k][:6])}")

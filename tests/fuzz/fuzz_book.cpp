@@ -4,12 +4,13 @@
 
 #include "engine/board.h"
 #include "engine/book.h"
+#include "engine/start.h"
 #include "engine/state.h"
 #include "tests/fuzz/fuzz_target.h"
 #include "tests/fuzz/target_support.h"
 
 FUZZ_TARGET(book) {
-  fuzz::start_engine();
+  engine::start_engine();
   const std::string path = fuzz::scratch_file("book.txt", data, size);
   if (!engine::open_book(path.c_str())) return;
   for (int ply = 0; ply < 6; ++ply) {

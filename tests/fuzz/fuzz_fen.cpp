@@ -3,11 +3,12 @@
 #include <string>
 
 #include "engine/board.h"
+#include "engine/start.h"
 #include "tests/fuzz/fuzz_target.h"
 #include "tests/fuzz/target_support.h"
 
 FUZZ_TARGET(fen) {
-  fuzz::start_engine();
+  engine::start_engine();
   std::string error;
   if (!engine::set_position_from_fen(fuzz::text_of(data, size), &error)) {
     fuzz::require(!error.empty(), "a refused FEN gives no reason");

@@ -5,6 +5,7 @@
 
 #include "engine/board.h"
 #include "engine/notation.h"
+#include "engine/start.h"
 #include "engine/state.h"
 #include "tests/fuzz/fuzz_target.h"
 #include "tests/fuzz/target_support.h"
@@ -17,7 +18,7 @@ FUZZ_TARGET(move_text) {
   };
   const std::string text = fuzz::text_of(data, size);
   for (const char* fen : positions) {
-    fuzz::start_engine();
+    engine::start_engine();
     std::string error;
     fuzz::require(engine::set_position_from_fen(fen, &error), "a fixed position is refused");
     const int index = engine::find_move_by_text(text);

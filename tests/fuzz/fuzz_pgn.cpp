@@ -5,11 +5,12 @@
 
 #include "engine/board.h"
 #include "engine/pgn.h"
+#include "engine/start.h"
 #include "tests/fuzz/fuzz_target.h"
 #include "tests/fuzz/target_support.h"
 
 FUZZ_TARGET(pgn) {
-  fuzz::start_engine();
+  engine::start_engine();
   engine::pgn_file file;
   std::string error;
   if (!engine::pgn_read(fuzz::text_of(data, size), &file, &error)) {
@@ -18,7 +19,7 @@ FUZZ_TARGET(pgn) {
   }
   for (const engine::pgn_game& game : file.games) {
     if (!game.error.empty()) continue;
-    fuzz::start_engine();
+    engine::start_engine();
     const std::string before = engine::position_fen();
     engine::pgn_stop stop;
     if (!engine::pgn_replay(game, &stop)) {

@@ -4,12 +4,13 @@
 #include <vector>
 
 #include "engine/board.h"
+#include "engine/start.h"
 #include "engine/state.h"
 #include "tests/fuzz/fuzz_target.h"
 #include "tests/fuzz/target_support.h"
 
 FUZZ_TARGET(saved_game) {
-  fuzz::start_engine();
+  engine::start_engine();
   std::string error;
   if (!engine::load_state_image(data, size, &error)) {
     fuzz::require(!error.empty(), "a refused saved game gives no reason");

@@ -10,7 +10,6 @@
 #include <fstream>
 
 #include "console/screen.h"
-#include "engine/start.h"
 #include "platform/audio.h"
 #include "platform/clock.h"
 #include "platform/cmdline.h"
@@ -70,10 +69,6 @@ std::string scratch_file(const std::string& name, const uint8_t* data, size_t si
 
 std::string data_root_folder() {
   return TORVELIN_BUILD_DATA_ROOT;
-}
-
-void start_engine() {
-  engine::start_engine();
 }
 
 void start_console() {

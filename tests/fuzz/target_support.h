@@ -21,9 +21,6 @@ const std::string& scratch_folder();
 // The build's data root (the voice data, the front end's files).
 std::string data_root_folder();
 
-// The engine at the initial position, as the game starts it.
-void start_engine();
-
 // A headless console on the virtual clock with the silent sound output and
 // a configuration of its own in the scratch folder (started once).
 void start_console();
