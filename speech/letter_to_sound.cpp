@@ -1,42 +1,83 @@
 // letter_to_sound: letter-to-sound rules of the built-in synthesizer (see letter_to_sound.h).
 #include "speech/letter_to_sound.h"
 
-#include <algorithm>
-#include <cstdio>
-#include <cstring>
-#include <string_view>
-#include <vector>
+#include <array>
 
 #include "tts/chess_notation.h"
+#include "tts/exceptions.h"
+#include "tts/portuguese_words.h"
+#include "tts/rules_file.h"
 
 namespace {
 
-constexpr int kChainCount = 64;           // one chain per character code 32..95
-constexpr size_t kMaxExceptions = 15000;  // capacity of the exception table
-constexpr size_t kMaxWord = 255;          // longest word
-constexpr size_t kMaxLine = 255;          // longest exception line
+constexpr size_t kMaxWord = 255;
 
-// One rule line: left(match)right=output.
-struct builtin_rule {
-  std::string left;    // left context, up to 5 characters, read right to left
-  std::string match;   // characters consumed, up to 5
-  std::string right;   // right context, up to 5
-  std::string output;  // synthesizer text, up to 11
+// How the codes 128..255 are spelled in the letters and accent marks the
+// rules read ("\xE9", é, is "e'"): the Windows-1252 letters from 192 up (shown
+// beside each row), and below that the letters and marks at their codes of
+// the old DOS code page; a code of no row has none.
+struct spelling_row {
+  const char* codes;     // the codes spelled alike
+  const char* spelling;  // their spelling
+};
+constexpr spelling_row kSpellings[] = {
+    {"\x80\x87\xC7\xE7", "ss"},  // Ç ç
+    {"\x81\x9A", "u\""},
+    {"\x82\x90\xC9\xE9", "e'"},          // É é
+    {"\x83\xC2\xE2", "a^"},              // Â â
+    {"\x84\x8E\xC3\xC4\xE3\xE4", "a~"},  // Ã Ä ã ä
+    {"\x85\xC0\xE0", "a`"},              // À à
+    {"\x86\x8F\xA0\xC1\xE1", "a'"},      // Á á
+    {"\x88\xCA\xEA", "e^"},              // Ê ê
+    {"\x89\xCB\xEB", "e\""},             // Ë ë
+    {"\x8A\xC8\xE8", "e`"},              // È è
+    {"\x8B\xCF\xEF", "i\""},             // Ï ï
+    {"\x8C\xCE\xEE", "i^"},              // Î î
+    {"\x8D\xCC\xEC", "i`"},              // Ì ì
+    {"\x91\xC6\xE6", "ae"},              // Æ æ
+    {"\x92", "-"},
+    {"\x93\xD4\xF4", "o^"},          // Ô ô
+    {"\x94\x99\xD5\xF5", "o~"},      // Õ õ
+    {"\x95\xD2\xD6\xF2\xF6", "o`"},  // Ò Ö ò ö
+    {"\x96\xDB\xFB", "u^"},          // Û û
+    {"\x97\xD9\xF9", "u`"},          // Ù ù
+    {"\x98", "y-"},
+    {"\xA1\xCD\xED", "i'"},      // Í í
+    {"\xA2\xD3\xF3", "o'"},      // Ó ó
+    {"\xA3\xDA\xFA", "u'"},      // Ú ú
+    {"\xA4\xA5\xD1\xF1", "nh"},  // Ñ ñ
+    {"\xA7", "\xA7"},
+    {"\xA8\xBF", "?"},
+    {"\xAB", "\xAA"},
+    {"\xAD", "!"},
+    {"\xAE\xAF", "\""},
+    {"\xBB", "\xBA"},
+    {"\xC5\xE5", "a"},  // Å å
+    {"\xD7\xF7", "x"},  // × ÷
+    {"\xD8\xF8", "0"},  // Ø ø
+    {"\xDC\xFC", "u"},  // Ü ü
 };
 
-// One exception entry (palavra_alias).
-struct palavra_alias {
-  std::string word;         // the word as next_word delivers it
-  std::string replacement;  // what replaces it
+// The module's state: the rules and the exceptions of the built-in voice.
+struct builtin_state {
+  tts::rule_table rules;            // rules by first match character, file order
+  tts::exception_table exceptions;  // sorted by word, words in small letters
 };
 
-// The module's state: rule chains and the sorted exception table.
-struct inter_state {
-  std::vector<builtin_rule> chains[kChainCount];  // rules by first match character, file order
-  std::vector<palavra_alias> exceptions;          // sorted by word, byte-wise
-};
+builtin_state g_builtin;
 
-inter_state g_inter;
+// The spelling of a code 128..255, or nullptr when it has none.
+const char* spelling_of(unsigned char c) {
+  static const std::array<const char*, 128> table = [] {
+    std::array<const char*, 128> t{};
+    for (const spelling_row& row : kSpellings) {
+      for (const char* code = row.codes; *code != '\0'; ++code)
+        t[static_cast<unsigned char>(*code) - 128] = row.spelling;
+    }
+    return t;
+  }();
+  return c >= 128 ? table[c - 128] : nullptr;
+}
 
 bool is_vowel(unsigned char c) {
   switch (c) {
@@ -78,194 +119,6 @@ unsigned char upper(unsigned char c) {
 }
 unsigned char lower(unsigned char c) {
   return (c >= 'A' && c <= 'Z') ? static_cast<unsigned char>(c + 32) : c;
-}
-
-// Transliteration of codes 128..255; nullptr means none (the code-1 word).
-const char* transliteration(unsigned char c) {
-  switch (c) {
-    case 128:
-    case 135:
-    case 199:
-    case 231:
-      return "\xE7";  // ç, turned into "ss" by the caller
-    case 129:
-    case 154:
-      return "u\"";
-    case 130:
-    case 144:
-    case 201:
-    case 233:
-      return "e'";
-    case 131:
-    case 194:
-    case 226:
-      return "a^";
-    case 132:
-    case 142:
-    case 195:
-    case 196:
-    case 227:
-    case 228:
-      return "a~";
-    case 133:
-    case 192:
-    case 224:
-      return "a`";
-    case 134:
-    case 143:
-    case 160:
-    case 193:
-    case 225:
-      return "a'";
-    case 136:
-    case 202:
-    case 234:
-      return "e^";
-    case 137:
-    case 203:
-    case 235:
-      return "e\"";
-    case 138:
-    case 200:
-    case 232:
-      return "e`";
-    case 139:
-    case 207:
-    case 239:
-      return "i\"";
-    case 140:
-    case 206:
-    case 238:
-      return "i^";
-    case 141:
-    case 204:
-    case 236:
-      return "i`";
-    case 145:
-    case 198:
-    case 230:
-      return "ae";
-    case 146:
-      return "-";
-    case 147:
-    case 212:
-    case 244:
-      return "o^";
-    case 148:
-    case 153:
-    case 213:
-    case 245:
-      return "o~";
-    case 149:
-    case 210:
-    case 214:
-    case 242:
-    case 246:
-      return "o`";
-    case 150:
-    case 219:
-    case 251:
-      return "u^";
-    case 151:
-    case 217:
-    case 249:
-      return "u`";
-    case 152:
-      return "y-";
-    case 161:
-    case 205:
-    case 237:
-      return "i'";
-    case 162:
-    case 211:
-    case 243:
-      return "o'";
-    case 163:
-    case 218:
-    case 250:
-      return "u'";
-    case 164:
-    case 165:
-    case 209:
-    case 241:
-      return "nh";
-    case 167:
-      return "\xA7";
-    case 168:
-    case 191:
-      return "?";
-    case 171:
-      return "\xAA";
-    case 173:
-      return "!";
-    case 174:
-    case 175:
-      return "\"";
-    case 187:
-      return "\xBA";
-    case 197:
-    case 229:
-      return "a";
-    case 215:
-    case 247:
-      return "x";
-    case 216:
-    case 248:
-      return "0";
-    case 220:
-    case 252:
-      return "u";
-    default:
-      return nullptr;
-  }
-}
-
-// Cuts text to at most n characters.
-std::string cut(std::string_view text, size_t n) {
-  return std::string(text.substr(0, n));
-}
-
-// Reads a text file line by line, without line ends.
-bool read_lines(const std::string& file_name, std::vector<std::string>& lines) {
-  FILE* f = std::fopen(file_name.c_str(), "rb");
-  if (!f) return false;
-  std::string line;
-  int c;
-  while ((c = std::fgetc(f)) != EOF) {
-    if (c == '\n') {
-      if (!line.empty() && line.back() == '\r') line.pop_back();
-      lines.push_back(line);
-      line.clear();
-    } else {
-      line.push_back(static_cast<char>(c));
-    }
-  }
-  if (!line.empty()) {
-    if (line.back() == '\r') line.pop_back();
-    lines.push_back(line);
-  }
-  std::fclose(f);
-  return true;
-}
-
-// Parses one rule line; false when the line is not a rule.
-bool parse_rule(const std::string& line, builtin_rule& rule) {
-  size_t open = line.find('(');
-  if (open == std::string::npos) return false;
-  size_t close = line.find(')', open + 1);
-  if (close == std::string::npos) close = line.size();
-  size_t eq = close < line.size() ? line.find('=', close + 1) : std::string::npos;
-  if (eq == std::string::npos) eq = line.size();
-  size_t bar = eq < line.size() ? line.find('|', eq + 1) : std::string::npos;
-  if (bar == std::string::npos) bar = line.size();
-  std::string_view v(line);
-  rule.left = cut(v.substr(0, open), 5);
-  rule.match = cut(v.substr(open + 1, close - open - 1), 5);
-  rule.right = close < line.size() ? cut(v.substr(close + 1, eq - close - 1), 5) : "";
-  rule.output = eq < line.size() ? cut(v.substr(eq + 1, bar - eq - 1), 11) : "";
-  if (rule.match.empty()) return false;
-  unsigned char first = static_cast<unsigned char>(rule.match[0]);
-  return first >= 32 && first <= 95;
 }
 
 // Character of the word at 1-based position i, or 0 outside it.
@@ -372,58 +225,24 @@ bool right_fits(const std::string& w, long r, const std::string& right) {
 }  // namespace
 
 bool builtin_rules_load(const std::string& file_name) {
-  for (auto& chain : g_inter.chains) chain.clear();
-  g_inter.exceptions.clear();
-  std::vector<std::string> lines;
-  if (!read_lines(file_name, lines)) return false;
-  for (const auto& line : lines) {
-    builtin_rule rule;
-    if (!parse_rule(line, rule)) continue;
-    g_inter.chains[static_cast<unsigned char>(rule.match[0]) - 32].push_back(std::move(rule));
-  }
-  return true;
+  g_builtin.exceptions.entries.clear();
+  return tts::rule_table_load(file_name, tts::builtin_rule_format, g_builtin.rules);
 }
 
 bool builtin_exceptions_load(const std::string& file_name) {
-  g_inter.exceptions.clear();
-  std::vector<std::string> lines;
-  if (!read_lines(file_name, lines)) return false;
-  for (auto line : lines) {
-    if (g_inter.exceptions.size() >= kMaxExceptions) break;
-    if (line.size() > kMaxLine) line.resize(kMaxLine);
-    if (line.empty()) continue;
-    palavra_alias entry;
-    size_t eq = line.find('=');
-    if (eq == std::string::npos) {
-      entry.word = line + "|";
-    } else {
-      entry.word = line.substr(0, eq);
-      size_t bar = line.find('|', eq + 1);
-      entry.replacement =
-          line.substr(eq + 1, bar == std::string::npos ? std::string::npos : bar - eq - 1);
-    }
-    g_inter.exceptions.push_back(std::move(entry));
-  }
-  std::sort(g_inter.exceptions.begin(), g_inter.exceptions.end(),
-            [](const palavra_alias& a, const palavra_alias& b) { return a.word < b.word; });
-  return true;
+  return tts::exception_table_load(file_name, tts::exception_case::small, g_builtin.exceptions);
 }
 
 void builtin_rules_free() {
-  for (auto& chain : g_inter.chains) {
-    chain.clear();
-    chain.shrink_to_fit();
-  }
+  tts::rule_table_free(g_builtin.rules);
 }
 
 int builtin_rule_count() {
-  size_t n = 0;
-  for (const auto& chain : g_inter.chains) n += chain.size();
-  return static_cast<int>(n);
+  return tts::rule_table_size(g_builtin.rules);
 }
 
 int builtin_exception_count() {
-  return static_cast<int>(g_inter.exceptions.size());
+  return static_cast<int>(g_builtin.exceptions.entries.size());
 }
 
 std::string prepare_text(const std::string& text) {
@@ -447,12 +266,7 @@ std::string prepare_text(const std::string& text) {
     if (k < 32) {
       piece.clear();
     } else if (k >= 128) {
-      const char* tr = transliteration(k);
-      if (tr != nullptr && std::strcmp(tr, "\xE7") == 0) {
-        piece = "ss";
-      } else if (tr != nullptr) {
-        piece.assign(tr);
-      }
+      if (const char* spelling = spelling_of(k)) piece.assign(spelling);
     } else {
       piece.assign(1, static_cast<char>(c));
     }
@@ -488,22 +302,7 @@ bool next_word(const std::string& text, size_t& pos, builtin_word& word) {
 }
 
 void apply_builtin_exception(builtin_word& word) {
-  const auto& table = g_inter.exceptions;
-  std::string w = word.text;
-  std::string suffix;
-  while (!w.empty()) {
-    auto it = std::lower_bound(
-        table.begin(), table.end(), w,
-        [](const palavra_alias& e, const std::string& key) { return e.word < key; });
-    if (it != table.end() && it->word == w) {
-      word.text = it->replacement + suffix;
-      return;
-    }
-    const char last = w.back();
-    if (last != 's' && last != 'm') break;
-    suffix.insert(suffix.begin(), last);
-    w.pop_back();
-  }
+  tts::apply_exception(g_builtin.exceptions, word.text);
 }
 
 void mark_stress(builtin_word& word) {
@@ -598,15 +397,13 @@ std::string apply_builtin_rules(const builtin_word& word) {
     std::string unit = " /_";
     unit.push_back(static_cast<char>(k));
     long advance = 1;
-    if (k >= 32 && k <= 95) {
-      for (const auto& rule : g_inter.chains[k - 32]) {
-        if (!match_fits(w, p, rule.match)) continue;
-        if (!left_fits(w, p, rule.left)) continue;
-        if (!right_fits(w, p + static_cast<long>(rule.match.size()), rule.right)) continue;
-        unit = rule.output;
-        advance = static_cast<long>(rule.match.size());
-        break;
-      }
+    for (const auto& rule : tts::rule_chain(g_builtin.rules, static_cast<char>(k))) {
+      if (!match_fits(w, p, rule.match)) continue;
+      if (!left_fits(w, p, rule.left)) continue;
+      if (!right_fits(w, p + static_cast<long>(rule.match.size()), rule.right)) continue;
+      unit = rule.output;
+      advance = static_cast<long>(rule.match.size());
+      break;
     }
     const unsigned char c = at(w, p);
     if (c == 'A' || c == 'E' || c == 'I' || c == 'O' || c == 'U') {
@@ -639,9 +436,6 @@ std::string phrase_to_phonemes(const std::string& phrase) {
 }
 
 std::string chess_notation_as_letter_names(const std::string& text) {
-  // Letter names a..h (Windows-1252): á bê cê dê é éfe gê agá.
-  static const char* const kNames[8] = {"\xE1", "b\xEA",        "c\xEA", "d\xEA",
-                                        "\xE9", "\xE9\x66\x65", "g\xEA", "ag\xE1"};
   std::string out;
   size_t pos = 0;
   while (pos < text.size()) {
@@ -654,12 +448,7 @@ std::string chess_notation_as_letter_names(const std::string& text) {
     for (size_t i = 0; i < parts.size(); ++i) {
       if (i > 0) out += ' ';
       const char c = parts[i];
-      if (c >= 'a' && c <= 'h')
-        out += kNames[c - 'a'];
-      else if (c >= '1' && c <= '8')
-        out += c;
-      else
-        out += c == 't' ? "t\xEA" : c == 'q' ? "qu\xEA" : c == 'r' ? "\xE9rre" : "\xEAne";
+      out += c >= '1' && c <= '8' ? std::string(1, c) : tts::letter_name(c);
     }
     pos += length;
   }

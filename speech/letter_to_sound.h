@@ -2,7 +2,9 @@
 // Portuguese text (Windows-1252) into the synthesizer's phoneme string: word
 // groups "[unit/unit/...]" produced by a context-sensitive rules file and a
 // word exception list, with the stressed vowel of each word in capitals and
-// unpronounceable words spelled letter by letter.
+// unpronounceable words spelled letter by letter. The rules and exception
+// files are read by the text-to-speech parsers (tts/rules_file,
+// tts/exceptions) in the built-in voice's format.
 #pragma once
 
 #include <string>

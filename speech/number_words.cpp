@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "speech/diphone_synth.h"
+#include "tts/portuguese_words.h"
 
 namespace {
 
@@ -14,47 +15,6 @@ struct lenum_state {
 };
 
 lenum_state g_lenum;
-
-const char* const kUnits[10] = {"zero",  "um",   "dois", "tres", "quatro",
-                                "cinco", "seis", "sete", "oito", "nove"};
-const char* const kTeens[10] = {"dez",    "onze",      "doze",      "treze",   "quatorze",
-                                "quinze", "dezesseis", "dezessete", "dezoito", "dezenove"};
-const char* const kTens[10] = {"",          "",         "vinte",   "trinta",  "quarenta",
-                               "cinquenta", "sessenta", "setenta", "oitenta", "noventa"};
-const char* const kHundreds[10] = {
-    "",           "cento",      "duzentos",   "trezentos",  "quatrocentos",
-    "quinhentos", "seiscentos", "setecentos", "oitocentos", "novecentos"};
-// Scale words of groups 1..5 (trillions to units), singular and plural.
-const char* const kScaleOne[5] = {"trilh\xE3o ", "bilh\xE3o ", "milh\xE3o ", "mil ", ""};
-const char* const kScaleMany[5] = {
-    "trilh\xF5"
-    "es ",
-    "bilh\xF5"
-    "es ",
-    "milh\xF5"
-    "es ",
-    "mil ", ""};
-
-// Words of one group of three digits.
-std::string group_words(const std::string& g) {
-  if (g == "000") return "";
-  if (g == "100") return "cem";
-  const int h = g[0] - '0', t = g[1] - '0', u = g[2] - '0';
-  std::string out;
-  if (h != 0) {
-    out += kHundreds[h];
-    if (t == 0 && u == 0) return out;
-    out += " e ";
-  }
-  if (t == 1) return out + kTeens[u];
-  if (t != 0) {
-    out += kTens[t];
-    if (u == 0) return out;
-    out += " e ";
-  }
-  if (u != 0) out += kUnits[u];
-  return out;
-}
 
 std::vector<uint8_t> image_of(const std::vector<uint8_t>& samples) {
   std::vector<uint8_t> image(44 + samples.size());
@@ -71,29 +31,7 @@ void number_set_player(number_player player) {
 
 std::string number_words(int32_t n) {
   if (n <= 0) return "zero";
-  std::string digits = std::string(14, '0') + std::to_string(n);
-  digits = digits.substr(digits.size() - 15);
-  std::string parts[5];
-  int last = -1;
-  for (int i = 0; i < 5; ++i) {
-    const std::string g = digits.substr(3 * i, 3);
-    parts[i] = group_words(g);
-    if (g != "000" && kScaleOne[i][0] != '\0') {
-      parts[i] += " ";
-      parts[i] += g == "001" ? kScaleOne[i] : kScaleMany[i];
-    }
-    if (!parts[i].empty()) last = i;
-  }
-  std::string result;
-  bool earlier = false;
-  for (int i = 0; i < 5; ++i) {
-    if (parts[i].empty()) continue;
-    if (i == last && earlier) result += "e ";
-    result += parts[i];
-    earlier = true;
-  }
-  if (result.rfind("um mil", 0) == 0 && result.rfind("um milh", 0) != 0) result.erase(0, 3);
-  return result;
+  return tts::cardinal_words(static_cast<uint64_t>(n), tts::number_spelling::sound_names);
 }
 
 std::vector<std::string> number_sound_names(const std::string& words, bool feminine) {

@@ -5,6 +5,7 @@
 #include <ctime>
 
 #include "speech/number_words.h"
+#include "tts/portuguese_words.h"
 
 namespace {
 
@@ -16,12 +17,6 @@ struct hora_state {
 };
 
 hora_state g_hora;
-
-const char* const kWeekdays[7] = {"Domingo", "Segunda", "Terca", "Quarta",
-                                  "Quinta",  "Sexta",   "Sabado"};
-const char* const kMonths[12] = {"Janeiro",  "Fevereiro", "Marco",    "Abril",
-                                 "Maio",     "Junho",     "Julho",    "Agosto",
-                                 "Setembro", "Outubro",   "Novembro", "Dezembro"};
 
 spoken_step number(int n, bool feminine) {
   return {spoken_step::kind::number, number_words(n), feminine, n};
@@ -86,11 +81,11 @@ std::vector<spoken_step> hours_minutes_steps(int hours, int minutes) {
 std::vector<spoken_step> day_month_year_steps(int day, int month, int year) {
   std::vector<spoken_step> steps;
   const int wd = weekday_of(day, month, year);
-  if (wd >= 0) steps.push_back(sound(std::string("_") + kWeekdays[wd]));
+  if (wd >= 0) steps.push_back(sound("_" + tts::weekday_name(wd)));
   steps.push_back(day == 1 ? sound("_primeir") : number(day, false));
   steps.push_back(sound("_de"));
   if (month >= 1 && month <= 12) {
-    steps.push_back(sound("_" + std::string(kMonths[month - 1]).substr(0, 7)));
+    steps.push_back(sound("_" + tts::month_name(month).substr(0, 7)));
   }
   steps.push_back(sound("_de"));
   if (year >= 2000) steps.push_back(number(2000, false));

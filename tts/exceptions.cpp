@@ -2,7 +2,6 @@
 #include "tts/exceptions.h"
 
 #include <algorithm>
-#include <vector>
 
 #include "tts/text.h"
 
@@ -13,71 +12,76 @@ namespace {
 constexpr size_t kMaxExceptions = 15000;
 constexpr size_t kMaxLine = 255;
 
-// Module state: the exception table, sorted by word.
+// Module state: the Portuguese voice's exceptions.
 struct exceptions_state {
-  std::vector<palavra_alias> entries;  // at most kMaxExceptions entries
+  exception_table voice;  // loaded from the voice's exceptions file
 };
 exceptions_state state;
 
 // Binary search of the sorted table; the replacement, or nullptr.
-const std::string* find_exception(const std::string& word) {
-  int low = 0, high = static_cast<int>(state.entries.size()) - 1;
-  while (low <= high) {
-    int middle = (low + high) / 2;
-    int cmp = word.compare(state.entries[middle].palavra);
-    if (cmp == 0) return &state.entries[middle].alias;
-    if (cmp > 0) {
-      low = middle + 1;
-    } else {
-      high = middle - 1;
-    }
-  }
-  return nullptr;
+const std::string* find_exception(const exception_table& table, const std::string& word) {
+  auto it = std::lower_bound(
+      table.entries.begin(), table.entries.end(), word,
+      [](const exception_entry& e, const std::string& key) { return e.word < key; });
+  return it != table.entries.end() && it->word == word ? &it->replacement : nullptr;
 }
 
 }  // namespace
 
-bool exceptions_load(const std::string& file_name) {
-  state.entries.clear();
+bool exception_table_load(const std::string& file_name, exception_case letters,
+                          exception_table& table) {
+  table.entries.clear();
+  table.letters = letters;
   std::vector<std::string> lines;
   if (!read_text_lines(file_name, lines)) return false;
   for (const std::string& raw : lines) {
-    if (state.entries.size() >= kMaxExceptions) break;
-    std::string line = upper_text(raw.substr(0, kMaxLine));
+    if (table.entries.size() >= kMaxExceptions) break;
+    std::string line = raw.substr(0, kMaxLine);
+    if (letters == exception_case::capitals) line = upper_text(line);
     if (line.empty()) continue;
-    palavra_alias e;
+    exception_entry e;
     size_t eq = line.find('=');
     if (eq == std::string::npos) {
-      e.palavra = line + "|";
+      e.word = line + "|";
     } else {
-      e.palavra = line.substr(0, eq);
+      e.word = line.substr(0, eq);
       size_t bar = line.find('|', eq + 1);
-      e.alias = line.substr(eq + 1, bar == std::string::npos ? std::string::npos : bar - eq - 1);
+      e.replacement =
+          line.substr(eq + 1, bar == std::string::npos ? std::string::npos : bar - eq - 1);
     }
-    state.entries.push_back(std::move(e));
+    table.entries.push_back(std::move(e));
   }
-  std::sort(state.entries.begin(), state.entries.end(),
-            [](const palavra_alias& a, const palavra_alias& b) { return a.palavra < b.palavra; });
+  std::sort(table.entries.begin(), table.entries.end(),
+            [](const exception_entry& a, const exception_entry& b) { return a.word < b.word; });
   return true;
 }
 
+void apply_exception(const exception_table& table, std::string& word) {
+  const bool capitals = table.letters == exception_case::capitals;
+  const char s = capitals ? 'S' : 's', m = capitals ? 'M' : 'm';
+  std::string suffix;
+  while (!word.empty()) {
+    if (const std::string* replacement = find_exception(table, word)) {
+      word = *replacement + suffix;
+      return;
+    }
+    if (word.back() != s && word.back() != m) break;
+    suffix.insert(suffix.begin(), word.back());
+    word.pop_back();
+  }
+  word += suffix;
+}
+
+bool exceptions_load(const std::string& file_name) {
+  return exception_table_load(file_name, exception_case::capitals, state.voice);
+}
+
 int exceptions_count() {
-  return static_cast<int>(state.entries.size());
+  return static_cast<int>(state.voice.entries.size());
 }
 
 void apply_exception(std::string& word) {
-  std::string suffix;
-  while (true) {
-    if (const std::string* alias = find_exception(word)) {
-      word = *alias + suffix;
-      return;
-    }
-    if (word.empty() || (word.back() != 'S' && word.back() != 'M')) break;
-    suffix.insert(suffix.begin(), word.back());
-    word.pop_back();
-    if (word.empty()) break;
-  }
-  word += suffix;
+  apply_exception(state.voice, word);
 }
 
 }  // namespace tts

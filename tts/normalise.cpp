@@ -1,13 +1,13 @@
 // Text normalisation of the Portuguese text-to-speech (see normalise.h).
-// The word tables are written here in UTF-8 and converted to Windows-1252
-// once, when first used.
+// The words come from portuguese_words; the letters of the normalisation are
+// written here in UTF-8 and converted to Windows-1252 once, when first used.
 #include "tts/normalise.h"
 
-#include <array>
 #include <cstring>
 #include <vector>
 
 #include "tts/chess_notation.h"
+#include "tts/portuguese_words.h"
 #include "tts/text.h"
 
 namespace tts {
@@ -29,229 +29,14 @@ struct preproc_state {
 };
 preproc_state state;
 
-// Symbol names by code (UTF-8 here); codes 224..255 use the name of code - 32.
-struct symbol_entry {
-  int code;          // Windows-1252 code
-  const char* name;  // spoken name
-};
-constexpr symbol_entry kSymbols[] = {
-    {32, "espaço"},
-    {33, "exclamação"},
-    {34, "aspas"},
-    {35, "sustenido"},
-    {36, "cifrão"},
-    {37, "porcento"},
-    {38, "é comercial"},
-    {39, "apóstrofo"},
-    {40, "abre parênteses"},
-    {41, "fecha parênteses"},
-    {42, "asterisco"},
-    {43, "mais"},
-    {44, "vírgula"},
-    {45, "traço"},
-    {46, "ponto"},
-    {47, "barra"},
-    {48, "zéro"},
-    {49, "um"},
-    {50, "dois"},
-    {51, "três"},
-    {52, "quatro"},
-    {53, "cinco"},
-    {54, "seis"},
-    {55, "séte"},
-    {56, "oito"},
-    {57, "nóve"},
-    {58, "dois pontos"},
-    {59, "ponto e vírgula"},
-    {60, "menor que"},
-    {61, "igual"},
-    {62, "maior que"},
-    {63, "interrogação"},
-    {64, "arrôba"},
-    {65, "a"},
-    {66, "bê"},
-    {67, " sê"},
-    {68, " dê"},
-    {69, "é"},
-    {70, "éfe"},
-    {71, "jê"},
-    {72, "agá"},
-    {73, "i"},
-    {74, "jóta"},
-    {75, "cá"},
-    {76, "éle"},
-    {77, "ême"},
-    {78, "êne"},
-    {79, "ó"},
-    {80, "pê"},
-    {81, "quê"},
-    {82, "érre"},
-    {83, "ésse"},
-    {84, "tê"},
-    {85, "u"},
-    {86, "vê"},
-    {87, "dábliu"},
-    {88, "xis"},
-    {89, "ípsilon"},
-    {90, "zê"},
-    {91, "abre colchete"},
-    {92, "barra invertida"},
-    {93, "fecha colchete"},
-    {94, "circunflexo"},
-    {95, "sublinhado"},
-    {96, "crase"},
-    {97, "a"},
-    {98, "bê"},
-    {99, " sê"},
-    {100, " dê"},
-    {101, "é"},
-    {102, "éfe"},
-    {103, "jê"},
-    {104, "agá"},
-    {105, "i"},
-    {106, "jota"},
-    {107, "cá"},
-    {108, "éle"},
-    {109, "ême"},
-    {110, "ene"},
-    {111, "ó"},
-    {112, "pê"},
-    {113, "quê"},
-    {114, "érre"},
-    {115, "ésse"},
-    {116, "tê"},
-    {117, "u"},
-    {118, "vê"},
-    {119, "dábliu"},
-    {120, "xis"},
-    {121, "ípsilon"},
-    {122, "zê"},
-    {123, "abre chave"},
-    {124, "barra vertical"},
-    {125, "fecha chave"},
-    {126, "til"},
-    {161, "exclamação reversa"},
-    {162, "centavos de dólar"},
-    {163, "libras"},
-    {164, "símbolo de moeda"},
-    {165, "iene"},
-    {166, "barra interrompida"},
-    {167, "parágrafo"},
-    {168, "trema"},
-    {169, "copyright"},
-    {170, "ordinal feminino"},
-    {171, "Aspas esquerdas"},
-    {172, "negação"},
-    {173, "hífen"},
-    {174, "Marca registrada"},
-    {175, "mácron"},
-    {176, "grau"},
-    {177, "mais ou menos"},
-    {178, "elevado ao quadrado"},
-    {179, "elevado ao cubo"},
-    {180, "acento agudo"},
-    {181, "mi"},
-    {182, "pi"},
-    {183, "ponto no meio"},
-    {184, "cedilha"},
-    {185, "expoente um"},
-    {186, "ordinal masculino"},
-    {187, "aspas direitas"},
-    {188, "um quarto"},
-    {189, "um meio"},
-    {190, "três quartos"},
-    {191, "interrogação reversa"},
-    {192, "A grave"},
-    {193, "A agudo"},
-    {194, "A circunflexo"},
-    {195, "A com til"},
-    {196, "A com trema"},
-    {197, "A bola"},
-    {198, "A É"},
-    {199, "Cê cedilha"},
-    {200, "É grave"},
-    {201, "É agudo"},
-    {202, "É circunflexo"},
-    {203, "É com trema"},
-    {204, "I grave"},
-    {205, "I agudo"},
-    {206, "I circunflexo"},
-    {207, "I com trema"},
-    {208, "Dê cortado"},
-    {209, "N com til"},
-    {210, "Ó grave"},
-    {211, "Ó agudo"},
-    {212, "Ó circunflexo"},
-    {213, "Ó com til"},
-    {214, "Ó tremado"},
-    {215, "vezes"},
-    {216, "Ó cortado"},
-    {217, "U grave"},
-    {218, "U agudo"},
-    {219, "U circunflexo"},
-    {220, "U com trema"},
-};
-static_assert(sizeof(kSymbols) / sizeof(kSymbols[0]) == 155);
-
-// Cardinal words by digit (UTF-8 here).
-constexpr const char* kUnits[10] = {"zero",  "um",   "dois", "três", "quatro",
-                                    "cinco", "seis", "sete", "oito", "nove"};
-constexpr const char* kTeens[10] = {"dez",    "onze",      "doze",      "treze",   "quatorze",
-                                    "quinze", "dezesseis", "dezessete", "dezoito", "dezenove"};
-constexpr const char* kTens[10] = {"",          "",         "vinte",   "trinta",  "quarenta",
-                                   "cinqüenta", "sessenta", "setenta", "oitenta", "noventa"};
-constexpr const char* kHundreds[10] = {
-    "",           "cento",      "duzentos",   "trezentos",  "quatrocentos",
-    "quinhentos", "seiscentos", "setecentos", "oitocentos", "novecentos"};
-// Scale words of the groups 0..3 (trillions .. thousands), each ending in a space.
-constexpr const char* kScaleOne[4] = {"trilhão ", "bilhão ", "milhão ", "mil "};
-constexpr const char* kScaleMany[4] = {"trilhões ", "bilhões ", "milhões ", "mil "};
-// Ordinal words by digit.
-constexpr const char* kOrdUnits[10] = {"",       "primeiro", "segundo", "terceiro", "quarto",
-                                       "quinto", "sexto",    "sétimo",  "oitavo",   "nono"};
-constexpr const char* kOrdTens[10] = {
-    "",           "décimo",       "vigésimo",   "trigésimo", "quadragésimo", "quinquagésimo",
-    "sexagésimo", "septuagésimo", "octagésimo", "nonagésimo"};
-constexpr const char* kOrdHundreds[10] = {"",
-                                          "centésimo",
-                                          "ducentésimo",
-                                          "tricentésimo",
-                                          "quadrigentésimo",
-                                          "quingentésimo",
-                                          "seiscentésimo",
-                                          "septigentésimo",
-                                          "octigentésimo",
-                                          "nongentésimo"};
-
-// Windows-1252 form of a UTF-8 table word.
-std::string w(const char* utf8) {
-  return utf8_to_cp1252(utf8);
-}
-
-const std::array<std::string, 256>& symbol_table() {
-  static const std::array<std::string, 256> table = [] {
-    std::array<std::string, 256> t;
-    for (const symbol_entry& e : kSymbols) t[e.code] = w(e.name);
-    for (int c = 224; c <= 255; ++c) t[c] = t[c - 32];
-    return t;
-  }();
-  return table;
-}
-
 bool is_digit(char c) {
   return c >= '0' && c <= '9';
 }
 
 // Letters of the normalisation: A-Z, a-z and the listed accented letters.
 bool is_accented_letter(unsigned char u) {
-  static const std::string accented = w("ÀÁÂÃÇÉÊÌÍÑÓÔÕÙÚÜàáâãçéêìíñóôõùúü");
+  static const std::string accented = utf8_to_cp1252("ÀÁÂÃÇÉÊÌÍÑÓÔÕÙÚÜàáâãçéêìíñóôõùúü");
   return u >= 128 && accented.find(static_cast<char>(u)) != std::string::npos;
-}
-
-// Feminine form of an ordinal word: its last letter becomes "a".
-std::string feminine_of(std::string word) {
-  if (!word.empty()) word.back() = 'a';
-  return word;
 }
 
 char at(std::string_view s, size_t i) {
@@ -305,72 +90,6 @@ std::string abbreviation_of(std::string_view word) {
   return "";
 }
 
-std::string symbol_name(char c) {
-  return symbol_table()[static_cast<unsigned char>(c)];
-}
-
-std::string three_digit_words(char h, char t, char u) {
-  if (h == '0' && t == '0' && u == '0') return "";
-  if (h == '1' && t == '0' && u == '0') return "cem";
-  std::string out;
-  if (h != '0') {
-    out += kHundreds[h - '0'];
-    if (t == '0' && u == '0') return out;
-    out += " e ";
-  }
-  if (t == '1') return out + w(kTeens[u - '0']);
-  if (t != '0') {
-    out += w(kTens[t - '0']);
-    if (u == '0') return out;
-    out += " e ";
-  }
-  if (u != '0') out += w(kUnits[u - '0']);
-  return out;
-}
-
-std::string cardinal_words(std::uint64_t value) {
-  if (value == 0) return "zero";
-  std::string digits = std::to_string(value);
-  if (digits.size() > 15) digits = digits.substr(digits.size() - 15);
-  digits.insert(0, 15 - digits.size(), '0');
-  std::string words[5];
-  int last = -1;
-  for (int g = 0; g < 5; ++g) {
-    const char* d = digits.data() + 3 * g;
-    words[g] = three_digit_words(d[0], d[1], d[2]);
-    if (g < 4 && std::string_view(d, 3) != "000") {
-      words[g] += ' ';
-      words[g] += w(std::string_view(d, 3) == "001" ? kScaleOne[g] : kScaleMany[g]);
-    }
-    if (!words[g].empty()) last = g;
-  }
-  std::string out, connector;
-  for (int g = 0; g <= last; ++g) {
-    if (words[g].empty()) continue;
-    if (g == last) out += connector;
-    out += words[g];
-    connector = "e ";
-  }
-  if (out.rfind("um mil", 0) == 0 && out.rfind("um milh", 0) != 0) out.erase(0, 3);
-  return out;
-}
-
-std::string ordinal_words(std::uint64_t value, bool feminine) {
-  if (value >= 2000) return cardinal_words(value);
-  if (value == 0) return "zero";
-  int u = value % 10, t = value / 10 % 10, h = value / 100 % 10, m = value / 1000 % 10;
-  auto word = [feminine](const char* utf8) {
-    std::string s = w(utf8);
-    return feminine ? feminine_of(s) : s;
-  };
-  std::string out;
-  if (u > 0) out = word(kOrdUnits[u]) + " " + out;
-  if (t > 0) out = word(kOrdTens[t]) + " " + out;
-  if (h > 0) out = word(kOrdHundreds[h]) + " " + out;
-  if (m > 0) out = word("milésimo") + " " + out;
-  return trim_text(out);
-}
-
 std::string number_at(std::string_view text, size_t& pos) {
   size_t end = pos;
   bool dashed = false;
@@ -382,7 +101,7 @@ std::string number_at(std::string_view text, size_t& pos) {
     std::string out;
     for (size_t i = pos; i < end; ++i) {
       out += ' ';
-      out += text[i] == '-' ? w("traço") : w(kUnits[text[i] - '0']);
+      out += text[i] == '-' ? symbol_name('-') : cardinal_words(text[i] - '0');
     }
     pos = end;
     return out;
@@ -484,7 +203,7 @@ std::string normalise_text(std::string_view input) {
       out += number_at(t, i);
       out += ' ';
       while ((at(t, i) == ',' || at(t, i) == '.') && is_digit(at(t, i + 1))) {
-        out += t[i] == ',' ? w("vírgula ") : "ponto ";
+        out += symbol_name(t[i]) + ' ';
         ++i;
         out += number_at(t, i);
         out += ' ';

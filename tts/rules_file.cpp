@@ -1,8 +1,7 @@
-// Loading of the letter-to-sound rules (see rules_file.h).
+// Letter-to-sound rules files (see rules_file.h).
 #include "tts/rules_file.h"
 
 #include <algorithm>
-#include <array>
 
 #include "tts/text.h"
 
@@ -12,11 +11,10 @@ namespace {
 
 constexpr size_t kContextWidth = 5;
 constexpr size_t kMatchWidth = 5;
-constexpr size_t kOutputWidth = 20;
 
-// Module state: one chain per character code 32..255, rules in file order.
+// Module state: the Portuguese voice's rules.
 struct rules_state {
-  std::array<std::vector<rule>, 224> chains;  // index = code - 32
+  rule_table voice;  // loaded from the voice's rules file
 };
 rules_state state;
 
@@ -31,8 +29,8 @@ void field_until(const std::string& line, size_t& pos, char delimiter, size_t wi
 
 }  // namespace
 
-bool parse_rule(const std::string& line, rule& out) {
-  if (line.empty() || line[0] == ';') return false;
+bool parse_rule(const std::string& line, rule& out, const rule_format& format) {
+  if (line.empty() || (format.comments && line[0] == ';')) return false;
   size_t pos = line.find('(');
   if (pos == std::string::npos) return false;
   rule r;
@@ -42,36 +40,56 @@ bool parse_rule(const std::string& line, rule& out) {
   field_until(line, pos, '=', kContextWidth, r.right);
   std::string output;
   field_until(line, pos, '|', std::string::npos, output);
-  r.output = trim_text(output).substr(0, kOutputWidth);
-  if (r.match.empty() || static_cast<unsigned char>(r.match[0]) < 32) return false;
+  r.output = (format.trim_output ? trim_text(output) : output).substr(0, format.output_width);
+  if (r.match.empty()) return false;
+  const unsigned char first = static_cast<unsigned char>(r.match[0]);
+  if (first < 32 || first > format.last_first) return false;
   out = std::move(r);
   return true;
 }
 
-bool rules_load(const std::string& file_name) {
-  rules_free();
+bool rule_table_load(const std::string& file_name, const rule_format& format, rule_table& table) {
+  rule_table_free(table);
   std::vector<std::string> lines;
   if (!read_text_lines(file_name, lines)) return false;
   for (const std::string& line : lines) {
     rule r;
-    if (!parse_rule(line, r)) continue;
-    state.chains[static_cast<unsigned char>(r.match[0]) - 32].push_back(std::move(r));
+    if (!parse_rule(line, r, format)) continue;
+    table.chains[static_cast<unsigned char>(r.match[0]) - 32].push_back(std::move(r));
   }
   return true;
 }
 
-void rules_free() {
-  for (auto& chain : state.chains) {
+void rule_table_free(rule_table& table) {
+  for (auto& chain : table.chains) {
     chain.clear();
     chain.shrink_to_fit();
   }
 }
 
-const std::vector<rule>& rules_for(char c) {
+const std::vector<rule>& rule_chain(const rule_table& table, char c) {
   static const std::vector<rule> none;
   unsigned char u = c;
   if (u < 32) return none;
-  return state.chains[u - 32];
+  return table.chains[u - 32];
+}
+
+int rule_table_size(const rule_table& table) {
+  size_t n = 0;
+  for (const auto& chain : table.chains) n += chain.size();
+  return static_cast<int>(n);
+}
+
+bool rules_load(const std::string& file_name) {
+  return rule_table_load(file_name, voice_rule_format, state.voice);
+}
+
+void rules_free() {
+  rule_table_free(state.voice);
+}
+
+const std::vector<rule>& rules_for(char c) {
+  return rule_chain(state.voice, c);
 }
 
 }  // namespace tts

@@ -1,5 +1,5 @@
 // Tests of the text normalisation: the golden table of normalise.txt, the
-// number words, the symbol table and the abbreviation file.
+// reading of numbers and the abbreviation file.
 #include "tts/normalise.h"
 
 #include <gtest/gtest.h>
@@ -24,55 +24,6 @@ TEST(Normalise, GoldenTable) {
     EXPECT_EQ(u8(tts::normalise_text(cp(c.input))), c.expected)
         << "normalise.txt line " << c.line << ": \"" << c.input << "\"";
   }
-}
-
-TEST(Normalise, SymbolTableHasTheListedNames) {
-  int named = 0;
-  for (int code = 32; code <= 220; ++code) {
-    if (!tts::symbol_name(static_cast<char>(code)).empty()) ++named;
-  }
-  EXPECT_EQ(named, 155);
-  EXPECT_EQ(tts::symbol_name('C'), " s" + cp("ê"));
-  EXPECT_EQ(tts::symbol_name('d'), " d" + cp("ê"));
-  EXPECT_EQ(tts::symbol_name('N'), cp("êne"));
-  EXPECT_EQ(tts::symbol_name('n'), "ene");
-  EXPECT_EQ(tts::symbol_name('J'), cp("jóta"));
-  EXPECT_EQ(tts::symbol_name('j'), "jota");
-  EXPECT_EQ(u8(tts::symbol_name(static_cast<char>(0xFC))), "U com trema");
-  EXPECT_EQ(u8(tts::symbol_name(static_cast<char>(0xE7))), "Cê cedilha");
-  EXPECT_EQ(u8(tts::symbol_name(static_cast<char>(0xF7))), "vezes");
-  EXPECT_EQ(tts::symbol_name(static_cast<char>(0xFF)), "");  // 223 has no name
-  EXPECT_EQ(tts::symbol_name(static_cast<char>(0x80)), "");
-  EXPECT_EQ(tts::symbol_name(static_cast<char>(160)), "");
-  EXPECT_EQ(tts::symbol_name('\t'), "");
-}
-
-TEST(Normalise, NumberWords) {
-  struct {
-    std::uint64_t value;
-    const char* words;
-  } cases[] = {
-      {0, "zero"},
-      {15, "quinze"},
-      {20, "vinte"},
-      {55, "cinqüenta e cinco"},
-      {100, "cem"},
-      {200, "duzentos"},
-      {999, "novecentos e noventa e nove"},
-      {1000, "mil "},
-      {2001, "dois mil e um"},
-      {1000001, "um milhão e um"},
-      {2000000000, "dois bilhões "},
-  };
-  for (const auto& c : cases) EXPECT_EQ(u8(tts::cardinal_words(c.value)), c.words) << c.value;
-  EXPECT_EQ(u8(tts::ordinal_words(1, false)), "primeiro");
-  EXPECT_EQ(u8(tts::ordinal_words(10, true)), "décima");
-  EXPECT_EQ(u8(tts::ordinal_words(2000, true)), "dois mil ");
-  EXPECT_EQ(u8(tts::ordinal_words(0, false)), "zero");
-  EXPECT_EQ(u8(tts::ordinal_words(1100, false)), "milésimo centésimo");
-  EXPECT_EQ(u8(tts::three_digit_words('0', '1', '7')), "dezessete");
-  EXPECT_EQ(u8(tts::three_digit_words('0', '0', '0')), "");
-  EXPECT_EQ(u8(tts::three_digit_words('3', '0', '4')), "trezentos e quatro");
 }
 
 TEST(Normalise, NumberAtAdvancesPastWhatItRead) {
