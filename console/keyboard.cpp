@@ -46,18 +46,36 @@ struct special_key {
 };
 
 constexpr special_key special_key_table[] = {
-    {vk_f1, 59, 94},      {vk_f1 + 1, 60, 95},  {vk_f1 + 2, 61, 96},  {vk_f1 + 3, 62, 97},
-    {vk_f1 + 4, 63, 98},  {vk_f1 + 5, 64, 99},  {vk_f1 + 6, 65, 100}, {vk_f1 + 7, 66, 101},
-    {vk_f1 + 8, 67, 102}, {vk_f1 + 9, 68, 103}, {vk_f11, 69, 104},    {vk_f12, 70, 105},
-    {vk_insert, 82, 255}, {vk_delete, 83, 83},  {vk_home, 71, 119},   {vk_end, 79, 117},
-    {vk_prior, 73, 132},  {vk_next, 81, 118},   {vk_up, 72, 113},     {vk_down, 80, 114},
-    {vk_left, 75, 115},   {vk_right, 77, 116},
+    {vk_f1, key::f1, key::ctrl_f1},
+    {vk_f1 + 1, key::f2, key::ctrl_f2},
+    {vk_f1 + 2, key::f3, key::ctrl_f3},
+    {vk_f1 + 3, key::f4, key::ctrl_f4},
+    {vk_f1 + 4, key::f5, key::ctrl_f5},
+    {vk_f1 + 5, key::f6, key::ctrl_f6},
+    {vk_f1 + 6, key::f7, key::ctrl_f7},
+    {vk_f1 + 7, key::f8, key::ctrl_f8},
+    {vk_f1 + 8, key::f9, key::ctrl_f9},
+    {vk_f1 + 9, key::f10, key::ctrl_f10},
+    {vk_f11, key::f11, key::ctrl_f11},
+    {vk_f12, key::f12, key::ctrl_f12},
+    {vk_insert, key::insert, key::ctrl_insert},
+    {vk_delete, key::del, key::del},
+    {vk_home, key::home, key::ctrl_home},
+    {vk_end, key::end, key::ctrl_end},
+    {vk_prior, key::page_up, key::ctrl_page_up},
+    {vk_next, key::page_down, key::ctrl_page_down},
+    {vk_up, key::up, key::ctrl_up},
+    {vk_down, key::down, key::ctrl_down},
+    {vk_left, key::left, key::ctrl_left},
+    {vk_right, key::right, key::ctrl_right},
 };
 
 constexpr uint8_t letter_scan_codes[26] = {30, 48, 46, 32, 18, 33, 34, 35, 23, 36, 37, 38, 50,
                                            49, 24, 25, 16, 19, 31, 20, 22, 47, 17, 45, 21, 44};
 // Digit 0 ... 9.
-constexpr uint8_t alt_digit_codes[10] = {129, 120, 121, 122, 123, 124, 125, 126, 127, 128};
+constexpr uint8_t alt_digit_codes[10] = {
+    key::ctrl_alt_0, key::ctrl_alt_1, key::ctrl_alt_2, key::ctrl_alt_3, key::ctrl_alt_4,
+    key::ctrl_alt_5, key::ctrl_alt_6, key::ctrl_alt_7, key::ctrl_alt_8, key::ctrl_alt_9};
 
 // Windows-1252 characters of the 64 dot patterns (dot 1 = bit 0 ... dot 6 = bit 5).
 constexpr uint8_t braille_table[64] = {
@@ -189,7 +207,7 @@ uint16_t console_read_line(char* buffer, uint16_t capacity) {
   uint8_t b;
   do {
     b = wait_key();
-    if (b == 8) {
+    if (b == key::backspace) {
       if (i > 0) {
         --i;
         console_write_char(8);
@@ -200,7 +218,7 @@ uint16_t console_read_line(char* buffer, uint16_t capacity) {
         console_write_char(b);
       }
     }
-  } while (b != 13);
+  } while (b != key::enter);
   // The line end is stored as far as the buffer holds it.
   if (i < capacity) buffer[i] = 13;
   if (i + 1 < capacity) buffer[i + 1] = 10;
@@ -249,10 +267,10 @@ void on_char_typed(uint8_t ch, unsigned mods) {
     return;
   }
   if (state.queue_count >= key_queue_capacity) return;
-  if (ch == 8 && ctrl_held(mods)) {
-    ch = 127;
-  } else if (ch == 13 && ctrl_held(mods)) {
-    ch = 10;
+  if (ch == key::backspace && ctrl_held(mods)) {
+    ch = key::ctrl_backspace;
+  } else if (ch == key::enter && ctrl_held(mods)) {
+    ch = key::ctrl_enter;
   }
   push_key(ch);
 }
@@ -290,7 +308,7 @@ bool on_key_down(int key, unsigned mods) {
     if (ctrl) {
       code = k.ctrl;
     } else if (key == vk_insert && (mods & mod_shift)) {
-      code = 254;
+      code = key::shift_insert;
     }
     push_key(0);
     push_key(code);

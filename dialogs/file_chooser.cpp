@@ -263,14 +263,14 @@ int browse(int position) {
     position = std::clamp(position, 0, n - 1);
     scroll_to(position, true);
     uint8_t letter = ' ';
-    key = 222;  // none
+    key = key::say_field;  // no key yet: the browse does nothing for it
     uint8_t extended = ' ';
     bool ending = false;
     for (;;) {
       if (position >= 0 && position < n) draw_entry(position);
       if (key == 0) {
         switch (extended) {
-          case 63: {
+          case key::f5: {
             // The next byte is the letter; a special key's code is dropped
             // (its 0 is then searched for, and no name begins with it).
             letter = wait_key();
@@ -278,11 +278,11 @@ int browse(int position) {
             position = search_from(position, letter);
             break;
           }
-          case 98:
+          case key::ctrl_f5:
             position = search_from(position, letter);
             break;
-          case 71:
-          case 132:
+          case key::home:
+          case key::ctrl_page_up:
             if (shift_held()) {
               position = std::min(position, n - 1);
               for (int i = 0; i <= position; ++i) c.entries[static_cast<size_t>(i)].marked = false;
@@ -291,8 +291,8 @@ int browse(int position) {
             }
             position = 0;
             break;
-          case 79:
-          case 118:
+          case key::end:
+          case key::ctrl_page_down:
             if (shift_held()) {
               for (int i = std::max(position, 0); i < n; ++i)
                 c.entries[static_cast<size_t>(i)].marked = true;
@@ -301,20 +301,20 @@ int browse(int position) {
             }
             position = n - 1;
             break;
-          case 72:
+          case key::up:
             position = move_up(position);
             break;
-          case 73:
+          case key::page_up:
             for (int i = 0; i < 10; ++i) position = move_up(position);
             break;
-          case 80:
+          case key::down:
             position = move_down(position);
             break;
-          case 81:
+          case key::page_down:
             for (int i = 0; i < 10; ++i) position = move_down(position);
             break;
-          case 75:
-          case 77:
+          case key::left:
+          case key::right:
             break;
           default:
             ending = true;
@@ -328,9 +328,9 @@ int browse(int position) {
       } else if (key == '*' || key == '/') {
         for (TMySearchRec& e : c.entries) e.marked = key == '*';
         draw_page();
-      } else if (key == 222) {
+      } else if (key == key::say_field) {
         // nothing: the first pass of a step
-      } else if (key == 223) {
+      } else if (key == key::await_key) {
         while (!key_available()) wait_for_message();
       } else {
         ending = true;
@@ -345,9 +345,9 @@ int browse(int position) {
         if (!ending) {
           highlight(position);
           const TMySearchRec& e = c.entries[static_cast<size_t>(position)];
-          if (key == 0 && extended == 77) {
+          if (key == 0 && extended == key::right) {
             spell(e.name);
-          } else if (key == 0 && extended == 75) {
+          } else if (key == 0 && extended == key::left) {
             spell(e.short_name);
           } else {
             if (e.marked) buzz();
@@ -359,10 +359,10 @@ int browse(int position) {
       while (is_speaking() && !key_available()) wait_for_message();
       read_key(key, extended);
     }
-    if (key == 27 || key == 9 || key == 13) break;
+    if (key == key::esc || key == key::tab || key == key::enter) break;
   }
-  if (key == 9) return -2;
-  if (key == 27 || position < 0 || position >= n) return -1;
+  if (key == key::tab) return -2;
+  if (key == key::esc || position < 0 || position >= n) return -1;
   highlight(position);
   set_fore_colour(15);
   return position;
@@ -422,14 +422,14 @@ std::string extension_of(const std::string& name) {
 
 int compare_entries(const TMySearchRec& a, const TMySearchRec& b, int sort_key) {
   switch (sort_key) {
-    case 1: {
+    case sort_by_extension: {
       const int c = extension_of(a.name).compare(extension_of(b.name));
       if (c != 0) return c < 0 ? -1 : 1;
       return compare_folded(a.name, b.name);
     }
-    case 2:
+    case sort_by_size:
       return a.size < b.size ? -1 : a.size > b.size ? 1 : 0;
-    case 3:
+    case sort_by_time:
       return a.time < b.time ? -1 : a.time > b.time ? 1 : 0;
     default:
       return compare_folded(a.name, b.name);
@@ -554,16 +554,16 @@ std::string choose_file_name(int rows, const std::string& default_mask) {
   for (;;) {
     std::string s;
     const int key = edit_field_to_eol(s, cursor_column(), cursor_row(), 255, true);
-    if (key == 27) return "";
-    if (key == 13 && s.empty()) return "";
+    if (key == key::esc) return "";
+    if (key == key::enter && s.empty()) return "";
     s = trimmed(s);
     if (!s.empty() && is_folder(file_system_path(s)) && s.back() != '/') s += "/";
     const size_t slash = s.rfind('/');
     const std::string d = slash == std::string::npos ? "" : s.substr(0, slash + 1);
     if (s.empty()) s = default_mask;
-    if (key != 13 || s.find('*') != std::string::npos) {
+    if (key != key::enter || s.find('*') != std::string::npos) {
       s = browse_directory(cursor_column(), cursor_row(), 80, rows + cursor_row() - 1, s,
-                           attribute_archive, 0);
+                           attribute_archive, sort_by_name);
       // No list to show (nothing matches, or the folder cannot be entered):
       // a buzz, and the name is asked again, so that looking for files in
       // an empty folder does not give up the save.

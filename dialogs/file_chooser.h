@@ -38,8 +38,17 @@ extern const uint8_t sort_fold[128];
 // The name folded for sorting (a ... z to capitals, 128 ... 255 by sort_fold).
 std::string fold_name(const std::string& name);
 
-// Orders two entries by the sort key (0 name, 1 extension then name, 2 size,
-// 3 time; others by name): negative, 0 or positive.
+// The orders of a listing, the sort key of compare_entries and
+// browse_directory.
+enum sort_order : int {
+  sort_by_name = 0,       // the folded name
+  sort_by_extension = 1,  // the extension, then the name
+  sort_by_size = 2,       // the size
+  sort_by_time = 3,       // the time written
+};
+
+// Orders two entries by the sort key (a sort_order; others by name):
+// negative, 0 or positive.
 int compare_entries(const TMySearchRec& a, const TMySearchRec& b, int sort_key);
 
 // Asks for a name (the list has rows rows) with the default mask; returns

@@ -19,10 +19,11 @@
 //
 // One call's state machine, per key read:
 //
-//   read key --stop_speech--> 0? --> extended code --(16/17/18)--> next key as ordinary
+//   read key --stop_speech--> 0? --> extended code --(Ctrl+Alt+Q/W/E)--> next key as ordinary
 //        |                      \--> extended: Shift starts/keeps the selection,
 //        |                           act, Shift moves the selection end
-//        \--> ordinary: drop the selection (not for 3, 22, 222, 223), act
+//        \--> ordinary: drop the selection (not for Ctrl+C, Ctrl+V, say_field,
+//                     await_key), act
 //   an exit key ends the loop with its code.
 
 namespace {
@@ -258,7 +259,7 @@ void change_speed() {
   do {
     key = read_key_spoken();
   } while (key_available());
-  if (key == 27 || key == 13) return;
+  if (key == key::esc || key == key::enter) return;
   const std::string folder = message_sound_folder();
   speech_end();
   speech_start(key - 48, folder);
@@ -266,60 +267,61 @@ void change_speed() {
 
 // The keys of the editor, for the player's guide.
 constexpr key_help editor_keys[] = {
-    {true, 75, "Seta à esquerda", "volta um caractere e o diz"},
-    {true, 77, "Seta à direita", "diz o caractere e avança (com Alt: a letra soletrada)"},
-    {true, 115, "Ctrl+Seta à esquerda", "volta uma palavra"},
-    {true, 116, "Ctrl+Seta à direita", "avança uma palavra"},
-    {true, 71, "Home", "vai ao começo da linha"},
-    {true, 79, "End", "vai ao fim do texto"},
-    {false, 8, "Backspace", "apaga o caractere antes do cursor"},
-    {true, 83, "Delete", "apaga o caractere do cursor (ou o trecho marcado)"},
-    {false, 127, "Ctrl+Backspace", "apaga a palavra antes do cursor"},
-    {false, 4, "Ctrl+D", "apaga do cursor ao fim"},
-    {false, 19, "Ctrl+S", "apaga do começo até o cursor"},
-    {false, 25, "Ctrl+Y", "apaga a linha toda"},
-    {false, 21, "Ctrl+U", "desfaz: volta ao texto do começo da edição"},
-    {true, 59, "F1", "diz o número, palavra ou sinal no cursor e passa adiante"},
-    {true, 94, "Ctrl+F1", "lê a linha inteira"},
-    {false, 11, "Ctrl+K", "diz a coluna do cursor"},
-    {true, 62, "F4", "liga ou desliga a fala de cada tecla digitada"},
-    {true, 97, "Ctrl+F4", "muda a velocidade da fala: a tecla seguinte, de 1 a 5"},
-    {true, 66, "F8", "diz a hora"},
-    {true, 101, "Ctrl+F8", "diz a data"},
-    {true, 70, "F12", "abre o endereço, documento ou programa sob o cursor"},
-    {true, 102, "Alt+Ctrl+F9", "revisão de tela: percorre e lê a tela com calma; Esc volta"},
-    {false, 3, "Ctrl+C", "copia a linha (ou o trecho marcado)"},
-    {true, 255, "Ctrl+Insert", "copia a linha (ou o trecho marcado)"},
-    {false, 22, "Ctrl+V", "cola"},
-    {true, 254, "Shift+Insert", "cola"},
-    {false, 28, "Ctrl+\\", "toca os tons de telefone dos dígitos da linha"},
-    {false, 13, "Enter", "termina a linha"},
-    {false, 27, "Esc", "termina a linha (na linha do lance, apaga o que foi digitado)"},
+    {true, key::left, "Seta à esquerda", "volta um caractere e o diz"},
+    {true, key::right, "Seta à direita", "diz o caractere e avança (com Alt: a letra soletrada)"},
+    {true, key::ctrl_left, "Ctrl+Seta à esquerda", "volta uma palavra"},
+    {true, key::ctrl_right, "Ctrl+Seta à direita", "avança uma palavra"},
+    {true, key::home, "Home", "vai ao começo da linha"},
+    {true, key::end, "End", "vai ao fim do texto"},
+    {false, key::backspace, "Backspace", "apaga o caractere antes do cursor"},
+    {true, key::del, "Delete", "apaga o caractere do cursor (ou o trecho marcado)"},
+    {false, key::ctrl_backspace, "Ctrl+Backspace", "apaga a palavra antes do cursor"},
+    {false, key::ctrl_d, "Ctrl+D", "apaga do cursor ao fim"},
+    {false, key::ctrl_s, "Ctrl+S", "apaga do começo até o cursor"},
+    {false, key::ctrl_y, "Ctrl+Y", "apaga a linha toda"},
+    {false, key::ctrl_u, "Ctrl+U", "desfaz: volta ao texto do começo da edição"},
+    {true, key::f1, "F1", "diz o número, palavra ou sinal no cursor e passa adiante"},
+    {true, key::ctrl_f1, "Ctrl+F1", "lê a linha inteira"},
+    {false, key::ctrl_k, "Ctrl+K", "diz a coluna do cursor"},
+    {true, key::f4, "F4", "liga ou desliga a fala de cada tecla digitada"},
+    {true, key::ctrl_f4, "Ctrl+F4", "muda a velocidade da fala: a tecla seguinte, de 1 a 5"},
+    {true, key::f8, "F8", "diz a hora"},
+    {true, key::ctrl_f8, "Ctrl+F8", "diz a data"},
+    {true, key::f12, "F12", "abre o endereço, documento ou programa sob o cursor"},
+    {true, key::ctrl_f9, "Alt+Ctrl+F9",
+     "revisão de tela: percorre e lê a tela com calma; Esc volta"},
+    {false, key::ctrl_c, "Ctrl+C", "copia a linha (ou o trecho marcado)"},
+    {true, key::ctrl_insert, "Ctrl+Insert", "copia a linha (ou o trecho marcado)"},
+    {false, key::ctrl_v, "Ctrl+V", "cola"},
+    {true, key::shift_insert, "Shift+Insert", "cola"},
+    {false, key::ctrl_backslash, "Ctrl+\\", "toca os tons de telefone dos dígitos da linha"},
+    {false, key::enter, "Enter", "termina a linha"},
+    {false, key::esc, "Esc", "termina a linha (na linha do lance, apaga o que foi digitado)"},
 };
 
 void act_extended(editor& e, uint8_t code, unsigned mods) {
   const bool alt = mods & mod_alt;
   switch (code) {
-    case 59:
+    case key::f1:
       if (alt)
-        e.result = 104;
+        e.result = key::ctrl_f11;
       else
         say_item(e);
       break;
-    case 62:
+    case key::f4:
       set_echo_typed(!echo_typed());
       speak_sound(echo_typed() ? "_FALACI" : "_FALDLG");
       break;
-    case 66:
+    case key::f8:
       speak_time();
       break;
-    case 70:
+    case key::f12:
       open_word(e);
       break;
-    case 71:
+    case key::home:
       e.cursor = 1;
       break;
-    case 75:
+    case key::left:
       if (e.cursor == 1) {
         buzz();
       } else {
@@ -327,7 +329,7 @@ void act_extended(editor& e, uint8_t code, unsigned mods) {
         speak_char(e.at(e.cursor));
       }
       break;
-    case 77:
+    case key::right:
       if (e.cursor > e.max_len) {
         buzz();
       } else {
@@ -339,60 +341,60 @@ void act_extended(editor& e, uint8_t code, unsigned mods) {
         ++e.cursor;
       }
       break;
-    case 79:
+    case key::end:
       e.cursor = e.last_non_blank() + 1;
       break;
-    case 83:
+    case key::del:
       if (e.has_selection())
         delete_selection(e);
       else
         delete_at(e, true);
       break;
-    case 94:
+    case key::ctrl_f1:
       speak_text(e.text);
       break;
-    case 97:
+    case key::ctrl_f4:
       change_speed();
       break;
-    case 101:
+    case key::ctrl_f8:
       speak_date();
       break;
-    case 102:
+    case key::ctrl_f9:
       if (alt)
         screen_review();
       else
-        e.result = 102;
+        e.result = key::ctrl_f9;
       break;
-    case 115:
+    case key::ctrl_left:
       word_left(e);
       break;
-    case 116:
+    case key::ctrl_right:
       word_right(e);
       break;
-    case 254:
+    case key::shift_insert:
       paste(e);
       break;
-    case 255:
+    case key::ctrl_insert:
       copy(e);
       break;
     default:
-      if (code < 120 || code > 129) e.result = code;
+      if (code < key::ctrl_alt_1 || code > key::ctrl_alt_0) e.result = code;
       break;
   }
 }
 
 void act_ordinary(editor& e, uint8_t key) {
   switch (key) {
-    case 3:
+    case key::ctrl_c:
       copy(e);
       break;
-    case 4:
+    case key::ctrl_d:
       if (e.editable) {
         for (int p = e.cursor; p <= e.max_len; ++p) e.text[p - 1] = ' ';
         speak_sound("_APFCPO");
       }
       break;
-    case 8:
+    case key::backspace:
       if (e.cursor == 1) {
         buzz();
       } else {
@@ -400,16 +402,16 @@ void act_ordinary(editor& e, uint8_t key) {
         delete_at(e, true);
       }
       break;
-    case 9:
-    case 10:
-    case 13:
-    case 27:
+    case key::tab:
+    case key::ctrl_enter:
+    case key::enter:
+    case key::esc:
       e.result = key;
       break;
-    case 11:
+    case key::ctrl_k:
       speak_text(std::to_string(e.cursor));
       break;
-    case 19:
+    case key::ctrl_s:
       if (e.editable) {
         e.text = e.text.substr(static_cast<size_t>(std::min(e.cursor - 1, e.max_len)));
         e.pad();
@@ -417,7 +419,7 @@ void act_ordinary(editor& e, uint8_t key) {
         speak_sound("_APICPO");
       }
       break;
-    case 21:
+    case key::ctrl_u:
       if (e.editable) {
         e.text = e.entry_text;
         e.cursor = 1;
@@ -426,27 +428,27 @@ void act_ordinary(editor& e, uint8_t key) {
         buzz();
       }
       break;
-    case 22:
+    case key::ctrl_v:
       paste(e);
       break;
-    case 25:
+    case key::ctrl_y:
       if (e.editable) {
         e.text.assign(static_cast<size_t>(e.max_len), ' ');
         speak_sound("_CPOAPA");
         e.cursor = 1;
       }
       break;
-    case 28:
+    case key::ctrl_backslash:
       for (char c : e.text) speak_dtmf(std::string(1, c));
       break;
-    case 127:
+    case key::ctrl_backspace:
       delete_word_before(e);
       break;
-    case 222:
+    case key::say_field:
       wait_speech();
       speak_text(e.text);
       break;
-    case 223:
+    case key::await_key:
       break;
     default:
       first_key_rule(e, key, false);
@@ -488,7 +490,7 @@ int edit_field(std::string& text, int x, int y, int max_len, int width, bool fie
     uint8_t code = 0;
     if (key == 0) {
       code = wait_key();
-      if (code == 16 || code == 17 || code == 18) {
+      if (code == key::ctrl_alt_q || code == key::ctrl_alt_w || code == key::ctrl_alt_e) {
         key = wait_key();
         mods = modifiers_query();
       } else {
@@ -497,13 +499,16 @@ int edit_field(std::string& text, int x, int y, int max_len, int width, bool fie
     }
     if (extended) {
       if (shift && e.sel_start == 0) e.sel_start = e.sel_end = e.cursor;
-      if (!shift && code != 254 && code != 255) e.sel_start = e.sel_end = 0;
+      if (!shift && code != key::shift_insert && code != key::ctrl_insert)
+        e.sel_start = e.sel_end = 0;
       act_extended(e, code, mods);
       if (shift) e.sel_end = e.cursor;
     } else {
-      if (key != 3 && key != 22 && key != 222 && key != 223) e.sel_start = e.sel_end = 0;
+      if (key != key::ctrl_c && key != key::ctrl_v && key != key::say_field &&
+          key != key::await_key)
+        e.sel_start = e.sel_end = 0;
       act_ordinary(e, key);
-      if ((key == 3 || key == 22) && shift) e.sel_end = e.cursor;
+      if ((key == key::ctrl_c || key == key::ctrl_v) && shift) e.sel_end = e.cursor;
     }
     e.first_key = false;
   }
@@ -525,7 +530,7 @@ void read_line_spoken(std::string& text) {
   text.clear();
   const int x = cursor_column();
   const int y = cursor_row();
-  if (edit_field_to_eol(text, x, y, 255, true) == 27) {
+  if (edit_field_to_eol(text, x, y, 255, true) == key::esc) {
     set_cursor(x, y);
     const std::string blanks(text.size(), ' ');
     console_write(blanks.data(), blanks.size());

@@ -204,33 +204,33 @@ int run_option_box() {
     }
     if (k == 0) {
       switch (e) {
-        case 80:
-        case 9:
+        case key::down:
+        case key::tab:  // the byte of Tab after 0: no key queues it, it moves down
           ++cur;
           break;
-        case 72:
+        case key::up:
           --cur;
           break;
-        case 71:
-        case 132:
+        case key::home:
+        case key::ctrl_page_up:
           cur = 1;
           break;
-        case 79:
-        case 118:
+        case key::end:
+        case key::ctrl_page_down:
           cur = option_count();
           break;
-        case 73:
+        case key::page_up:
           cur -= 10;
           break;
-        case 81:
+        case key::page_down:
           cur += 10;
           break;
         default:
           break;
       }
-    } else if (k == 13 || k == 27) {
+    } else if (k == key::enter || k == key::esc) {
       done = true;
-    } else if (k == 223) {
+    } else if (k == key::await_key) {
       while (!key_available()) wait_for_message();
     } else if (is_search_key(k)) {
       if (cur > option_count()) cur = 0;
@@ -245,7 +245,7 @@ int run_option_box() {
     if (cur > option_count()) cur = option_count() + 1;
     if (cur < 1 || cur > option_count()) {
       buzz();
-    } else if (k != 27 && k != 13) {
+    } else if (k != key::esc && k != key::enter) {
       keep_visible(cur);
       const int r = b.row + cur - b.first_visible;
       const TOpcoes& entry = b.entries[cur - 1];
@@ -253,7 +253,7 @@ int run_option_box() {
       set_fore_colour(14);
       write_text(in_box(entry.text));
       set_cursor(b.column, r);
-      if (k == 0 && e == 77) {
+      if (k == 0 && e == key::right) {
         spell(entry.text);
       } else if (b.speaker) {
         b.speaker(entry);
@@ -270,7 +270,7 @@ int run_option_box() {
     if (k == 0) e = wait_key();
   }
   int result = 0;
-  if (cur >= 1 && cur <= option_count() && k != 27) {
+  if (cur >= 1 && cur <= option_count() && k != key::esc) {
     set_cursor(b.column, b.row + cur - b.first_visible);
     set_fore_colour(14);
     write_text(in_box(b.entries[cur - 1].text));

@@ -358,9 +358,9 @@ void ask_and_search() {
   s.search_text.clear();
   for (;;) {
     const uint8_t k = wait_key();
-    if (k == 27) return;
-    if (k == 13) break;
-    if (k == 8) {
+    if (k == key::esc) return;
+    if (k == key::enter) break;
+    if (k == key::backspace) {
       if (!s.search_text.empty()) {
         speak_sound("_DEL");
         speak_char(static_cast<uint8_t>(s.search_text.back()));
@@ -395,27 +395,27 @@ void say_position() {
 void act_extended(uint8_t code) {
   review_state& s = rs();
   switch (code) {
-    case 77:  // Right
+    case key::right:
       if (s.column <= last_column + 1)
         speak_char(here());
       else
         buzz();
       ++s.column;
       break;
-    case 75:  // Left
+    case key::left:
       if (s.column > 1)
         speak_char(review_char(s.row, s.column - 1));
       else
         buzz();
       --s.column;
       break;
-    case 71:  // Home
+    case key::home:
       s.column = 1;
       break;
-    case 79:  // End
+    case key::end:
       end_of_line();
       break;
-    case 72:  // Up
+    case key::up:
       --s.row;
       s.column = 1;
       if (s.row >= 1) {
@@ -425,7 +425,7 @@ void act_extended(uint8_t code) {
         s.row = 1;
       }
       break;
-    case 80:  // Down
+    case key::down:
       ++s.row;
       s.column = 1;
       click();
@@ -436,50 +436,50 @@ void act_extended(uint8_t code) {
         s.row = last_row;
       }
       break;
-    case 73:  // Page Up
+    case key::page_up:
       s.row = 1;
       s.column = 1;
       read_line();
       break;
-    case 81:  // Page Down
+    case key::page_down:
       s.row = last_row;
       s.column = 1;
       read_line();
       break;
-    case 132:  // Ctrl+Page Up
+    case key::ctrl_page_up:
       letter_on_screen(true);
       read_line();
       break;
-    case 118:  // Ctrl+Page Down
+    case key::ctrl_page_down:
       letter_on_screen(false);
       read_line();
       break;
-    case 115:  // Ctrl+Left
+    case key::ctrl_left:
       previous_word();
       break;
-    case 116:  // Ctrl+Right
+    case key::ctrl_right:
       next_word();
       break;
-    case 59:  // F1
+    case key::f1:
       if (!(engine_active() && key_available())) read_word();
       if (s.column >= last_column) {
         click();
         end_of_line();
       }
       break;
-    case 94:  // Ctrl+F1
+    case key::ctrl_f1:
       span_command('T', 'C');
       break;
-    case 15:  // Shift+Tab
+    case key::shift_tab:
       previous_field();
       break;
-    case 63:  // F5
+    case key::f5:
       ask_and_search();
       break;
-    case 98:  // Ctrl+F5
+    case key::ctrl_f5:
       search();
       break;
-    case 64:  // F6
+    case key::f6:
       go_to();
       break;
     default:
@@ -492,31 +492,31 @@ void act_extended(uint8_t code) {
 bool act_ordinary(uint8_t key) {
   review_state& s = rs();
   switch (key) {
-    case 27:
+    case key::esc:
       return true;
-    case 8:
-      act_extended(75);
+    case key::backspace:
+      act_extended(key::left);
       break;
-    case 9:
+    case key::tab:
       // The console types Tab for Shift+Tab as well: Shift held tells them apart.
       if (held_modifiers() & mod_shift)
         previous_field();
       else
         next_field();
       break;
-    case 32:
+    case key::space:
       read_line();
       break;
-    case 13:
+    case key::enter:
       ++s.row;
       s.column = 1;
       click();
       break;
-    case 11:
-    case 12:
+    case key::ctrl_k:
+    case key::ctrl_l:
       say_position();
       break;
-    case 3:
+    case key::ctrl_c:
       copy_screen();
       break;
     default:

@@ -507,28 +507,28 @@ void clock_note_undo() {
 
 bool answer_question(int code, bool shift) {
   switch (code) {
-    case 60:
+    case key::f2:
       shift ? last_ten_moves() : last_move();
       return true;
-    case 61:
+    case key::f3:
       pieces_of(shift ? engine::state().other_side : engine::state().side_to_move);
       return true;
-    case 62:
+    case key::f4:
       shift ? clock_answer() : material();
       return true;
-    case 63:
+    case key::f5:
       if (shift) return false;
       attackers_of();
       return true;
-    case 64:
+    case key::f6:
       if (shift) return false;
       moves_of();
       return true;
-    case 65:
+    case key::f7:
       if (shift) return false;
       read_board_line();
       return true;
-    case 69:
+    case key::f11:
       if (shift) return false;
       help();
       return true;

@@ -150,13 +150,15 @@ void say_square(int column, int row) {
 namespace {
 // The keys of the board cursor.
 constexpr key_help cursor_keys[] = {
-    {true, 72, "Seta acima", "vai uma casa para cima (rumo à fila 8) e diz a casa"},
-    {true, 80, "Seta abaixo", "vai uma casa para baixo (rumo à fila 1) e diz a casa"},
-    {true, 75, "Seta à esquerda", "vai uma casa para a esquerda (rumo à coluna a) e diz a casa"},
-    {true, 77, "Seta à direita", "vai uma casa para a direita (rumo à coluna h) e diz a casa"},
-    {false, 13, "Enter", "escolhe a casa de origem; na segunda vez, a de destino, e joga"},
-    {false, 8, "Backspace", "esquece a casa de origem escolhida"},
-    {false, 27, "Esc", "desiste e volta ao diálogo"},
+    {true, key::up, "Seta acima", "vai uma casa para cima (rumo à fila 8) e diz a casa"},
+    {true, key::down, "Seta abaixo", "vai uma casa para baixo (rumo à fila 1) e diz a casa"},
+    {true, key::left, "Seta à esquerda",
+     "vai uma casa para a esquerda (rumo à coluna a) e diz a casa"},
+    {true, key::right, "Seta à direita",
+     "vai uma casa para a direita (rumo à coluna h) e diz a casa"},
+    {false, key::enter, "Enter", "escolhe a casa de origem; na segunda vez, a de destino, e joga"},
+    {false, key::backspace, "Backspace", "esquece a casa de origem escolhida"},
+    {false, key::esc, "Esc", "desiste e volta ao diálogo"},
 };
 }  // namespace
 
@@ -186,16 +188,16 @@ bool pick_move_on_board(std::string& text) {
     draw_cell(look, c.row * 8 + c.column, false);
     if (key == 0) {
       switch (wait_key()) {
-        case 72:
+        case key::up:
           c.row -= step;
           break;
-        case 75:
+        case key::left:
           c.column -= step;
           break;
-        case 77:
+        case key::right:
           c.column += step;
           break;
-        case 80:
+        case key::down:
           c.row += step;
           break;
         default:
@@ -211,24 +213,24 @@ bool pick_move_on_board(std::string& text) {
     draw_cell(look, square, true);
     go_to_cursor_cell(look.flipped);
     caret_on();
-    if (key == 8) {
+    if (key == key::backspace) {
       origin = -1;
-    } else if (key == 13) {
+    } else if (key == key::enter) {
       if (origin < 0) {
         origin = square;
       } else {
         destination = square;
       }
-    } else if (key != 27) {
+    } else if (key != key::esc) {
       say_square(c.column, c.row);
     }
     caret_off();
-    if (key == 27 || destination >= 0) break;
+    if (key == key::esc || destination >= 0) break;
   }
   draw_cell(look, c.row * 8 + c.column, false);
   buzz();
   set_dialogue_window(dialogue_column, dialogue_row);
-  if (key == 27) {
+  if (key == key::esc) {
     write("\n");
     announce("XDDESIST", 1);
     return false;

@@ -477,7 +477,7 @@ void record_game_text() {
   uint8_t key = 0;
   uint8_t extended = ' ';
   read_key_echo(key, extended);
-  if (key == 'N' || key == 'n' || key == 27) return;
+  if (key == 'N' || key == 'n' || key == key::esc) return;
   console_output("\r\n");
   const std::string path = ask_file_name("XDNOMXAD", "*.xad");
   if (path.empty()) return;

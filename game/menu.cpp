@@ -104,7 +104,7 @@ void menu_command(char ch) {
     case 'D':
       toggle_debug_log();
       break;
-    case 27:
+    case key::esc:
       set_game_running(!confirm_end());
       break;
     default:

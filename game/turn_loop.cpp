@@ -60,9 +60,6 @@ void line_end() {
   write("\r\n");
 }
 
-// Ctrl+F at the move prompt: the position's FEN to the clipboard.
-constexpr uint8_t ctrl_f = 6;
-
 // Ends the line unless the cursor is in column 1.
 void end_open_line() {
   if (cursor_column() != 1) line_end();
@@ -260,9 +257,9 @@ void user_turn() {
     write("> ");
     set_back_colour(0);
     const uint8_t key = wait_key();
-    if (key == 27) {
+    if (key == key::esc) {
       loop().running = !confirm_end();
-    } else if (key == ctrl_f) {
+    } else if (key == key::ctrl_f) {
       end_open_line();
       copy_fen_to_clipboard();
     } else if (key != 0) {
@@ -279,21 +276,21 @@ void user_turn() {
     } else {
       const uint8_t code = wait_key();
       switch (find_prompt_key(true, code) != nullptr ? code : 0) {
-        case 59:
-        case 67: {
+        case key::f1:
+        case key::f9: {
           const char ch = game_menu();
           writeln_spoken(std::string(1, ch));
           menu_command(ch);
           if (std::toupper(static_cast<uint8_t>(ch)) == 'J') return;
           break;
         }
-        case 66:
+        case key::f8:
           speak_time();
           break;
-        case 101:
+        case key::ctrl_f8:
           speak_date();
           break;
-        case 102:
+        case key::ctrl_f9:
           // Ctrl+F9 is refused like any other key; with Alt held it reviews
           // the screen, as it does while a move is typed.
           if (held_modifiers() & mod_alt) {
@@ -302,10 +299,10 @@ void user_turn() {
             announce("XDOPINF9", 1);
           }
           break;
-        case 83:
+        case key::del:
           clear_text_window();
           break;
-        case 69:
+        case key::f11:
           // F11 and Shift+F11 queue the same code: Shift is told by the
           // modifiers held when the key was typed.
           if (held_modifiers() & mod_shift) {
@@ -314,10 +311,10 @@ void user_turn() {
             answer_question(code, false);
           }
           break;
-        case 72:
-        case 75:
-        case 77:
-        case 80: {
+        case key::up:
+        case key::left:
+        case key::right:
+        case key::down: {
           std::string text;
           if (pick_move_on_board(text) && try_user_move(text)) {
             debug_log("u: " + text);

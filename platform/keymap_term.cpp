@@ -66,14 +66,14 @@ term_press key_press(int key, unsigned mods, int ch = -1) {
 // The press of a character code sent with modifiers (modifyOtherKeys, CSI u).
 term_press code_press(int code, unsigned mods) {
   switch (code) {
-    case 13:
+    case '\r':
       return key_press(vk_return, mods);
-    case 9:
+    case '\t':
       return key_press(vk_tab, mods);
-    case 8:
-    case 127:
+    case '\b':
+    case 0x7F:  // DEL, what most terminals send for Backspace
       return key_press(vk_back, mods);
-    case 27:
+    case '\x1B':
       return key_press(vk_escape, mods);
     default:
       break;

@@ -683,13 +683,14 @@ void read_key_echo(uint8_t& key, uint8_t& extended) {
     key = wait_key();
     if (key == 0) {
       extended = wait_key();
-      if (extended == 16 || extended == 17 || extended == 18) key = wait_key();
+      if (extended == key::ctrl_alt_q || extended == key::ctrl_alt_w || extended == key::ctrl_alt_e)
+        key = wait_key();
     }
-    if (key == 0 && extended == 66) {
+    if (key == 0 && extended == key::f8) {
       speak_time();
       continue;
     }
-    if (key >= 32 && key != 222 && key != 223) {
+    if (key >= 32 && key != key::say_field && key != key::await_key) {
       speak_char(key);
       console_write_char(key);
     }

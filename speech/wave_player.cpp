@@ -138,13 +138,13 @@ wave_playback_flags& wave_flags() {
 
 const char* wave_error_text(int code) {
   switch (code) {
-    case 5:
+    case wave_error_bad_handle:
       return "Specified device handle is invalid.";
-    case 6:
+    case wave_error_no_driver:
       return "No device driver is present.";
-    case 7:
+    case wave_error_no_memory:
       return "Unable to allocate or lock memory.";
-    case 33:
+    case wave_error_still_queued:
       return "The data block pointed to by the pwh parameter is still in queue";
     default:
       return "";

@@ -64,6 +64,14 @@ size_t wave_compress(uint8_t* samples, size_t n, int bits, int rate);
 // waits for Enter; the buffer is freed in every case. Ids outside 1..4 are
 // ignored.
 void wave_block_done(uint32_t id, int result);
+// The release failures that have a text (the numbers of the sound output's
+// error codes).
+enum wave_error : int {
+  wave_error_bad_handle = 5,     // the device handle is invalid
+  wave_error_no_driver = 6,      // no device driver
+  wave_error_no_memory = 7,      // memory could not be allocated or locked
+  wave_error_still_queued = 33,  // the block is still queued
+};
 // The text written for a release failure ("" for codes without text).
 const char* wave_error_text(int code);
 

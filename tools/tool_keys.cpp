@@ -34,8 +34,8 @@ int run_keys(const std::vector<std::string>& args) {
     }
     in_special = false;
     console_output("\r\n");
-    if (b == 27 && last_was_esc) close_console_and_exit();
-    last_was_esc = b == 27;
+    if (b == key::esc && last_was_esc) close_console_and_exit();
+    last_was_esc = b == key::esc;
   }
 }
 

@@ -69,7 +69,7 @@ TEST_F(Script, AKeyWaitJumpsVirtualTimeToTheNextKey) {
   start("<Wait:5000><F9>");
   const int64_t t0 = clock_ms();
   EXPECT_EQ(wait_key(), 0);
-  EXPECT_EQ(wait_key(), 67);
+  EXPECT_EQ(wait_key(), key::f9);
   EXPECT_EQ(clock_ms() - t0, 5000);
 }
 
@@ -120,7 +120,7 @@ TEST_F(Script, ChordsFromTheScriptReachTheBrailleHandlers) {
   EXPECT_EQ(exit_code_of([] {
               // The mode key queues nothing: the wait goes on to the chord.
               EXPECT_EQ(wait_key(), 'b');
-              EXPECT_EQ(wait_key(), 13);
+              EXPECT_EQ(wait_key(), key::enter);
               EXPECT_EQ(wait_key(), ' ');
             }),
             -1);

@@ -9,6 +9,7 @@
 #include "console/text_streams.h"
 #include "platform/keyscript.h"
 #include "tests/support/console_fixture.h"
+#include "tests/support/special_keys.h"
 
 namespace {
 
@@ -52,27 +53,102 @@ struct key_case {
 
 std::vector<key_case> special_key_cases() {
   std::vector<key_case> cases;
-  for (int n = 0; n < 12; ++n) {
-    cases.push_back({vk_f1 + n, 0, {0, 59 + n}});
-    cases.push_back({vk_f1 + n, mod_shift, {0, 59 + n}});
-    cases.push_back({vk_f1 + n, mod_ctrl, {0, 94 + n}});
-  }
-  const struct {
-    int key, code, ctrl;
-  } rows[] = {{vk_delete, 83, 83}, {vk_home, 71, 119}, {vk_end, 79, 117},
-              {vk_prior, 73, 132}, {vk_next, 81, 118}, {vk_up, 72, 113},
-              {vk_down, 80, 114},  {vk_left, 75, 115}, {vk_right, 77, 116}};
-  for (const auto& r : rows) {
-    cases.push_back({r.key, 0, {0, r.code}});
-    cases.push_back({r.key, mod_shift, {0, r.code}});
+  for (const special_key_codes& r : special_key_rows) {
+    cases.push_back({r.key, 0, {0, r.plain}});
+    cases.push_back({r.key, mod_shift, {0, r.key == vk_insert ? key::shift_insert : r.plain}});
     cases.push_back({r.key, mod_ctrl, {0, r.ctrl}});
     cases.push_back({r.key, mod_ctrl | mod_shift, {0, r.ctrl}});
   }
-  cases.push_back({vk_insert, 0, {0, 82}});
-  cases.push_back({vk_insert, mod_shift, {0, 254}});
-  cases.push_back({vk_insert, mod_ctrl, {0, 255}});
-  cases.push_back({vk_insert, mod_ctrl | mod_shift, {0, 255}});
   return cases;
+}
+
+// Every named key code against its number, written out: renumbering a name
+// (or reading a name for another key) fails here.
+TEST(KeyCodes, EveryNameHoldsItsNumber) {
+  const struct {
+    const char* name;  // the constant's name
+    uint8_t code;      // the constant
+    int number;        // the byte queued
+  } codes[] = {
+      {"ctrl_c", key::ctrl_c, 3},
+      {"ctrl_d", key::ctrl_d, 4},
+      {"ctrl_f", key::ctrl_f, 6},
+      {"backspace", key::backspace, 8},
+      {"tab", key::tab, 9},
+      {"ctrl_enter", key::ctrl_enter, 10},
+      {"ctrl_k", key::ctrl_k, 11},
+      {"ctrl_l", key::ctrl_l, 12},
+      {"enter", key::enter, 13},
+      {"ctrl_s", key::ctrl_s, 19},
+      {"ctrl_u", key::ctrl_u, 21},
+      {"ctrl_v", key::ctrl_v, 22},
+      {"ctrl_y", key::ctrl_y, 25},
+      {"esc", key::esc, 27},
+      {"ctrl_backslash", key::ctrl_backslash, 28},
+      {"space", key::space, 32},
+      {"ctrl_backspace", key::ctrl_backspace, 127},
+      {"say_field", key::say_field, 222},
+      {"await_key", key::await_key, 223},
+      {"shift_tab", key::shift_tab, 15},
+      {"ctrl_alt_q", key::ctrl_alt_q, 16},
+      {"ctrl_alt_w", key::ctrl_alt_w, 17},
+      {"ctrl_alt_e", key::ctrl_alt_e, 18},
+      {"f1", key::f1, 59},
+      {"f2", key::f2, 60},
+      {"f3", key::f3, 61},
+      {"f4", key::f4, 62},
+      {"f5", key::f5, 63},
+      {"f6", key::f6, 64},
+      {"f7", key::f7, 65},
+      {"f8", key::f8, 66},
+      {"f9", key::f9, 67},
+      {"f10", key::f10, 68},
+      {"f11", key::f11, 69},
+      {"f12", key::f12, 70},
+      {"home", key::home, 71},
+      {"up", key::up, 72},
+      {"page_up", key::page_up, 73},
+      {"left", key::left, 75},
+      {"right", key::right, 77},
+      {"end", key::end, 79},
+      {"down", key::down, 80},
+      {"page_down", key::page_down, 81},
+      {"insert", key::insert, 82},
+      {"del", key::del, 83},
+      {"ctrl_f1", key::ctrl_f1, 94},
+      {"ctrl_f2", key::ctrl_f2, 95},
+      {"ctrl_f3", key::ctrl_f3, 96},
+      {"ctrl_f4", key::ctrl_f4, 97},
+      {"ctrl_f5", key::ctrl_f5, 98},
+      {"ctrl_f6", key::ctrl_f6, 99},
+      {"ctrl_f7", key::ctrl_f7, 100},
+      {"ctrl_f8", key::ctrl_f8, 101},
+      {"ctrl_f9", key::ctrl_f9, 102},
+      {"ctrl_f10", key::ctrl_f10, 103},
+      {"ctrl_f11", key::ctrl_f11, 104},
+      {"ctrl_f12", key::ctrl_f12, 105},
+      {"ctrl_up", key::ctrl_up, 113},
+      {"ctrl_down", key::ctrl_down, 114},
+      {"ctrl_left", key::ctrl_left, 115},
+      {"ctrl_right", key::ctrl_right, 116},
+      {"ctrl_end", key::ctrl_end, 117},
+      {"ctrl_page_down", key::ctrl_page_down, 118},
+      {"ctrl_home", key::ctrl_home, 119},
+      {"ctrl_alt_1", key::ctrl_alt_1, 120},
+      {"ctrl_alt_2", key::ctrl_alt_2, 121},
+      {"ctrl_alt_3", key::ctrl_alt_3, 122},
+      {"ctrl_alt_4", key::ctrl_alt_4, 123},
+      {"ctrl_alt_5", key::ctrl_alt_5, 124},
+      {"ctrl_alt_6", key::ctrl_alt_6, 125},
+      {"ctrl_alt_7", key::ctrl_alt_7, 126},
+      {"ctrl_alt_8", key::ctrl_alt_8, 127},
+      {"ctrl_alt_9", key::ctrl_alt_9, 128},
+      {"ctrl_alt_0", key::ctrl_alt_0, 129},
+      {"ctrl_page_up", key::ctrl_page_up, 132},
+      {"shift_insert", key::shift_insert, 254},
+      {"ctrl_insert", key::ctrl_insert, 255},
+  };
+  for (const auto& c : codes) EXPECT_EQ(c.code, c.number) << "key::" << c.name;
 }
 
 TEST_F(Keys, SpecialKeyTable) {
@@ -92,17 +168,25 @@ TEST_F(Keys, CtrlAltLettersAndDigits) {
   }
   for (int d = 0; d <= 9; ++d) {
     press(vk_0 + d, mod_ctrl | mod_alt);
-    EXPECT_EQ(drain_keys(), (std::vector<int>{0, d == 0 ? 129 : 119 + d})) << d;
+    EXPECT_EQ(drain_keys(),
+              (std::vector<int>{0, d == 0 ? key::ctrl_alt_0 : key::ctrl_alt_1 + d - 1}))
+        << d;
   }
   press(vk_a + ('Q' - 'A'), mod_ctrl | mod_alt | mod_shift);
-  EXPECT_EQ(drain_keys(), (std::vector<int>{0, 16}));
+  EXPECT_EQ(drain_keys(), (std::vector<int>{0, key::ctrl_alt_q}));
 }
 
 TEST_F(Keys, SystemKeysWithAltAloneAndF10) {
   const std::vector<key_case> cases = {
-      {vk_left, mod_alt, {0, 75}},       {vk_right, mod_alt, {0, 77}}, {vk_up, mod_alt, {}},
-      {vk_a + ('Q' - 'A'), mod_alt, {}}, {vk_0 + 5, mod_alt, {}},      {vk_f10, 0, {}},
-      {vk_f10, mod_shift, {}},           {vk_f10, mod_ctrl, {0, 103}}, {vk_f1 + 3, mod_alt, {}},
+      {vk_left, mod_alt, {0, key::left}},
+      {vk_right, mod_alt, {0, key::right}},
+      {vk_up, mod_alt, {}},
+      {vk_a + ('Q' - 'A'), mod_alt, {}},
+      {vk_0 + 5, mod_alt, {}},
+      {vk_f10, 0, {}},
+      {vk_f10, mod_shift, {}},
+      {vk_f10, mod_ctrl, {0, key::ctrl_f10}},
+      {vk_f1 + 3, mod_alt, {}},
       {vk_return, mod_alt, {}},
   };
   for (const key_case& c : cases) {
@@ -113,21 +197,25 @@ TEST_F(Keys, SystemKeysWithAltAloneAndF10) {
 
 TEST_F(Keys, TypedCharactersWithCtrl) {
   const std::vector<key_case> cases = {
-      {vk_back, 0, {8}},         {vk_back, mod_ctrl, {127}},
-      {vk_return, 0, {13}},      {vk_return, mod_ctrl, {10}},
-      {vk_tab, 0, {9}},          {vk_escape, 0, {27}},
-      {vk_a + 2, mod_ctrl, {3}}, {vk_a + 25, mod_ctrl, {26}},
-      {vk_space, 0, {32}},
+      {vk_back, 0, {key::backspace}},
+      {vk_back, mod_ctrl, {key::ctrl_backspace}},
+      {vk_return, 0, {key::enter}},
+      {vk_return, mod_ctrl, {key::ctrl_enter}},
+      {vk_tab, 0, {key::tab}},
+      {vk_escape, 0, {key::esc}},
+      {vk_a + 2, mod_ctrl, {key::ctrl_c}},
+      {vk_a + 25, mod_ctrl, {26}},
+      {vk_space, 0, {key::space}},
   };
   for (const key_case& c : cases) {
     press(c.key, c.mods);
     EXPECT_EQ(drain_keys(), c.expected) << "key " << c.key << " mods " << c.mods;
   }
-  // The handler itself turns 8 and 13 typed with Ctrl into 127 and 10.
-  on_char_typed(8, mod_ctrl);
-  on_char_typed(13, mod_ctrl);
+  // The handler itself turns Backspace and Enter typed with Ctrl into their Ctrl codes.
+  on_char_typed(key::backspace, mod_ctrl);
+  on_char_typed(key::enter, mod_ctrl);
   on_char_typed(0xE7, 0);
-  EXPECT_EQ(drain_keys(), (std::vector<int>{127, 10, 0xE7}));
+  EXPECT_EQ(drain_keys(), (std::vector<int>{key::ctrl_backspace, key::ctrl_enter, 0xE7}));
 }
 
 TEST_F(Keys, FullQueueDropsInput) {
@@ -159,9 +247,9 @@ TEST_F(Keys, BrailleModeOneChords) {
   chord("_fdjk");  // space with dots 1 2 4 5: 'g' AND 0x1F
   EXPECT_EQ(drain_keys(), (std::vector<int>{7}));
   chord("_fsj");  // space with dots 1 3 4: Enter
-  EXPECT_EQ(drain_keys(), (std::vector<int>{13}));
+  EXPECT_EQ(drain_keys(), (std::vector<int>{key::enter}));
   chord("_fdk");  // space with dots 1 2 5: Backspace
-  EXPECT_EQ(drain_keys(), (std::vector<int>{8}));
+  EXPECT_EQ(drain_keys(), (std::vector<int>{key::backspace}));
   chord("_");
   EXPECT_EQ(drain_keys(), (std::vector<int>{' '}));
   chord("fdsjkl");
@@ -174,7 +262,7 @@ TEST_F(Keys, BrailleModeOneChords) {
   EXPECT_EQ(drain_keys(), (std::vector<int>{'5'}));
   // Ctrl letters still type their control codes and special keys still work.
   press(vk_up, 0);
-  EXPECT_EQ(drain_keys(), (std::vector<int>{0, 72}));
+  EXPECT_EQ(drain_keys(), (std::vector<int>{0, key::up}));
 }
 
 TEST_F(Keys, ChordCompletesOnlyWhenAllKeysAreUp) {
@@ -322,7 +410,7 @@ TEST_F(Keys, ReadLineCapacityEditingAndSpecialKeys) {
     feed(e);
   };
   for (int i = 0; i < 127; ++i) feed_char('x');
-  feed_char(13);
+  feed_char(key::enter);
   char buf[128];
   EXPECT_EQ(console_read_line(buf, 128), 128);
   EXPECT_EQ(std::string(buf, 126), std::string(126, 'x'));
@@ -332,8 +420,8 @@ TEST_F(Keys, ReadLineCapacityEditingAndSpecialKeys) {
   display_event up;
   up.type = display_event_type::key_down;
   up.key = vk_up;
-  feed(up);  // 0 is ignored, 72 stored as 'H'
-  for (int c : {int('a'), int('b'), 8, 26, int('c'), 13})
+  feed(up);  // 0 is ignored, key::up stored as 'H'
+  for (int c : {int('a'), int('b'), int(key::backspace), 26, int('c'), int(key::enter)})
     feed_char(static_cast<uint8_t>(c));  // 26: Ctrl+Z, no meaning
   EXPECT_EQ(console_read_line(buf, 128), 5);
   EXPECT_EQ(std::string(buf, 5), "Hac\r\n");

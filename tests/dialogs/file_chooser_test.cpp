@@ -134,7 +134,7 @@ TEST_F(FileChooser, ScreenRestoredAfterList) {
   touch("a.svx");
   set_cursor(1, 20);
   script("<Down><Esc>");
-  EXPECT_EQ(browse_directory(1, 20, 80, 25, "*.svx", attribute_archive, 0), "");
+  EXPECT_EQ(browse_directory(1, 20, 80, 25, "*.svx", attribute_archive, sort_by_name), "");
   EXPECT_TRUE(std::equal(chars.begin(), chars.end(), console_chars()));
   EXPECT_TRUE(std::equal(attrs.begin(), attrs.end(), console_attrs()));
   EXPECT_EQ(cursor_row(), 20);
@@ -142,8 +142,9 @@ TEST_F(FileChooser, ScreenRestoredAfterList) {
 
 TEST_F(FileChooser, FolderThatCannotBeEnteredGivesEmpty) {
   script("");
-  EXPECT_EQ(browse_directory(1, 5, 80, 10, "nada/*.svx", attribute_archive, 0), "");
-  EXPECT_EQ(browse_directory(1, 5, 80, 10, "*.svx", attribute_archive, 0), "");  // nothing listed
+  EXPECT_EQ(browse_directory(1, 5, 80, 10, "nada/*.svx", attribute_archive, sort_by_name), "");
+  EXPECT_EQ(browse_directory(1, 5, 80, 10, "*.svx", attribute_archive, sort_by_name),
+            "");  // nothing listed
 }
 
 TEST_F(FileChooser, NothingToListAsksTheNameAgain) {
@@ -226,11 +227,11 @@ TEST_F(FileChooser, ListingRules) {
 TEST_F(FileChooser, SortKeys) {
   TMySearchRec a{10, 300, attribute_archive, "b.txt", "b.txt", "b.txt", false};
   TMySearchRec b{20, 100, attribute_archive, "a.zip", "a.zip", "a.zip", false};
-  EXPECT_GT(compare_entries(a, b, 0), 0);  // name
-  EXPECT_LT(compare_entries(a, b, 1), 0);  // extension: txt before zip
-  EXPECT_GT(compare_entries(a, b, 2), 0);  // size
-  EXPECT_LT(compare_entries(a, b, 3), 0);  // time
-  EXPECT_GT(compare_entries(a, b, 9), 0);  // others: name
+  EXPECT_GT(compare_entries(a, b, sort_by_name), 0);
+  EXPECT_LT(compare_entries(a, b, sort_by_extension), 0);  // txt before zip
+  EXPECT_GT(compare_entries(a, b, sort_by_size), 0);
+  EXPECT_LT(compare_entries(a, b, sort_by_time), 0);
+  EXPECT_GT(compare_entries(a, b, 9), 0);  // any other order: by name
 }
 
 }  // namespace

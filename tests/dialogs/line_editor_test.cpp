@@ -6,6 +6,7 @@
 
 #include <cctype>
 
+#include "console/keyboard.h"
 #include "speech/speaker.h"
 #include "tests/support/speaker_fixture.h"
 
@@ -334,7 +335,7 @@ TEST_F(EditorTest, PasteTakesTheFirstLineAndWorksInAFixedField) {
   clipboard_put("um\r\ndois");
   script("<Shift+Insert><Enter>");
   std::string text = "velho";
-  EXPECT_EQ(edit_field(text, 1, 1, 10, 80, false), 13);
+  EXPECT_EQ(edit_field(text, 1, 1, 10, 80, false), key::enter);
   EXPECT_EQ(text, "um");
   EXPECT_EQ(log_lines(), (lines{"click", "click"}));
 }
@@ -357,23 +358,23 @@ TEST_F(EditorTest, PasteReplacesTheSelection) {
 }
 
 TEST_F(EditorTest, TelephoneTonesOfTheField) {
-  queue_key(28);
+  queue_key(key::ctrl_backslash);
   script("<Enter>");
   std::string text = "1a#";
   edit_field(text, 1, 1, 5, 80, true);
   EXPECT_EQ(log_lines(), (lines{"sound dtmf_1.wav", "sound dtmf_#.wav"}));
 }
 
-TEST_F(EditorTest, CodesOf222And223) {
-  queue_key(222);
-  queue_key(223);
+TEST_F(EditorTest, SayFieldAndAwaitKeyCodes) {
+  queue_key(key::say_field);
+  queue_key(key::await_key);
   script("<Enter>");
   std::string text = "oi";
-  EXPECT_EQ(edit_field(text, 1, 1, 5, 80, true), 13);
-  // 222 is handled while 223 is still queued: a pending key cuts speech.
+  EXPECT_EQ(edit_field(text, 1, 1, 5, 80, true), key::enter);
+  // say_field is handled while await_key is still queued: a pending key cuts speech.
   EXPECT_EQ(text, "oi");
-  queue_key(223);
-  queue_key(222);
+  queue_key(key::await_key);
+  queue_key(key::say_field);
   script("<Enter>");
   edit_field(text, 1, 1, 5, 80, true);
   EXPECT_EQ(log_lines(), lines{"phrase oi"});
@@ -419,7 +420,7 @@ TEST_F(EditorTest, FieldScrollsAndNeverWritesTheBottomRightCell) {
   script(std::string(85, 'w') + "<Enter>");
   std::string text;
   set_cursor(1, 25);
-  EXPECT_EQ(edit_field(text, 1, 25, 100, 80, true), 13);
+  EXPECT_EQ(edit_field(text, 1, 25, 100, 80, true), key::enter);
   EXPECT_EQ(text, std::string(85, 'w'));
   EXPECT_EQ(char_at(80, 25), ' ');
   EXPECT_EQ(grid_row_text(25), std::string(79, 'w'));
@@ -440,7 +441,7 @@ TEST_F(EditorTest, SelectionIsDrawnOnBackground8) {
   const uint8_t plain = current_attribute();
   script("<Right><Right><F2>");
   std::string text = "abcd";
-  EXPECT_EQ(edit_field(text, 2, 2, 10, 20, true), 60);
+  EXPECT_EQ(edit_field(text, 2, 2, 10, 20, true), key::f2);
   ASSERT_EQ(first_cell.size(), 3u);
   EXPECT_EQ(first_cell[0], plain);   // nothing selected yet
   EXPECT_EQ(first_cell[2] >> 4, 8);  // positions 1 and 2 selected

@@ -16,6 +16,7 @@
 #include <thread>
 #include <vector>
 
+#include "console/keyboard.h"
 #include "dialogs/line_editor.h"
 #include "tests/support/speaker_fixture.h"
 
@@ -229,7 +230,7 @@ TEST_F(OpenTargetTest, F12InTheLineEditorOpensTheWordWithoutItsOuterMarks) {
   fs::remove(record);
   script("<End><Left><F12><Enter>");
   std::string text = "ver \"(notas.txt)\"";
-  EXPECT_EQ(edit_field(text, 1, 1, 40, 40, true), 13);
+  EXPECT_EQ(edit_field(text, 1, 1, 40, 40, true), key::enter);
   EXPECT_EQ(recorded(), (args{(bin / "xdg-open").string(), "notas.txt)"}));
   EXPECT_EQ(text, "ver \"(notas.txt)\"");
 }

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "console/keyboard.h"
 #include "dialogs/line_editor.h"
 #include "platform/text.h"
 #include "speech/speaker.h"
@@ -90,7 +91,7 @@ class ReviewTest : public SpeechTest {
     script("<Ctrl+Alt+F9>" + keys + "<Esc><Enter>");
     std::string text = rest_of_row(x, y);
     const int size = static_cast<int>(text.size());
-    EXPECT_EQ(edit_field(text, x, y, size, size, true), 13);
+    EXPECT_EQ(edit_field(text, x, y, size, size, true), key::enter);
   }
 };
 
@@ -282,7 +283,7 @@ TEST_F(ReviewTest, AKeyTypedAheadCutsAScreenReading) {
 TEST_F(ReviewTest, ShiftCtrlAltF9OpensTheReviewWhereTheDesktopTakesCtrlAltF9) {
   script("<Shift+Ctrl+Alt+F9><Ctrl+K><Esc><Enter>");
   std::string text = rest_of_row(1, 12);
-  EXPECT_EQ(edit_field(text, 1, 12, 80, 80, true), 13);
+  EXPECT_EQ(edit_field(text, 1, 12, 80, 80, true), key::enter);
   EXPECT_EQ(log_lines(), concat({enter, position(12, 1), leave}));
   EXPECT_EQ(text, "Peao e5");
 }

@@ -9,27 +9,18 @@
 #include <string>
 #include <vector>
 
+#include "console/keyboard.h"
 #include "platform/display.h"
 #include "platform/keymap_common.h"
 #include "platform/keymap_sdl.h"
 #include "platform/keymap_term.h"
+#include "tests/support/special_keys.h"
 
 namespace {
 
 using bytes = std::vector<int>;
 
-// Special keys: code without Ctrl, with Ctrl.
-struct special_row {
-  int key, plain, ctrl;
-};
-constexpr special_row special_table[] = {
-    {vk_f1, 59, 94},      {vk_f1 + 1, 60, 95}, {vk_f1 + 2, 61, 96},  {vk_f1 + 3, 62, 97},
-    {vk_f1 + 4, 63, 98},  {vk_f1 + 5, 64, 99}, {vk_f1 + 6, 65, 100}, {vk_f1 + 7, 66, 101},
-    {vk_f1 + 8, 67, 102}, {vk_f10, 68, 103},   {vk_f11, 69, 104},    {vk_f12, 70, 105},
-    {vk_insert, 82, 255}, {vk_delete, 83, 83}, {vk_home, 71, 119},   {vk_end, 79, 117},
-    {vk_prior, 73, 132},  {vk_next, 81, 118},  {vk_up, 72, 113},     {vk_down, 80, 114},
-    {vk_left, 75, 115},   {vk_right, 77, 116},
-};
+// Ctrl+Alt+letter: the letter's scan code (the console names only Q, W, E).
 constexpr int letter_scan_codes[26] = {30, 48, 46, 32, 18, 33, 34, 35, 23, 36, 37, 38, 50,
                                        49, 24, 25, 16, 19, 31, 20, 22, 47, 17, 45, 21, 44};
 
@@ -39,10 +30,10 @@ bytes queued(const std::vector<display_event>& events) {
   for (const display_event& e : events) {
     const bool ctrl = e.mods & mod_ctrl, alt = e.mods & mod_alt, shift = e.mods & mod_shift;
     if (e.type == display_event_type::char_typed) {
-      if (e.ch == 8 && ctrl) {
-        q.push_back(127);
-      } else if (e.ch == 13 && ctrl) {
-        q.push_back(10);
+      if (e.ch == key::backspace && ctrl) {
+        q.push_back(key::ctrl_backspace);
+      } else if (e.ch == key::enter && ctrl) {
+        q.push_back(key::ctrl_enter);
       } else {
         q.push_back(e.ch);
       }
@@ -58,14 +49,15 @@ bytes queued(const std::vector<display_event>& events) {
         continue;
       }
       if (e.key >= vk_0 && e.key <= vk_0 + 9) {
-        q.insert(q.end(), {0, e.key == vk_0 ? 129 : 119 + (e.key - vk_0)});
+        q.insert(q.end(),
+                 {0, e.key == vk_0 ? key::ctrl_alt_0 : key::ctrl_alt_1 + (e.key - vk_0 - 1)});
         continue;
       }
     }
-    for (const special_row& r : special_table) {
+    for (const special_key_codes& r : special_key_rows) {
       if (r.key != e.key) continue;
       q.push_back(0);
-      q.push_back(ctrl ? r.ctrl : (e.key == vk_insert && shift) ? 254 : r.plain);
+      q.push_back(ctrl ? r.ctrl : (e.key == vk_insert && shift) ? key::shift_insert : r.plain);
     }
   }
   return q;
@@ -109,50 +101,61 @@ struct term_row {
 // clang-format off
 const term_row term_rows[] = {
     // Function keys, plain (xterm and VT220 forms) and with Ctrl; F10 is a system key.
-    {"\x1bOP", {0, 59}}, {"\x1bOQ", {0, 60}}, {"\x1bOR", {0, 61}}, {"\x1bOS", {0, 62}},
-    {"\x1b[11~", {0, 59}}, {"\x1b[[A", {0, 59}}, {"\x1b[[E", {0, 63}},
-    {"\x1b[15~", {0, 63}}, {"\x1b[17~", {0, 64}}, {"\x1b[18~", {0, 65}}, {"\x1b[19~", {0, 66}},
-    {"\x1b[20~", {0, 67}}, {"\x1b[21~", {}}, {"\x1b[23~", {0, 69}}, {"\x1b[24~", {0, 70}},
-    {"\x1b[1;5P", {0, 94}}, {"\x1b[1;5Q", {0, 95}}, {"\x1b[1;5R", {0, 96}}, {"\x1b[1;5S", {0, 97}},
-    {"\x1bO5P", {0, 94}}, {"\x1b[15;5~", {0, 98}}, {"\x1b[17;5~", {0, 99}},
-    {"\x1b[18;5~", {0, 100}}, {"\x1b[19;5~", {0, 101}}, {"\x1b[20;5~", {0, 102}},
-    {"\x1b[21;5~", {}}, {"\x1b[23;5~", {0, 104}}, {"\x1b[24;5~", {0, 105}},
-    {"\x1b[20^", {0, 102}}, {"\x1b[15;2~", {0, 63}}, {"\x1b[1;2P", {0, 59}},
+    {"\x1bOP", {0, key::f1}}, {"\x1bOQ", {0, key::f2}}, {"\x1bOR", {0, key::f3}},
+    {"\x1bOS", {0, key::f4}}, {"\x1b[11~", {0, key::f1}}, {"\x1b[[A", {0, key::f1}},
+    {"\x1b[[E", {0, key::f5}}, {"\x1b[15~", {0, key::f5}}, {"\x1b[17~", {0, key::f6}},
+    {"\x1b[18~", {0, key::f7}}, {"\x1b[19~", {0, key::f8}}, {"\x1b[20~", {0, key::f9}},
+    {"\x1b[21~", {}}, {"\x1b[23~", {0, key::f11}}, {"\x1b[24~", {0, key::f12}},
+    {"\x1b[1;5P", {0, key::ctrl_f1}}, {"\x1b[1;5Q", {0, key::ctrl_f2}},
+    {"\x1b[1;5R", {0, key::ctrl_f3}}, {"\x1b[1;5S", {0, key::ctrl_f4}},
+    {"\x1bO5P", {0, key::ctrl_f1}}, {"\x1b[15;5~", {0, key::ctrl_f5}},
+    {"\x1b[17;5~", {0, key::ctrl_f6}}, {"\x1b[18;5~", {0, key::ctrl_f7}},
+    {"\x1b[19;5~", {0, key::ctrl_f8}}, {"\x1b[20;5~", {0, key::ctrl_f9}}, {"\x1b[21;5~", {}},
+    {"\x1b[23;5~", {0, key::ctrl_f11}}, {"\x1b[24;5~", {0, key::ctrl_f12}},
+    {"\x1b[20^", {0, key::ctrl_f9}}, {"\x1b[15;2~", {0, key::f5}}, {"\x1b[1;2P", {0, key::f1}},
     // Insert: Shift 254, Ctrl 255; Delete the same either way.
-    {"\x1b[2~", {0, 82}}, {"\x1b[2;2~", {0, 254}}, {"\x1b[2;5~", {0, 255}}, {"\x1b[2$", {0, 254}},
-    {"\x1b[2^", {0, 255}}, {"\x1b[3~", {0, 83}}, {"\x1b[3;5~", {0, 83}}, {"\x1b[3;2~", {0, 83}},
+    {"\x1b[2~", {0, key::insert}}, {"\x1b[2;2~", {0, key::shift_insert}},
+    {"\x1b[2;5~", {0, key::ctrl_insert}}, {"\x1b[2$", {0, key::shift_insert}},
+    {"\x1b[2^", {0, key::ctrl_insert}}, {"\x1b[3~", {0, key::del}}, {"\x1b[3;5~", {0, key::del}},
+    {"\x1b[3;2~", {0, key::del}},
     // Home, End, Page Up, Page Down.
-    {"\x1b[H", {0, 71}}, {"\x1bOH", {0, 71}}, {"\x1b[1~", {0, 71}}, {"\x1b[7~", {0, 71}},
-    {"\x1b[1;5H", {0, 119}}, {"\x1b[F", {0, 79}}, {"\x1bOF", {0, 79}}, {"\x1b[4~", {0, 79}},
-    {"\x1b[1;5F", {0, 117}}, {"\x1b[5~", {0, 73}}, {"\x1b[5;5~", {0, 132}}, {"\x1b[6~", {0, 81}},
-    {"\x1b[6;5~", {0, 118}}, {"\x1b[5;2~", {0, 73}},
+    {"\x1b[H", {0, key::home}}, {"\x1bOH", {0, key::home}}, {"\x1b[1~", {0, key::home}},
+    {"\x1b[7~", {0, key::home}}, {"\x1b[1;5H", {0, key::ctrl_home}}, {"\x1b[F", {0, key::end}},
+    {"\x1bOF", {0, key::end}}, {"\x1b[4~", {0, key::end}}, {"\x1b[1;5F", {0, key::ctrl_end}},
+    {"\x1b[5~", {0, key::page_up}}, {"\x1b[5;5~", {0, key::ctrl_page_up}},
+    {"\x1b[6~", {0, key::page_down}}, {"\x1b[6;5~", {0, key::ctrl_page_down}},
+    {"\x1b[5;2~", {0, key::page_up}},
     // Arrows: plain, application mode, Ctrl, Shift, rxvt forms.
-    {"\x1b[A", {0, 72}}, {"\x1b[B", {0, 80}}, {"\x1b[D", {0, 75}}, {"\x1b[C", {0, 77}},
-    {"\x1bOA", {0, 72}}, {"\x1bOB", {0, 80}}, {"\x1bOD", {0, 75}}, {"\x1bOC", {0, 77}},
-    {"\x1b[1;5A", {0, 113}}, {"\x1b[1;5B", {0, 114}}, {"\x1b[1;5D", {0, 115}},
-    {"\x1b[1;5C", {0, 116}}, {"\x1b[1;2A", {0, 72}}, {"\x1bOa", {0, 113}}, {"\x1b[a", {0, 72}},
-    {"\x1b[1;6C", {0, 116}},
+    {"\x1b[A", {0, key::up}}, {"\x1b[B", {0, key::down}}, {"\x1b[D", {0, key::left}},
+    {"\x1b[C", {0, key::right}}, {"\x1bOA", {0, key::up}}, {"\x1bOB", {0, key::down}},
+    {"\x1bOD", {0, key::left}}, {"\x1bOC", {0, key::right}}, {"\x1b[1;5A", {0, key::ctrl_up}},
+    {"\x1b[1;5B", {0, key::ctrl_down}}, {"\x1b[1;5D", {0, key::ctrl_left}},
+    {"\x1b[1;5C", {0, key::ctrl_right}}, {"\x1b[1;2A", {0, key::up}}, {"\x1bOa", {0, key::ctrl_up}},
+    {"\x1b[a", {0, key::up}}, {"\x1b[1;6C", {0, key::ctrl_right}},
     // Alt alone: only Left and Right reach the console.
-    {"\x1b[1;3D", {0, 75}}, {"\x1b[1;3C", {0, 77}}, {"\x1b[1;3A", {}}, {"\x1bq", {}},
+    {"\x1b[1;3D", {0, key::left}}, {"\x1b[1;3C", {0, key::right}}, {"\x1b[1;3A", {}}, {"\x1bq", {}},
     {"\x1b[1;3P", {}},
     // Ctrl+Alt letters and digits (ESC prefix, modifyOtherKeys, CSI u).
-    {"\x1b\x11", {0, 16}}, {"\x1b\x01", {0, 30}}, {"\x1b\x1a", {0, 44}}, {"\x1b\x08", {0, 35}},
-    {"\x1b\x09", {0, 23}}, {"\x1b\x0a", {0, 36}}, {"\x1b\x0d", {0, 50}},
-    {"\x1b" "0", {0, 129}}, {"\x1b" "1", {0, 120}}, {"\x1b" "9", {0, 128}},
-    {"\x1b[27;7;53~", {0, 124}}, {"\x1b[27;7;113~", {0, 16}}, {"\x1b[113;7u", {0, 16}},
-    {"\x1b[48;7u", {0, 129}},
+    {"\x1b\x11", {0, key::ctrl_alt_q}}, {"\x1b\x01", {0, 30}}, {"\x1b\x1a", {0, 44}},
+    {"\x1b\x08", {0, 35}}, {"\x1b\x09", {0, 23}}, {"\x1b\x0a", {0, 36}}, {"\x1b\x0d", {0, 50}},
+    {"\x1b" "0", {0, key::ctrl_alt_0}}, {"\x1b" "1", {0, key::ctrl_alt_1}},
+    {"\x1b" "9", {0, key::ctrl_alt_9}}, {"\x1b[27;7;53~", {0, key::ctrl_alt_5}},
+    {"\x1b[27;7;113~", {0, key::ctrl_alt_q}}, {"\x1b[113;7u", {0, key::ctrl_alt_q}},
+    {"\x1b[48;7u", {0, key::ctrl_alt_0}},
     // Ctrl+letters and the control keys.
-    {"\x01", {1}}, {"\x03", {3}}, {"\x1a", {26}}, {"\x08", {127}}, {"\r", {13}}, {"\n", {10}},
-    {"\x7f", {8}}, {"\t", {9}}, {"\x1b[Z", {9}}, {"\x1b", {27}}, {std::string(1, '\0'), {32}},
-    {"\x1c", {28}}, {"\x1d", {29}}, {"\x1b[13;5u", {10}}, {"\x1b[127;5u", {127}},
-    {"\x1b[27;5;13~", {10}}, {"\x1b[99;5u", {3}}, {"\x1bOM", {13}},
+    {"\x01", {1}}, {"\x03", {key::ctrl_c}}, {"\x1a", {26}}, {"\x08", {key::ctrl_backspace}},
+    {"\r", {key::enter}}, {"\n", {key::ctrl_enter}}, {"\x7f", {key::backspace}}, {"\t", {key::tab}},
+    {"\x1b[Z", {key::tab}}, {"\x1b", {key::esc}}, {std::string(1, '\0'), {key::space}},
+    {"\x1c", {key::ctrl_backslash}}, {"\x1d", {29}}, {"\x1b[13;5u", {key::ctrl_enter}},
+    {"\x1b[127;5u", {key::ctrl_backspace}}, {"\x1b[27;5;13~", {key::ctrl_enter}},
+    {"\x1b[99;5u", {key::ctrl_c}}, {"\x1bOM", {key::enter}},
     // Text: ASCII and UTF-8 to Windows-1252; characters outside it are dropped.
-    {"a", {'a'}}, {"Z", {'Z'}}, {"5", {'5'}}, {" ", {' '}}, {"<", {'<'}},
-    {"\xc3\xa9", {0xE9}}, {"\xc3\xa7\xc3\x83", {0xE7, 0xC3}}, {"\xe2\x82\xac", {0x80}},
-    {"\xc2\xba", {0xBA}}, {"\xce\xa9", {}}, {"\xf0\x9f\x98\x80", {}}, {"\xff", {}},
+    {"a", {'a'}}, {"Z", {'Z'}}, {"5", {'5'}}, {" ", {' '}}, {"<", {'<'}}, {"\xc3\xa9", {0xE9}},
+    {"\xc3\xa7\xc3\x83", {0xE7, 0xC3}}, {"\xe2\x82\xac", {0x80}}, {"\xc2\xba", {0xBA}},
+    {"\xce\xa9", {}}, {"\xf0\x9f\x98\x80", {}}, {"\xff", {}},
     // Several keys in one read; Esc twice; unknown sequences are skipped.
-    {"ab\x1b[Ac", {'a', 'b', 0, 72, 'c'}}, {"\x1b\x1b", {27, 27}}, {"\x1b[99~x", {'x'}},
-    {"\x1b[>0;1;2cx", {'x'}},
+    {"ab\x1b[Ac", {'a', 'b', 0, key::up, 'c'}}, {"\x1b\x1b", {key::esc, key::esc}},
+    {"\x1b[99~x", {'x'}}, {"\x1b[>0;1;2cx", {'x'}},
 };
 // clang-format on
 
@@ -205,7 +208,7 @@ TEST(TerminalKeys, CutSequencesWaitForMoreBytes) {
   EXPECT_TRUE(out.empty());
   std::uint8_t lone = 0x1B;
   EXPECT_EQ(keymap_term_decode(&lone, 1, false, out), 1u);
-  EXPECT_EQ(queued(out), bytes{27});
+  EXPECT_EQ(queued(out), bytes{key::esc});
   EXPECT_EQ(keymap_term_decode(&lone, 0, false, out), 0u);
 }
 
@@ -231,45 +234,55 @@ constexpr SDL_Scancode none = SDL_SCANCODE_UNKNOWN;
 
 // clang-format off
 const sdl_row sdl_rows[] = {
-    {SDLK_F1, none, 0, {0, 59}}, {SDLK_F2, none, 0, {0, 60}}, {SDLK_F3, none, 0, {0, 61}},
-    {SDLK_F4, none, 0, {0, 62}}, {SDLK_F5, none, 0, {0, 63}}, {SDLK_F6, none, 0, {0, 64}},
-    {SDLK_F7, none, 0, {0, 65}}, {SDLK_F8, none, 0, {0, 66}}, {SDLK_F9, none, 0, {0, 67}},
-    {SDLK_F10, none, 0, {}}, {SDLK_F11, none, 0, {0, 69}}, {SDLK_F12, none, 0, {0, 70}},
-    {SDLK_F1, none, ctrl, {0, 94}}, {SDLK_F8, none, ctrl, {0, 101}},
-    {SDLK_F9, none, ctrl, {0, 102}}, {SDLK_F12, none, ctrl, {0, 105}},
-    {SDLK_F5, none, shift, {0, 63}}, {SDLK_F4, none, alt, {}},
-    {SDLK_INSERT, none, 0, {0, 82}}, {SDLK_INSERT, none, shift, {0, 254}},
-    {SDLK_INSERT, none, ctrl, {0, 255}}, {SDLK_INSERT, none, ctrl | shift, {0, 255}},
-    {SDLK_DELETE, none, 0, {0, 83}}, {SDLK_DELETE, none, ctrl, {0, 83}},
-    {SDLK_HOME, none, 0, {0, 71}}, {SDLK_HOME, none, ctrl, {0, 119}},
-    {SDLK_END, none, 0, {0, 79}}, {SDLK_END, none, ctrl, {0, 117}},
-    {SDLK_PAGEUP, none, 0, {0, 73}}, {SDLK_PAGEUP, none, ctrl, {0, 132}},
-    {SDLK_PAGEDOWN, none, 0, {0, 81}}, {SDLK_PAGEDOWN, none, ctrl, {0, 118}},
-    {SDLK_UP, none, 0, {0, 72}}, {SDLK_UP, none, ctrl, {0, 113}}, {SDLK_UP, none, shift, {0, 72}},
-    {SDLK_DOWN, none, 0, {0, 80}}, {SDLK_DOWN, none, ctrl, {0, 114}},
-    {SDLK_LEFT, none, 0, {0, 75}}, {SDLK_LEFT, none, ctrl, {0, 115}},
-    {SDLK_RIGHT, none, 0, {0, 77}}, {SDLK_RIGHT, none, ctrl, {0, 116}},
-    {SDLK_LEFT, none, alt, {0, 75}}, {SDLK_RIGHT, none, alt, {0, 77}}, {SDLK_UP, none, alt, {}},
+    {SDLK_F1, none, 0, {0, key::f1}}, {SDLK_F2, none, 0, {0, key::f2}},
+    {SDLK_F3, none, 0, {0, key::f3}}, {SDLK_F4, none, 0, {0, key::f4}},
+    {SDLK_F5, none, 0, {0, key::f5}}, {SDLK_F6, none, 0, {0, key::f6}},
+    {SDLK_F7, none, 0, {0, key::f7}}, {SDLK_F8, none, 0, {0, key::f8}},
+    {SDLK_F9, none, 0, {0, key::f9}}, {SDLK_F10, none, 0, {}}, {SDLK_F11, none, 0, {0, key::f11}},
+    {SDLK_F12, none, 0, {0, key::f12}}, {SDLK_F1, none, ctrl, {0, key::ctrl_f1}},
+    {SDLK_F8, none, ctrl, {0, key::ctrl_f8}}, {SDLK_F9, none, ctrl, {0, key::ctrl_f9}},
+    {SDLK_F12, none, ctrl, {0, key::ctrl_f12}}, {SDLK_F5, none, shift, {0, key::f5}},
+    {SDLK_F4, none, alt, {}}, {SDLK_INSERT, none, 0, {0, key::insert}},
+    {SDLK_INSERT, none, shift, {0, key::shift_insert}},
+    {SDLK_INSERT, none, ctrl, {0, key::ctrl_insert}},
+    {SDLK_INSERT, none, ctrl | shift, {0, key::ctrl_insert}}, {SDLK_DELETE, none, 0, {0, key::del}},
+    {SDLK_DELETE, none, ctrl, {0, key::del}}, {SDLK_HOME, none, 0, {0, key::home}},
+    {SDLK_HOME, none, ctrl, {0, key::ctrl_home}}, {SDLK_END, none, 0, {0, key::end}},
+    {SDLK_END, none, ctrl, {0, key::ctrl_end}}, {SDLK_PAGEUP, none, 0, {0, key::page_up}},
+    {SDLK_PAGEUP, none, ctrl, {0, key::ctrl_page_up}},
+    {SDLK_PAGEDOWN, none, 0, {0, key::page_down}},
+    {SDLK_PAGEDOWN, none, ctrl, {0, key::ctrl_page_down}}, {SDLK_UP, none, 0, {0, key::up}},
+    {SDLK_UP, none, ctrl, {0, key::ctrl_up}}, {SDLK_UP, none, shift, {0, key::up}},
+    {SDLK_DOWN, none, 0, {0, key::down}}, {SDLK_DOWN, none, ctrl, {0, key::ctrl_down}},
+    {SDLK_LEFT, none, 0, {0, key::left}}, {SDLK_LEFT, none, ctrl, {0, key::ctrl_left}},
+    {SDLK_RIGHT, none, 0, {0, key::right}}, {SDLK_RIGHT, none, ctrl, {0, key::ctrl_right}},
+    {SDLK_LEFT, none, alt, {0, key::left}}, {SDLK_RIGHT, none, alt, {0, key::right}},
+    {SDLK_UP, none, alt, {}},
     // Keypad: navigation without Num Lock, digits (typed as text) with it.
-    {SDLK_KP_8, SDL_SCANCODE_KP_8, 0, {0, 72}}, {SDLK_KP_0, SDL_SCANCODE_KP_0, 0, {0, 82}},
-    {SDLK_KP_PERIOD, SDL_SCANCODE_KP_PERIOD, 0, {0, 83}}, {SDLK_KP_8, SDL_SCANCODE_KP_8, num, {}},
-    {SDLK_KP_ENTER, SDL_SCANCODE_KP_ENTER, 0, {13}},
+    {SDLK_KP_8, SDL_SCANCODE_KP_8, 0, {0, key::up}},
+    {SDLK_KP_0, SDL_SCANCODE_KP_0, 0, {0, key::insert}},
+    {SDLK_KP_PERIOD, SDL_SCANCODE_KP_PERIOD, 0, {0, key::del}},
+    {SDLK_KP_8, SDL_SCANCODE_KP_8, num, {}},
+    {SDLK_KP_ENTER, SDL_SCANCODE_KP_ENTER, 0, {key::enter}},
     // Ctrl+Alt letters and digits; AltGr counts as Ctrl+Alt; Alt alone nothing.
-    {SDLK_q, SDL_SCANCODE_Q, ctrl | alt, {0, 16}}, {SDLK_a, SDL_SCANCODE_A, ctrl | alt, {0, 30}},
-    {SDLK_z, SDL_SCANCODE_Z, ctrl | alt, {0, 44}}, {SDLK_0, SDL_SCANCODE_0, ctrl | alt, {0, 129}},
-    {SDLK_1, SDL_SCANCODE_1, ctrl | alt, {0, 120}}, {SDLK_9, SDL_SCANCODE_9, ctrl | alt, {0, 128}},
-    {SDLK_q, SDL_SCANCODE_Q, altgr, {0, 16}}, {SDLK_q, SDL_SCANCODE_Q, alt, {}},
+    {SDLK_q, SDL_SCANCODE_Q, ctrl | alt, {0, key::ctrl_alt_q}},
+    {SDLK_a, SDL_SCANCODE_A, ctrl | alt, {0, 30}}, {SDLK_z, SDL_SCANCODE_Z, ctrl | alt, {0, 44}},
+    {SDLK_0, SDL_SCANCODE_0, ctrl | alt, {0, key::ctrl_alt_0}},
+    {SDLK_1, SDL_SCANCODE_1, ctrl | alt, {0, key::ctrl_alt_1}},
+    {SDLK_9, SDL_SCANCODE_9, ctrl | alt, {0, key::ctrl_alt_9}},
+    {SDLK_q, SDL_SCANCODE_Q, altgr, {0, key::ctrl_alt_q}}, {SDLK_q, SDL_SCANCODE_Q, alt, {}},
     {SDLK_5, SDL_SCANCODE_5, alt, {}},
     // A letter by scan code when the layout's symbol is not Latin.
     {0x0444, SDL_SCANCODE_A, ctrl | alt, {0, 30}},
     // Ctrl+letters and the control keys.
-    {SDLK_a, SDL_SCANCODE_A, ctrl, {1}}, {SDLK_c, SDL_SCANCODE_C, ctrl, {3}},
-    {SDLK_z, SDL_SCANCODE_Z, ctrl, {26}}, {SDLK_c, SDL_SCANCODE_C, ctrl | shift, {3}},
-    {SDLK_RETURN, none, 0, {13}}, {SDLK_RETURN, none, ctrl, {10}}, {SDLK_RETURN, none, alt, {}},
-    {SDLK_BACKSPACE, none, 0, {8}}, {SDLK_BACKSPACE, none, ctrl, {127}},
-    {SDLK_TAB, none, 0, {9}}, {SDLK_TAB, none, shift, {9}}, {SDLK_TAB, none, ctrl, {}},
-    {SDLK_ESCAPE, none, 0, {27}}, {SDLK_SPACE, none, ctrl, {32}},
-    {SDLK_LEFTBRACKET, none, ctrl, {27}}, {SDLK_BACKSLASH, none, ctrl, {28}},
+    {SDLK_a, SDL_SCANCODE_A, ctrl, {1}}, {SDLK_c, SDL_SCANCODE_C, ctrl, {key::ctrl_c}},
+    {SDLK_z, SDL_SCANCODE_Z, ctrl, {26}}, {SDLK_c, SDL_SCANCODE_C, ctrl | shift, {key::ctrl_c}},
+    {SDLK_RETURN, none, 0, {key::enter}}, {SDLK_RETURN, none, ctrl, {key::ctrl_enter}},
+    {SDLK_RETURN, none, alt, {}}, {SDLK_BACKSPACE, none, 0, {key::backspace}},
+    {SDLK_BACKSPACE, none, ctrl, {key::ctrl_backspace}}, {SDLK_TAB, none, 0, {key::tab}},
+    {SDLK_TAB, none, shift, {key::tab}}, {SDLK_TAB, none, ctrl, {}},
+    {SDLK_ESCAPE, none, 0, {key::esc}}, {SDLK_SPACE, none, ctrl, {key::space}},
+    {SDLK_LEFTBRACKET, none, ctrl, {key::esc}}, {SDLK_BACKSLASH, none, ctrl, {key::ctrl_backslash}},
     {SDLK_RIGHTBRACKET, none, ctrl, {29}},
     // Keys that type printable characters send them as text, not from the press.
     {SDLK_a, SDL_SCANCODE_A, 0, {}}, {SDLK_SPACE, none, 0, {}}, {SDLK_LSHIFT, none, shift, {}},
@@ -394,9 +407,9 @@ bytes designed(int key, unsigned mods) {
   const bool ctrl = mods & mod_ctrl, alt = mods & mod_alt, shift = mods & mod_shift;
   if (key == vk_f10) return {};
   if (alt && !ctrl && key != vk_left && key != vk_right) return {};
-  for (const special_row& r : special_table) {
+  for (const special_key_codes& r : special_key_rows) {
     if (r.key != key) continue;
-    return {0, ctrl ? r.ctrl : (key == vk_insert && shift) ? 254 : r.plain};
+    return {0, ctrl ? r.ctrl : (key == vk_insert && shift) ? key::shift_insert : r.plain};
   }
   return {};
 }

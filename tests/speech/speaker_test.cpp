@@ -8,6 +8,7 @@
 
 #include <cctype>
 
+#include "console/keyboard.h"
 #include "platform/clock.h"
 #include "speech/diphone_synth.h"
 #include "speech/time_words.h"
@@ -225,7 +226,7 @@ TEST_F(SpeechTest, ReadKeySpokenSaysTheKeyAndReturnsIt) {
 
 TEST_F(SpeechTest, ReadKeyEchoSaysTheTimeAtF8AndEchoesPrintableKeys) {
   queue_key(0);
-  queue_key(66);
+  queue_key(key::f8);
   script("b");  // typed when the time has been said
   uint8_t key = 1, ext = 1;
   read_key_echo(key, ext);
@@ -240,16 +241,16 @@ TEST_F(SpeechTest, ReadKeyEchoSaysTheTimeAtF8AndEchoesPrintableKeys) {
   EXPECT_EQ(grid_row_text(1), "b");
   // An extended key with a shift code before it.
   queue_key(0);
-  queue_key(17);
+  queue_key(key::ctrl_alt_w);
   queue_key('c');
   read_key_echo(key, ext);
   EXPECT_EQ(key, 'c');
-  EXPECT_EQ(ext, 17);
+  EXPECT_EQ(ext, key::ctrl_alt_w);
   queue_key(0);
-  queue_key(72);
+  queue_key(key::up);
   read_key_echo(key, ext);
   EXPECT_EQ(key, 0);
-  EXPECT_EQ(ext, 72);
+  EXPECT_EQ(ext, key::up);
   EXPECT_EQ(log_lines(), lines{"char 99"});
 }
 
