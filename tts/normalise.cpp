@@ -225,7 +225,7 @@ constexpr const char* kOrdHundreds[10] = {"",
 
 // Windows-1252 form of a UTF-8 table word.
 std::string w(const char* utf8) {
-  return utf8_to_cp1252(utf8);
+  return utf8_to_w1252(utf8);
 }
 
 const std::array<std::string, 256>& symbol_table() {
@@ -236,10 +236,6 @@ const std::array<std::string, 256>& symbol_table() {
     return t;
   }();
   return table;
-}
-
-bool is_digit(char c) {
-  return c >= '0' && c <= '9';
 }
 
 // Letters of the normalisation: A-Z, a-z and the listed accented letters.
