@@ -3,8 +3,10 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
 
 #include "platform/byte_order.h"
+#include "platform/text.h"
 
 namespace {
 
@@ -44,12 +46,8 @@ struct file_source {
 };
 
 bool is_riff(const std::uint8_t* p) {
-  static const char riff[] = "RIFF";
-  for (int i = 0; i < 4; ++i) {
-    const int c = p[i] >= 'a' && p[i] <= 'z' ? p[i] - ('a' - 'A') : p[i];
-    if (c != riff[i]) return false;
-  }
-  return std::memcmp(p + 8, "WAVE", 4) == 0;
+  const std::string start(reinterpret_cast<const char*>(p), 4);
+  return upper_text(start) == "RIFF" && std::memcmp(p + 8, "WAVE", 4) == 0;
 }
 
 // Walks the chunks up to "data"; the source is then at the first sample.
