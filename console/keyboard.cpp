@@ -20,6 +20,7 @@
 #include "platform/keyscript.h"
 #include "platform/msgbox.h"
 #include "platform/profile.h"
+#include "platform/text.h"
 
 namespace console_detail {
 
@@ -134,7 +135,7 @@ bool apply_signs(uint8_t& ch) {
     }
   }
   if ((state.capital_pending || state.capital_lock) && ch >= 'a' && ch <= 'z') {
-    ch = static_cast<uint8_t>(ch - 32);
+    ch = upper_char(ch);
   }
   if (ch == '#') {
     state.number_mode = true;

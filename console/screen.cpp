@@ -21,6 +21,7 @@
 #include "platform/keyscript.h"
 #include "platform/msgbox.h"
 #include "platform/profile.h"
+#include "platform/wav.h"
 
 namespace console_detail {
 
@@ -581,25 +582,8 @@ std::string make_tone_image(int f) {
   const int length = std::min(start, rate + 2);
   if (length > 0) buf[44 + length - 1] = static_cast<char>(0x80);
   buf.resize(44 + length);
-  auto put32 = [&](int at, uint32_t v) {
-    for (int i = 0; i < 4; ++i) buf[at + i] = static_cast<char>((v >> (8 * i)) & 0xFF);
-  };
-  auto put16 = [&](int at, uint32_t v) {
-    buf[at] = static_cast<char>(v & 0xFF);
-    buf[at + 1] = static_cast<char>((v >> 8) & 0xFF);
-  };
-  std::memcpy(&buf[0], "RIFF", 4);
-  put32(4, static_cast<uint32_t>(length + 36));
-  std::memcpy(&buf[8], "WAVEfmt ", 8);
-  put32(16, 16);
-  put16(20, 1);
-  put16(22, 1);
-  put32(24, rate);
-  put32(28, rate);
-  put16(32, 1);
-  put16(34, 8);
-  std::memcpy(&buf[36], "data", 4);
-  put32(40, static_cast<uint32_t>(length));
+  wav_write_header({rate, 8, 1}, static_cast<uint32_t>(length),
+                   reinterpret_cast<uint8_t*>(buf.data()));
   return buf;
 }
 

@@ -20,6 +20,7 @@
 #include "platform/keyscript.h"
 #include "platform/msgbox.h"
 #include "platform/profile.h"
+#include "platform/text.h"
 
 namespace console_detail {
 
@@ -74,8 +75,7 @@ std::string setting(const char* section, const char* key, const std::string& fal
 
 uint8_t upper_first(const std::string& s) {
   if (s.empty()) return 0;
-  const uint8_t c = static_cast<uint8_t>(s[0]);
-  return (c >= 'a' && c <= 'z') ? static_cast<uint8_t>(c - 32) : c;
+  return upper_char(static_cast<uint8_t>(s[0]));
 }
 
 }  // namespace

@@ -13,7 +13,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cctype>
 #include <climits>
 
 #include "console/keyboard.h"
@@ -82,13 +81,9 @@ void write_text(const std::string& text) {
   console_output(text);
 }
 
-uint8_t ascii_upper(uint8_t c) {
-  return c >= 'a' && c <= 'z' ? static_cast<uint8_t>(c - 32) : c;
-}
-
 // A name from the file system as Windows-1252.
 std::string shown_name(const std::string& raw) {
-  return is_utf8_text(raw) ? utf8_to_w1252(raw) : raw;
+  return text_to_w1252(raw);
 }
 
 std::string current_folder_raw() {
@@ -97,7 +92,7 @@ std::string current_folder_raw() {
   return buffer;
 }
 
-// Wildcard match, ASCII letters without regard to case; "*" any run, "?"
+// Wildcard match, letters without regard to case; "*" any run, "?"
 // one character.
 bool wildcard_match(const char* p, const char* s) {
   for (; *p != '\0'; ++p, ++s) {
@@ -110,8 +105,7 @@ bool wildcard_match(const char* p, const char* s) {
       return wildcard_match(p + 1, s + std::char_traits<char>::length(s));
     }
     if (*s == '\0') return false;
-    if (*p != '?' &&
-        ascii_upper(static_cast<uint8_t>(*p)) != ascii_upper(static_cast<uint8_t>(*s))) {
+    if (*p != '?' && upper_char(*p) != upper_char(*s)) {
       return false;
     }
   }
@@ -210,8 +204,7 @@ int search_from(int p, uint8_t letter) {
     ++p;
     if (p >= n) return n;
     const std::string& name = chooser().entries[static_cast<size_t>(p)].name;
-    if (!name.empty() && ascii_upper(static_cast<uint8_t>(name[0])) == ascii_upper(letter))
-      return p;
+    if (!name.empty() && upper_char(static_cast<uint8_t>(name[0])) == upper_char(letter)) return p;
   }
 }
 
@@ -387,11 +380,7 @@ std::string fold_name(const std::string& name) {
   std::string out = name;
   for (char& ch : out) {
     const uint8_t c = static_cast<uint8_t>(ch);
-    if (c >= 'a' && c <= 'z') {
-      ch = static_cast<char>(c - 32);
-    } else if (c >= 128) {
-      ch = static_cast<char>(sort_fold[c - 128]);
-    }
+    ch = c >= 128 ? static_cast<char>(sort_fold[c - 128]) : upper_char(ch);
   }
   return out;
 }
@@ -403,8 +392,8 @@ int compare_folded(const std::string& a, const std::string& b) {
   const std::string fb = fold_name(b);
   const size_t n = std::min(fa.size(), fb.size());
   for (size_t i = 0; i < n; ++i) {
-    const uint8_t x = ascii_upper(static_cast<uint8_t>(fa[i]));
-    const uint8_t y = ascii_upper(static_cast<uint8_t>(fb[i]));
+    const auto x = static_cast<uint8_t>(fa[i]);  // folded names are upper case already
+    const auto y = static_cast<uint8_t>(fb[i]);
     if (x != y) return x < y ? -1 : 1;
   }
   if (fa.size() == fb.size()) return 0;
@@ -413,9 +402,7 @@ int compare_folded(const std::string& a, const std::string& b) {
 
 std::string extension_of(const std::string& name) {
   const size_t dot = name.rfind('.');
-  std::string ext = dot == std::string::npos ? "" : name.substr(dot + 1);
-  for (char& ch : ext) ch = static_cast<char>(ascii_upper(static_cast<uint8_t>(ch)));
-  return ext;
+  return dot == std::string::npos ? "" : upper_text(name.substr(dot + 1));
 }
 
 }  // namespace

@@ -57,7 +57,7 @@ struct editor {
 };
 
 bool is_consonant(uint8_t c) {
-  c = upper(c);
+  c = upper_char(c);
   return c >= 'B' && c <= 'Z' && c != 'E' && c != 'I' && c != 'O' && c != 'U' && c != 'W' &&
          c != 'Y';
 }

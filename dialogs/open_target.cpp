@@ -22,6 +22,7 @@
 
 #include "platform/child_process.h"
 #include "platform/config.h"
+#include "platform/text.h"
 #include "speech/speaker.h"
 
 namespace {
@@ -42,17 +43,11 @@ bool starts_with(const std::string& text, const char* prefix) {
   return text.rfind(prefix, 0) == 0;
 }
 
-// Up to three characters after the first ".", upper-cased (a-z and the
-// accented letters from 224).
+// Up to three characters after the first ".", upper-cased.
 std::string extension_of(const std::string& target) {
   const size_t dot = target.find('.');
   if (dot == std::string::npos) return "";
-  std::string ext = target.substr(dot + 1, 3);
-  for (char& c : ext) {
-    const auto b = static_cast<unsigned char>(c);
-    if ((b >= 'a' && b <= 'z') || b >= 224) c = static_cast<char>(b - 32);
-  }
-  return ext;
+  return upper_text(target.substr(dot + 1, 3));
 }
 
 // The target as a path: itself when absolute, else in the folder dir.

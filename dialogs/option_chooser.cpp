@@ -8,11 +8,11 @@
 #include "dialogs/option_chooser.h"
 
 #include <algorithm>
-#include <cctype>
 
 #include "console/keyboard.h"
 #include "console/screen.h"
 #include "console/text_streams.h"
+#include "platform/text.h"
 #include "speech/speaker.h"
 
 namespace {
@@ -84,7 +84,7 @@ void keep_visible(int cur) {
 }
 
 bool is_search_key(uint8_t k) {
-  const int u = std::toupper(k);
+  const uint8_t u = upper_char(k);
   return (u >= 1 && u <= 26) || u == '*' || u == '+' || u == '-' || u == '/' ||
          (u >= '0' && u <= '9') || (u >= 'A' && u <= 'Z');
 }
@@ -238,7 +238,7 @@ int run_option_box() {
         ++cur;
         if (cur > option_count()) break;
         const std::string t = without_leading_blanks(b.entries[cur - 1].text);
-        if (!t.empty() && std::toupper(static_cast<uint8_t>(t[0])) == std::toupper(k)) break;
+        if (!t.empty() && upper_char(static_cast<uint8_t>(t[0])) == upper_char(k)) break;
       }
     }
     if (cur < 0) cur = 0;

@@ -7,6 +7,7 @@
 
 #include "console/keyboard.h"
 #include "console/screen.h"
+#include "platform/text.h"
 #include "speech/speaker.h"
 
 // The review loop, one key at a time:
@@ -68,7 +69,7 @@ bool is_word_char(uint8_t c) {
 }
 
 bool is_consonant_char(uint8_t c) {
-  if (c >= 'a' && c <= 'z') c = static_cast<uint8_t>(c - 32);
+  c = upper_char(c);
   return c >= 'B' && c <= 'Z' && c != 'E' && c != 'I' && c != 'O' && c != 'U';
 }
 
@@ -78,10 +79,6 @@ bool is_field_separator(uint8_t c) {
 
 bool is_ascii_letter(uint8_t c) {
   return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
-}
-
-uint8_t ascii_upper(uint8_t c) {
-  return c >= 'a' && c <= 'z' ? static_cast<uint8_t>(c - 32) : c;
 }
 
 void place_caret() {
@@ -142,7 +139,7 @@ void letter_on_screen(bool first) {
     const int cell = first ? i : last_row * last_column - 1 - i;
     const int row = cell / last_column + 1;
     const int column = cell % last_column + 1;
-    const uint8_t c = ascii_upper(review_char(row, column));
+    const uint8_t c = upper_char(review_char(row, column));
     if (c >= 'A' && c <= 'Z') {
       s.row = row;
       s.column = column;
@@ -296,13 +293,13 @@ void span_command(uint8_t first, uint8_t second) {
 // A typed letter starts a two-key command (L counts as T); a first letter
 // other than I, T, L, F gives the error pattern at once.
 void two_key_command(uint8_t first) {
-  first = ascii_upper(first);
+  first = upper_char(first);
   if (first == 'L') first = 'T';
   if (first != 'I' && first != 'T' && first != 'F') {
     error_pattern();
     return;
   }
-  const uint8_t second = ascii_upper(wait_key());
+  const uint8_t second = upper_char(wait_key());
   if (second != 'T' && second != 'L' && second != 'C') {
     error_pattern();
     return;

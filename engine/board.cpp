@@ -3,6 +3,9 @@
 
 #include <cstring>
 
+#include "platform/byte_order.h"
+#include "platform/text.h"
+
 namespace engine {
 
 namespace {
@@ -621,7 +624,7 @@ bool set_position_from_fen(std::string_view fen, std::string* error) {
       continue;
     }
     const bool upper = c >= 'A' && c <= 'Z';
-    const int p = piece_of_letter(upper ? static_cast<char>(c - 'A' + 'a') : c);
+    const int p = piece_of_letter(lower_char(c));
     if (p < 0)
       return fail(error, std::string("FEN placement has an unknown character '") + c + "'");
     if (file >= 8)
@@ -709,7 +712,7 @@ std::string position_fen() {
       if (gap != 0) fen += static_cast<char>('0' + gap);
       gap = 0;
       const char letter = "pnbrqk"[e.board_piece[sq]];
-      fen += e.board_colour[sq] == white ? static_cast<char>(letter - 'a' + 'A') : letter;
+      fen += e.board_colour[sq] == white ? upper_char(letter) : letter;
     }
     if (gap != 0) fen += static_cast<char>('0' + gap);
     if (row != 7) fen += '/';
@@ -759,17 +762,11 @@ constexpr size_t at_ep_keys = 42976;
 static_assert(at_ep_keys + 4 * square_count == state_image_size);
 
 void put32(uint8_t* out, size_t at, int32_t v) {
-  const uint32_t u = static_cast<uint32_t>(v);
-  out[at] = static_cast<uint8_t>(u);
-  out[at + 1] = static_cast<uint8_t>(u >> 8);
-  out[at + 2] = static_cast<uint8_t>(u >> 16);
-  out[at + 3] = static_cast<uint8_t>(u >> 24);
+  write_le32(out + at, static_cast<uint32_t>(v));
 }
 
 int32_t get32(const uint8_t* in, size_t at) {
-  return static_cast<int32_t>(
-      static_cast<uint32_t>(in[at]) | static_cast<uint32_t>(in[at + 1]) << 8 |
-      static_cast<uint32_t>(in[at + 2]) << 16 | static_cast<uint32_t>(in[at + 3]) << 24);
+  return static_cast<int32_t>(read_le32(in + at));
 }
 
 void put_array(uint8_t* out, size_t at, const int32_t* values, size_t count) {

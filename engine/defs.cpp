@@ -5,6 +5,8 @@
 #include <cmath>
 #include <ctime>
 
+#include "platform/byte_order.h"
+
 namespace engine {
 
 namespace {
@@ -40,16 +42,13 @@ void encode_extended(double d, uint8_t out[10]) {
     significand = static_cast<uint64_t>(std::ldexp(f, 64));
     exponent = static_cast<unsigned>(e + extended_bias - 1);
   }
-  for (int i = 0; i < 8; ++i) out[i] = static_cast<uint8_t>(significand >> (8 * i));
-  unsigned top = exponent | sign << 15;
-  out[8] = static_cast<uint8_t>(top & 0xff);
-  out[9] = static_cast<uint8_t>(top >> 8);
+  write_le64(out, significand);
+  write_le16(out + 8, static_cast<uint16_t>(exponent | sign << 15));
 }
 
 bool decode_extended(const uint8_t in[10], double* d) {
-  uint64_t significand = 0;
-  for (int i = 0; i < 8; ++i) significand |= static_cast<uint64_t>(in[i]) << (8 * i);
-  unsigned top = static_cast<unsigned>(in[8]) | static_cast<unsigned>(in[9]) << 8;
+  const uint64_t significand = read_le64(in);
+  const unsigned top = read_le16(in + 8);
   unsigned exponent = top & 0x7fff;
   bool negative = (top & 0x8000) != 0;
   if (exponent == 0x7fff) return false;                         // infinity or NaN

@@ -3,6 +3,7 @@
 
 #include "engine/board.h"
 #include "engine/state.h"
+#include "platform/text.h"
 
 namespace engine {
 
@@ -19,7 +20,7 @@ int find_move_by_text(std::string_view text) {
   const int from = (t[0] - 'a') + 8 * (8 - (t[1] - '0'));
   const int to = (t[2] - 'a') + 8 * (8 - (t[3] - '0'));
   char fifth = t.size() > 4 ? t[4] : ' ';
-  if (fifth >= 'a' && fifth <= 'z') fifth = static_cast<char>(fifth - 'a' + 'A');
+  fifth = upper_char(fifth);
 
   const engine_state& e = state();
   for (int i = 0; i < e.ply_start[1]; ++i) {

@@ -21,6 +21,7 @@
 #include "engine/board.h"
 #include "engine/san.h"
 #include "engine/state.h"
+#include "platform/text.h"
 
 namespace engine {
 
@@ -29,10 +30,6 @@ namespace {
 bool is_blank(char c) {
   // Ctrl+Z ends some files written on other systems: taken as a blank.
   return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f' || c == '\v' || c == 0x1a;
-}
-
-bool is_digit(char c) {
-  return c >= '0' && c <= '9';
 }
 
 // Bytes a text file never holds (binary data).

@@ -8,6 +8,7 @@
 
 #include "engine/board.h"
 #include "engine/state.h"
+#include "platform/text.h"
 
 namespace engine {
 
@@ -170,8 +171,7 @@ int find_uci_move(std::string_view text) {
   int promotion = -1;
   if (text.size() == 5) {
     const char* letters = "nbrq";
-    const char c =
-        static_cast<char>(text[4] >= 'A' && text[4] <= 'Z' ? text[4] - 'A' + 'a' : text[4]);
+    const char c = lower_char(text[4]);
     const char* at = std::strchr(letters, c);
     if (c == '\0' || at == nullptr) return -1;
     promotion = knight + static_cast<int>(at - letters);

@@ -3,7 +3,6 @@
 #include "game/board_questions.h"
 
 #include <algorithm>
-#include <cctype>
 #include <memory>
 #include <vector>
 
@@ -19,6 +18,7 @@
 #include "game/messages.h"
 #include "game/move_announcer.h"
 #include "platform/clock.h"
+#include "platform/text.h"
 
 namespace game {
 
@@ -427,9 +427,8 @@ void read_board_line() {
     std::vector<int> squares;
     for (int c = 0; c < 8; ++c) squares.push_back(row * 8 + c);
     read_line_of(out, squares);
-  } else if (text.size() == 1 && std::tolower(static_cast<unsigned char>(text[0])) >= 'a' &&
-             std::tolower(static_cast<unsigned char>(text[0])) <= 'h') {
-    const int c = std::tolower(static_cast<unsigned char>(text[0])) - 'a';
+  } else if (text.size() == 1 && lower_char(text[0]) >= 'a' && lower_char(text[0]) <= 'h') {
+    const int c = lower_char(text[0]) - 'a';
     std::vector<int> squares;
     for (int r = 7; r >= 0; --r) squares.push_back(r * 8 + c);
     read_line_of(out, squares);
@@ -485,7 +484,7 @@ int parse_square(std::string_view text) {
     text.remove_suffix(1);
   }
   if (text.size() != 2) return -1;
-  const int file = std::tolower(static_cast<unsigned char>(text[0])) - 'a';
+  const int file = lower_char(text[0]) - 'a';
   const int rank = text[1] - '1';
   if (file < 0 || file > 7 || rank < 0 || rank > 7) return -1;
   return (7 - rank) * 8 + file;

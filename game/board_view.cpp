@@ -10,6 +10,7 @@
 #include "engine/state.h"
 #include "game/game_settings.h"
 #include "game/messages.h"
+#include "platform/text.h"
 #include "speech/speaker.h"
 
 namespace game {
@@ -80,7 +81,7 @@ void draw_cell(const board_look& look, int square, bool with_cursor) {
   write(" ");
   if ((colour == engine::white || colour == engine::black) && piece >= 0 && piece < 6) {
     char letter = engine::piece_letters[piece];
-    if (colour == engine::black) letter = static_cast<char>(letter - 'A' + 'a');
+    if (colour == engine::black) letter = lower_char(letter);
     if (!with_cursor && colours.piece_back >= 0) set_back_colour(colours.piece_back);
     set_fore_colour(with_cursor
                         ? colours.cursor_fore

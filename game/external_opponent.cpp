@@ -27,6 +27,7 @@
 #include "game/messages.h"
 #include "platform/child_process.h"
 #include "platform/config.h"
+#include "platform/text.h"
 
 namespace game {
 
@@ -93,7 +94,7 @@ std::string plain_text(std::string_view text) {
     }
     if (c >= 0xC0 && c <= 0xC5) c = 'a';
     if (c >= 0xE0 && c <= 0xE5) c = 'a';
-    if (c >= 'A' && c <= 'Z') c = static_cast<unsigned char>(c - 'A' + 'a');
+    c = lower_char(c);
     if (c != ' ' && c != '\t' && c != '\r' && c != '\n') out += static_cast<char>(c);
   }
   return out;

@@ -194,7 +194,7 @@ std::string study_text() {
       char c = '.';
       if (piece >= 0 && piece < engine::empty && e.board_colour[sq] != engine::empty) {
         c = engine::piece_letters[piece];
-        if (e.board_colour[sq] == engine::black) c = static_cast<char>(c - 'A' + 'a');
+        if (e.board_colour[sq] == engine::black) c = lower_char(c);
       }
       out += ' ';
       out += c;
@@ -216,9 +216,7 @@ file_result write_study_file(const std::string& path) {
 
 bool is_pgn_name(std::string_view name) {
   if (name.size() < 4) return false;
-  std::string end(name.substr(name.size() - 4));
-  for (char& c : end) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return end == ".pgn";
+  return lower_text(name.substr(name.size() - 4)) == ".pgn";
 }
 
 namespace {

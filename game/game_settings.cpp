@@ -1,13 +1,13 @@
 // game_settings: the game's own keys of TALVEK.INI (see game_settings.h).
 #include "game/game_settings.h"
 
-#include <cctype>
 #include <string>
 
 #include "engine/defs.h"
 #include "platform/config.h"
 #include "platform/profile.h"
 #include "platform/regular_file.h"
+#include "platform/text.h"
 
 namespace game {
 
@@ -29,8 +29,7 @@ std::string setting_in(const std::string& text, const char* section, const char*
   if (!profile_find_in_text(text, section, key, value)) return "";
   std::string out;
   for (char c : value) {
-    if (c != ' ' && c != '\t')
-      out += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (c != ' ' && c != '\t') out += lower_char(c);
   }
   return out;
 }

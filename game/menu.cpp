@@ -2,7 +2,6 @@
 #include "game/menu.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cstdlib>
 #include <string>
 
@@ -19,6 +18,7 @@
 #include "game/game_settings.h"
 #include "game/messages.h"
 #include "game/turn_loop.h"
+#include "platform/text.h"
 #include "speech/speaker.h"
 
 namespace game {
@@ -68,7 +68,7 @@ std::vector<std::string> menu_item_texts() {
 void menu_command(char ch) {
   clear_to_end_of_line();
   engine::engine_state& st = engine::state();
-  switch (std::toupper(static_cast<uint8_t>(ch))) {
+  switch (upper_char(ch)) {
     case 'T':
       say_elapsed();
       break;

@@ -2,7 +2,6 @@
 #include "game/move_input.h"
 
 #include <algorithm>
-#include <cctype>
 #include <string>
 
 #include "console/screen.h"
@@ -12,6 +11,7 @@
 #include "engine/state.h"
 #include "game/messages.h"
 #include "game/move_announcer.h"
+#include "platform/text.h"
 
 namespace game {
 
@@ -30,7 +30,7 @@ bool is_rank(char c) {
 std::string joined_squares(std::string_view text) {
   std::string t;
   for (char c : text) {
-    if (c != ' ' && c != '\t') t += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (c != ' ' && c != '\t') t += lower_char(c);
   }
   if (t.size() < 4 || !is_file(t[0]) || !is_rank(t[1])) return "";
   size_t at = 2;

@@ -1,7 +1,6 @@
 // turn_loop: start-up, the turn loop and the results of the game (see turn_loop.h).
 #include "game/turn_loop.h"
 
-#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -34,6 +33,7 @@
 #include "platform/config.h"
 #include "platform/display_terminal.h"
 #include "platform/regular_file.h"
+#include "platform/text.h"
 #include "speech/speaker.h"
 #include "speech/time_words.h"
 
@@ -268,7 +268,7 @@ void user_turn() {
       read_line_spoken(line);
       if (line.size() == 1) {
         menu_command(line[0]);
-        if (std::toupper(static_cast<uint8_t>(line[0])) == 'J') return;
+        if (upper_char(line[0]) == 'J') return;
       } else if (try_user_move(line)) {
         debug_log("u: " + line);
         return;
@@ -281,7 +281,7 @@ void user_turn() {
           const char ch = game_menu();
           writeln_spoken(std::string(1, ch));
           menu_command(ch);
-          if (std::toupper(static_cast<uint8_t>(ch)) == 'J') return;
+          if (upper_char(ch) == 'J') return;
           break;
         }
         case key::f8:
@@ -426,7 +426,7 @@ bool confirm_end() {
   uint8_t extended = ' ';
   read_key_echo(key, extended);
   line_end();
-  return std::toupper(key) != 'N';
+  return upper_char(key) != 'N';
 }
 
 [[noreturn]] void shut_down() {

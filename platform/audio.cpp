@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <cstring>
 
 #include "platform/audio_backend.h"
 #include "platform/clock.h"
@@ -34,16 +33,6 @@ const audio_ops& ops() {
     state.ops->start("");
   }
   return *state.ops;
-}
-
-void put16(std::uint8_t* p, std::uint32_t v) {
-  p[0] = static_cast<std::uint8_t>(v);
-  p[1] = static_cast<std::uint8_t>(v >> 8);
-}
-
-void put32(std::uint8_t* p, std::uint32_t v) {
-  put16(p, v & 0xFFFF);
-  put16(p + 2, v >> 16);
 }
 
 std::size_t frame_bytes(const audio_format& f) {
@@ -220,20 +209,4 @@ std::int64_t audio_duration_us(const audio_format& format, std::size_t bytes) {
   if (!audio_format_valid(format)) return 0;
   std::int64_t frames = static_cast<std::int64_t>(bytes / frame_bytes(format));
   return frames * 1000000 / format.rate;
-}
-
-void audio_wave_header(const audio_format& f, std::uint32_t data_bytes, std::uint8_t h[44]) {
-  std::uint32_t align = static_cast<std::uint32_t>(frame_bytes(f));
-  std::memcpy(h, "RIFF", 4);
-  put32(h + 4, data_bytes + 36);
-  std::memcpy(h + 8, "WAVEfmt ", 8);
-  put32(h + 16, 16);
-  put16(h + 20, 1);
-  put16(h + 22, static_cast<std::uint32_t>(f.channels));
-  put32(h + 24, static_cast<std::uint32_t>(f.rate));
-  put32(h + 28, static_cast<std::uint32_t>(f.rate) * align);
-  put16(h + 32, align);
-  put16(h + 34, static_cast<std::uint32_t>(f.bits));
-  std::memcpy(h + 36, "data", 4);
-  put32(h + 40, data_bytes);
 }

@@ -129,10 +129,6 @@ void audio_fade_out_u8(std::uint8_t* samples, std::size_t n, std::size_t span);
 // two quiet sounds joined never round to a stretch of exact silence.
 void audio_cross_fade_u8(std::uint8_t* next, const std::uint8_t* rest, std::size_t n);
 
-// A canonical 44-byte RIFF/WAVE header for data_bytes of PCM in the format.
-void audio_wave_header(const audio_format& format, std::uint32_t data_bytes,
-                       std::uint8_t header[44]);
-
 // --- What the capture backend recorded ---
 
 enum class audio_event_kind {

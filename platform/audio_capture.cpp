@@ -17,6 +17,8 @@
 #include <cstdio>
 
 #include "platform/audio_backend.h"
+#include "platform/byte_order.h"
+#include "platform/wav.h"
 
 namespace {
 
@@ -37,7 +39,7 @@ capture_state state;
 double sample_at(const audio_format& f, const std::uint8_t* p, std::size_t i, int c) {
   std::size_t k = i * static_cast<std::size_t>(f.channels) + static_cast<std::size_t>(c);
   if (f.bits == 8) return (static_cast<int>(p[k]) - 128) / 128.0;
-  auto v = static_cast<std::int16_t>(p[2 * k] | (p[2 * k + 1] << 8));
+  auto v = static_cast<std::int16_t>(read_le16(p + 2 * k));
   return v / 32768.0;
 }
 
@@ -48,9 +50,9 @@ void append_sample(const audio_format& f, double v, std::vector<std::uint8_t>& o
     return;
   }
   long s = std::clamp(std::lround(v * 32768.0), -32768L, 32767L);
-  auto u = static_cast<std::uint16_t>(static_cast<std::int16_t>(s));
-  out.push_back(static_cast<std::uint8_t>(u & 0xFF));
-  out.push_back(static_cast<std::uint8_t>(u >> 8));
+  std::uint8_t bytes[2];
+  write_le16(bytes, static_cast<std::uint16_t>(static_cast<std::int16_t>(s)));
+  out.insert(out.end(), bytes, bytes + 2);
 }
 
 // Channel c of the frame at fractional position pos, by linear interpolation.
@@ -92,8 +94,8 @@ bool same_format(const audio_format& a, const audio_format& b) {
 }
 
 void write_header() {
-  std::uint8_t header[44];
-  audio_wave_header(state.file_format, state.file_data_bytes, header);
+  std::uint8_t header[wav_header_bytes];
+  wav_write_header(state.file_format, state.file_data_bytes, header);
   std::fseek(state.file, 0, SEEK_SET);
   std::fwrite(header, 1, sizeof header, state.file);
   std::fseek(state.file, 0, SEEK_END);

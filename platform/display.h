@@ -106,6 +106,12 @@ struct display_event {
   unsigned mods = 0;                                   // key_modifier bits held
 };
 
+// An event of the type with its key, byte and modifier bits.
+inline display_event make_display_event(display_event_type type, int key, uint8_t ch,
+                                        unsigned mods) {
+  return {type, ch, key, mods};
+}
+
 // ---------------------------------------------------------------------------
 // Appearance, fixed when the console is created (screen settings).
 struct rgb_colour {

@@ -21,15 +21,6 @@ constexpr punct_key punct_keys[] = {
     {'8', '*', vk_0 + 8},     {'9', '(', vk_0 + 9},      {'0', ')', vk_0},
 };
 
-display_event make(display_event_type type, int key, std::uint8_t ch, unsigned mods) {
-  display_event e;
-  e.type = type;
-  e.key = key;
-  e.ch = ch;
-  e.mods = mods;
-  return e;
-}
-
 }  // namespace
 
 int keymap_control_char(int key, unsigned mods) {
@@ -93,10 +84,10 @@ int keymap_key_of_char(std::uint8_t ch, bool& shifted) {
 }
 
 void keymap_press(int key, unsigned mods, int ch, std::vector<display_event>& out) {
-  if (key != vk_none) out.push_back(make(display_event_type::key_down, key, 0, mods));
+  if (key != vk_none) out.push_back(make_display_event(display_event_type::key_down, key, 0, mods));
   int typed = keymap_control_char(key, mods);
   if (typed < 0 && ch >= 32 && ch <= 255 && ch != 127 && keymap_types_printable(mods)) typed = ch;
   if (typed >= 0)
-    out.push_back(
-        make(display_event_type::char_typed, vk_none, static_cast<std::uint8_t>(typed), mods));
+    out.push_back(make_display_event(display_event_type::char_typed, vk_none,
+                                     static_cast<std::uint8_t>(typed), mods));
 }

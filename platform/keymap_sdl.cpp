@@ -92,14 +92,6 @@ constexpr keypad_key keypad_keys[] = {
     {SDL_SCANCODE_KP_PLUS, vk_add, vk_add},
 };
 
-display_event make(display_event_type type, int key, unsigned mods) {
-  display_event e;
-  e.type = type;
-  e.key = key;
-  e.mods = mods;
-  return e;
-}
-
 }  // namespace
 
 unsigned keymap_sdl_mods(Uint16 kmod) {
@@ -141,7 +133,8 @@ void keymap_sdl_key_down(const SDL_Keysym& keysym, std::vector<display_event>& o
 void keymap_sdl_key_up(const SDL_Keysym& keysym, std::vector<display_event>& out) {
   int key = keymap_sdl_key(keysym.sym, keysym.scancode, keysym.mod);
   if (key != vk_none)
-    out.push_back(make(display_event_type::key_up, key, keymap_sdl_mods(keysym.mod)));
+    out.push_back(
+        make_display_event(display_event_type::key_up, key, 0, keymap_sdl_mods(keysym.mod)));
 }
 
 void keymap_sdl_text(const char* utf8, Uint16 kmod, std::vector<display_event>& out) {
@@ -150,8 +143,6 @@ void keymap_sdl_text(const char* utf8, Uint16 kmod, std::vector<display_event>& 
   for (char c : utf8_to_w1252(utf8)) {
     auto ch = static_cast<std::uint8_t>(c);
     if (ch < 32 || ch == 127) continue;
-    display_event e = make(display_event_type::char_typed, vk_none, mods);
-    e.ch = ch;
-    out.push_back(e);
+    out.push_back(make_display_event(display_event_type::char_typed, vk_none, ch, mods));
   }
 }

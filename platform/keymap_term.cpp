@@ -82,7 +82,7 @@ term_press code_press(int code, unsigned mods) {
   if (code < 32 || !codepoint_to_w1252(static_cast<std::uint32_t>(code), ch)) return term_press{};
   bool shifted = false;
   int key = keymap_key_of_char(ch, shifted);
-  if ((mods & mod_shift) && ch >= 'a' && ch <= 'z') ch = static_cast<std::uint8_t>(ch - 32);
+  if ((mods & mod_shift) && ch >= 'a' && ch <= 'z') ch = upper_char(ch);
   if (shifted) mods |= mod_shift;
   // With Ctrl the press types a control byte or nothing (AltGr characters
   // arrive as plain text from such terminals).

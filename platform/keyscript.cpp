@@ -38,15 +38,8 @@ constexpr named_key key_names[] = {
     {"Delete", vk_delete}, {"Del", vk_delete},     {"Break", vk_cancel},  {"Pause", vk_pause},
 };
 
-std::string upper(std::string s) {
-  for (char& c : s) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
-  }
-  return s;
-}
-
 bool same_name(const std::string& a, const char* b) {
-  return upper(a) == upper(b);
+  return upper_text(a) == upper_text(b);
 }
 
 // The virtual key of a name; false when unknown.
@@ -57,7 +50,7 @@ bool key_of_name(const std::string& name, int& key) {
       return true;
     }
   }
-  const std::string u = upper(name);
+  const std::string u = upper_text(name);
   if (u.size() == 1 && u[0] >= 'A' && u[0] <= 'Z') {
     key = vk_a + (u[0] - 'A');
     return true;
@@ -78,15 +71,6 @@ bool key_of_name(const std::string& name, int& key) {
     }
   }
   return false;
-}
-
-display_event make(display_event_type type, int key, uint8_t ch, unsigned mods) {
-  display_event e;
-  e.type = type;
-  e.key = key;
-  e.ch = ch;
-  e.mods = mods;
-  return e;
 }
 
 // Absorbs the wait steps at the player's position into the pending wait.
@@ -120,9 +104,9 @@ std::vector<display_event> key_events_for_char(uint8_t ch) {
   } else if (ch == 27) {
     key = vk_escape;
   }
-  return {make(display_event_type::key_down, key, 0, mods),
-          make(display_event_type::char_typed, vk_none, ch, mods),
-          make(display_event_type::key_up, key, 0, mods)};
+  return {make_display_event(display_event_type::key_down, key, 0, mods),
+          make_display_event(display_event_type::char_typed, vk_none, ch, mods),
+          make_display_event(display_event_type::key_up, key, 0, mods)};
 }
 
 std::vector<display_event> key_events_for_key(int key, unsigned mods) {
@@ -140,7 +124,7 @@ std::vector<display_event> key_events_for_key(int key, unsigned mods) {
   }
   std::vector<display_event> ev;
   keymap_press(key, mods, ch, ev);
-  ev.push_back(make(display_event_type::key_up, key, 0, mods));
+  ev.push_back(make_display_event(display_event_type::key_up, key, 0, mods));
   return ev;
 }
 
@@ -172,7 +156,7 @@ bool parse_key_script(const std::string& text, std::vector<key_step>& steps, std
     const std::string item = s.substr(i + 1, close - i - 1);
     step.source = "<" + item + ">";
     i = close;
-    const std::string u = upper(item);
+    const std::string u = upper_text(item);
     if (u == "DUMP") {
       step.what = key_step::kind::dump;
     } else if (u.rfind("WAIT:", 0) == 0) {
@@ -200,15 +184,17 @@ bool parse_key_script(const std::string& text, std::vector<key_step>& steps, std
           return false;
         }
       }
-      for (int k : vks) step.events.push_back(make(display_event_type::key_down, k, 0, 0));
-      for (int k : vks) step.events.push_back(make(display_event_type::key_up, k, 0, 0));
+      for (int k : vks)
+        step.events.push_back(make_display_event(display_event_type::key_down, k, 0, 0));
+      for (int k : vks)
+        step.events.push_back(make_display_event(display_event_type::key_up, k, 0, 0));
     } else {
       unsigned mods = 0;
       std::string rest = item;
       for (;;) {
         const size_t plus = rest.find('+');
         if (plus == std::string::npos || plus + 1 == rest.size()) break;
-        const std::string m = upper(rest.substr(0, plus));
+        const std::string m = upper_text(rest.substr(0, plus));
         if (m == "CTRL" || m == "CONTROL") {
           mods |= mod_ctrl;
         } else if (m == "ALT") {

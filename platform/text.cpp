@@ -1,4 +1,4 @@
-// Windows-1252 <-> UTF-8 conversions (see text.h).
+// Windows-1252 letter case, character classes and UTF-8 conversions (see text.h).
 #include "platform/text.h"
 
 namespace {
@@ -27,6 +27,50 @@ void append_utf8(std::string& out, uint32_t cp) {
   }
 }
 }  // namespace
+
+uint8_t upper_char(uint8_t c) {
+  if (c >= 'a' && c <= 'z') return static_cast<uint8_t>(c - ('a' - 'A'));
+  if (c >= 0xE0 && c <= 0xFE && c != 0xF7) return static_cast<uint8_t>(c - 0x20);
+  if (c == 0x9A || c == 0x9C || c == 0x9E) return static_cast<uint8_t>(c - 0x10);
+  if (c == 0xFF) return 0x9F;
+  return c;
+}
+
+uint8_t lower_char(uint8_t c) {
+  if (c >= 'A' && c <= 'Z') return static_cast<uint8_t>(c + ('a' - 'A'));
+  if (c >= 0xC0 && c <= 0xDE && c != 0xD7) return static_cast<uint8_t>(c + 0x20);
+  if (c == 0x8A || c == 0x8C || c == 0x8E) return static_cast<uint8_t>(c + 0x10);
+  if (c == 0x9F) return 0xFF;
+  return c;
+}
+
+char upper_char(char c) {
+  return static_cast<char>(upper_char(static_cast<uint8_t>(c)));
+}
+
+char lower_char(char c) {
+  return static_cast<char>(lower_char(static_cast<uint8_t>(c)));
+}
+
+std::string upper_text(std::string_view text) {
+  std::string out(text);
+  for (char& c : out) c = upper_char(c);
+  return out;
+}
+
+std::string lower_text(std::string_view text) {
+  std::string out(text);
+  for (char& c : out) c = lower_char(c);
+  return out;
+}
+
+bool is_letter(uint8_t c) {
+  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c >= 128;
+}
+
+bool is_digit(uint8_t c) {
+  return c >= '0' && c <= '9';
+}
 
 uint32_t w1252_to_codepoint(uint8_t byte) {
   if (byte >= 0x80 && byte <= 0x9F) return high_table[byte - 0x80];

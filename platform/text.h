@@ -1,9 +1,35 @@
-// Windows-1252 <-> UTF-8. Inside the program every text is Windows-1252; these
-// conversions are used only at the edges (screen, typed text, files, logs).
+// Text in Windows-1252, the one encoding inside the program: letter case,
+// the character classes of letters and digits, and the conversions to and
+// from UTF-8 used only at the edges (screen, typed text, files, logs).
 #pragma once
 
 #include <cstdint>
 #include <string>
+#include <string_view>
+
+// Letter case: a-z, the accented letters 0xC0 ... 0xDE and 0xE0 ... 0xFE (not
+// the signs 0xD7 and 0xF7), and the pairs 0x8A/0x9A, 0x8C/0x9C, 0x8E/0x9E and
+// 0x9F/0xFF. Every other byte (0xDF and 0xB5 among them, which have no
+// single-byte capital) stays as it is.
+char upper_char(char c);
+char lower_char(char c);
+std::uint8_t upper_char(std::uint8_t c);
+std::uint8_t lower_char(std::uint8_t c);
+std::string upper_text(std::string_view text);
+std::string lower_text(std::string_view text);
+
+// A letter in the sense of the speech rules: A-Z, a-z or any byte from 128
+// (the accented letters and the signs near them).
+bool is_letter(std::uint8_t c);
+// 0-9.
+bool is_digit(std::uint8_t c);
+
+// The one rule for text that cannot be converted: a character outside
+// Windows-1252 is dropped, and so is every byte of a malformed UTF-8
+// sequence (truncated, overlong, a surrogate or a stray continuation byte:
+// one byte at a time, the next byte starting afresh). The five bytes
+// Windows-1252 leaves undefined go to and from their C1 code points, so
+// every byte survives a round trip through UTF-8.
 
 // One Windows-1252 byte as a Unicode code point (undefined bytes 0x81, 0x8D,
 // 0x8F, 0x90, 0x9D map to the same C1 code point, as Windows does).
@@ -15,8 +41,7 @@ bool codepoint_to_w1252(uint32_t codepoint, uint8_t& byte);
 // Windows-1252 text as UTF-8.
 std::string w1252_to_utf8(const std::string& text);
 
-// UTF-8 text as Windows-1252; characters outside Windows-1252 and malformed
-// sequences are dropped.
+// UTF-8 text as Windows-1252 (by the rule above).
 std::string utf8_to_w1252(const std::string& text);
 
 // Whether the text is valid UTF-8 holding at least one non-ASCII byte: the

@@ -8,6 +8,9 @@
 #include <filesystem>
 
 #include "platform/audio.h"
+#include "platform/byte_order.h"
+#include "platform/text.h"
+#include "platform/wav.h"
 #include "speech/letter_to_sound.h"
 
 namespace {
@@ -65,13 +68,6 @@ bool is_stressed_vowel(char c) {
   return c != 0 && std::strchr("AEIOU", c) != nullptr;
 }
 
-std::string upper(std::string s) {
-  for (char& c : s) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
-  }
-  return s;
-}
-
 bool ends_with(const std::string& s, const char* tail) {
   size_t n = std::strlen(tail);
   return s.size() >= n && s.compare(s.size() - n, n, tail) == 0;
@@ -85,10 +81,6 @@ std::string with_slash(std::string folder) {
 uint32_t next_random() {
   g_synth.noise_seed = g_synth.noise_seed * 1103515245u + 12345u;
   return (g_synth.noise_seed >> 16) & 0x7fff;
-}
-
-uint32_t get32(const uint8_t* p) {
-  return p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<uint32_t>(p[3]) << 24);
 }
 
 // A unit shortened by the cut or a length factor stops mid-waveform. When a
@@ -181,7 +173,7 @@ const unit_record* lookup(const std::string& key) {
 }
 
 bool append_unit(const std::string& name, int level, double factor) {
-  const std::string key = upper(name);
+  const std::string key = upper_text(name);
   const unit_record* rec = lookup(key);
   if (!rec) return false;
   long length = rec->length;
@@ -220,22 +212,9 @@ bool append_sound_data(const std::string& name) {
   const std::string path = g_synth.letters_folder + name + ".wav";
   FILE* f = std::fopen(path.c_str(), "rb");
   if (!f) return false;
-  uint8_t head[12];
-  bool found = false;
-  uint32_t size = 0;
-  if (std::fread(head, 1, 12, f) == 12 && std::memcmp(head, "RIFF", 4) == 0 &&
-      std::memcmp(head + 8, "WAVE", 4) == 0) {
-    uint8_t chunk[8];
-    while (std::fread(chunk, 1, 8, f) == 8) {
-      uint32_t chunk_size = get32(chunk + 4);
-      if (std::memcmp(chunk, "data", 4) == 0) {
-        size = chunk_size;
-        found = true;
-        break;
-      }
-      if (std::fseek(f, static_cast<long>(chunk_size + (chunk_size & 1)), SEEK_CUR) != 0) break;
-    }
-  }
+  wav_layout layout;
+  const bool found = wav_read_file_header(f, layout);
+  const size_t size = layout.data_size;
   if (!found || size % 65536 == 0) {
     std::fclose(f);
     return false;
@@ -253,11 +232,7 @@ bool append_sound_data(const std::string& name) {
 
 void make_wave_header(uint8_t* image, uint32_t data_length, uint32_t sample_rate, uint16_t channels,
                       uint16_t bits) {
-  audio_format format;
-  format.rate = static_cast<int>(sample_rate);
-  format.channels = channels;
-  format.bits = bits;
-  audio_wave_header(format, data_length, image);
+  wav_write_header({static_cast<int>(sample_rate), bits, channels}, data_length, image);
   image[32] = 1;  // block alignment left at 1 whatever the format, as designed
   image[33] = 0;
 }
@@ -285,8 +260,8 @@ int synth_start(const synth_settings& settings) {
     unit_record rec;
     size_t len = std::min<size_t>(r[0], 8);
     rec.name.assign(reinterpret_cast<const char*>(r + 1), len);
-    rec.length = static_cast<uint16_t>(r[9] | (r[10] << 8));
-    rec.offset = get32(r + 11);
+    rec.length = read_le16(r + 9);
+    rec.offset = read_le32(r + 11);
     g_synth.unit_index.push_back(std::move(rec));
   }
   g_synth.data_file = std::fopen((base + ".DIF").c_str(), "rb");
@@ -335,7 +310,7 @@ size_t synth_unit_count() {
   return g_synth.unit_index.size();
 }
 bool synth_has_unit(const std::string& name) {
-  return lookup(upper(name)) != nullptr;
+  return lookup(upper_text(name)) != nullptr;
 }
 const synth_stats& synth_last_stats() {
   return g_synth.stats;
@@ -406,7 +381,7 @@ void find_unit(const std::string& name_in, int level, double factor) {
   const bool found = (!name.empty() && name[0] == '_') ? append_sound_data(name)
                                                        : append_unit(name, level, factor);
   if (found) return;
-  g_synth.stats.missing.push_back(upper(name));
+  g_synth.stats.missing.push_back(upper_text(name));
   if (name.size() <= 2) {
     append_noise();
     return;

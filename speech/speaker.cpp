@@ -229,9 +229,7 @@ void speak_punctuation(const std::string& rest, size_t p) {
 // Says a phrase with the synthesizer ("WWW" alone is spelled).
 void speak_phrase(const std::string& phrase) {
   speech_state& s = st();
-  std::string up;
-  for (char c : phrase) up += static_cast<char>(upper(static_cast<uint8_t>(c)));
-  if (up == "WWW") {
+  if (upper_text(phrase) == "WWW") {
     spell(phrase);
     return;
   }
@@ -388,17 +386,7 @@ void drop_failed_engine() {
 }  // namespace
 
 // ---------------------------------------------------------------------------
-// Character classes and the speech wait.
-
-bool is_letter(uint8_t c) {
-  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c >= 128;
-}
-bool is_digit(uint8_t c) {
-  return c >= '0' && c <= '9';
-}
-uint8_t upper(uint8_t c) {
-  return (c >= 'a' && c <= 'z') || c >= 224 ? static_cast<uint8_t>(c - 32) : c;
-}
+// The speech wait.
 
 void wait_speech() {
   while (is_speaking()) wave_wait();
@@ -574,7 +562,7 @@ void speak_dtmf(const std::string& text) {
   const bool speed_up = wave_flags().speed_up;
   wave_flags().speed_up = false;
   for (char raw : text) {
-    const uint8_t c = upper(static_cast<uint8_t>(raw));
+    const uint8_t c = upper_char(static_cast<uint8_t>(raw));
     if (is_digit(c) || c == '*' || c == '#') {
       const std::string path =
           synth_letters_folder() + "dtmf_" + static_cast<char>(c == '*' ? 'X' : c) + ".wav";

@@ -160,13 +160,9 @@ std::string speech_voice_word();
 void force_engine_active(bool on);
 
 // ---------------------------------------------------------------------------
-// Character classes of the speech rules (Windows-1252) and the speech wait.
+// The speech wait (the character classes of the speech rules are
+// platform/text.h's is_letter and is_digit).
 
-// A letter: A-Z, a-z or any byte from 128 (accented letters).
-bool is_letter(uint8_t c);
-bool is_digit(uint8_t c);
-// Upper case of a-z and of the accented letters from 224.
-uint8_t upper(uint8_t c);
 // Waits while speech goes on (a key ends the wait).
 void wait_speech();
 

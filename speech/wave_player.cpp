@@ -3,7 +3,6 @@
 #include "speech/wave_player.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cstdio>
 #include <cstring>
 #include <vector>
@@ -11,6 +10,7 @@
 #include "console/keyboard.h"
 #include "console/screen.h"
 #include "console/text_streams.h"
+#include "platform/wav.h"
 
 namespace {
 
@@ -100,17 +100,6 @@ bool wave_queue_block(const uint8_t* samples, size_t n) {
   s.busy[index - 1] = true;
   ++s.queued;
   return true;
-}
-
-uint32_t le32(const uint8_t* p) {
-  return p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<uint32_t>(p[3]) << 24);
-}
-uint16_t le16(const uint8_t* p) {
-  return static_cast<uint16_t>(p[0] | (p[1] << 8));
-}
-bool riff_tag(const uint8_t* p) {
-  return std::toupper(p[0]) == 'R' && std::toupper(p[1]) == 'I' && std::toupper(p[2]) == 'F' &&
-         std::toupper(p[3]) == 'F';
 }
 
 // The first largest sample among a..b (clamped to the block).
@@ -256,24 +245,10 @@ int wave_play_pcm(const uint8_t* samples, size_t length, int rate, int channels,
 }
 
 void wave_play_image(const uint8_t* image, size_t size) {
-  if (!image || size < 20 || !riff_tag(image) || std::memcmp(image + 12, "fmt ", 4) != 0) return;
-  const size_t fmt_size = le32(image + 16);
-  if (fmt_size < 16 || 20 + fmt_size > size) return;
-  const uint8_t* fmt = image + 20;
-  const int channels = le16(fmt + 2);
-  const int rate = static_cast<int>(le32(fmt + 4));
-  const int bits = le16(fmt + 14);
-  size_t pos = 20 + fmt_size;
-  while (pos + 8 <= size) {
-    const size_t chunk = le32(image + pos + 4);
-    if (std::memcmp(image + pos, "data", 4) == 0) {
-      const size_t data = std::min(chunk, size - pos - 8);
-      wave_play_pcm(image + pos + 8, data, rate, channels, bits);
-      return;
-    }
-    if (chunk > size - pos - 8) return;
-    pos += 8 + chunk;
-  }
+  wav_layout layout;
+  if (!wav_parse(image, size, layout)) return;
+  wave_play_pcm(image + layout.data_offset, layout.data_size, layout.format.rate,
+                layout.format.channels, layout.format.bits);
 }
 
 int wave_play_file(const std::string& path) {
@@ -282,39 +257,13 @@ int wave_play_file(const std::string& path) {
   std::FILE* f = std::fopen(path.c_str(), "rb");
   if (!f) return -1;
   int result = -1;
-  uint8_t head[12];
-  uint8_t chunk[8];
   uint8_t* buf = s.file_buffer.data();
-  do {
-    if (std::fread(head, 1, 12, f) != 12 || !riff_tag(head)) break;
-    if (std::fread(chunk, 1, 8, f) != 8 || std::memcmp(chunk, "fmt ", 4) != 0) break;
-    const size_t fmt_size = le32(chunk + 4);
-    if (fmt_size < 16 || fmt_size > kWaveBlockBytes || std::fread(buf, 1, fmt_size, f) != fmt_size)
-      break;
-    const int channels = le16(buf + 2);
-    const int rate = static_cast<int>(le32(buf + 4));
-    const int bits = le16(buf + 14);
-    bool found = false;
-    bool bad = false;
-    while (!found) {
-      if (std::fread(chunk, 1, 8, f) != 8) {
-        bad = true;
-        break;
-      }
-      if (std::memcmp(chunk, "data", 4) == 0) {
-        found = true;
-        break;
-      }
-      const long skip = static_cast<long>(le32(chunk + 4));
-      const long here = std::ftell(f);
-      if (std::fseek(f, 0, SEEK_END) != 0 || std::ftell(f) < here + skip ||
-          std::fseek(f, here + skip, SEEK_SET) != 0) {
-        bad = true;
-        break;
-      }
-    }
-    if (bad) break;
-    size_t r = le32(chunk + 4);
+  wav_layout layout;
+  if (wav_read_file_header(f, layout)) {
+    const int channels = layout.format.channels;
+    const int rate = layout.format.rate;
+    const int bits = layout.format.bits;
+    size_t r = layout.data_size;
     result = 0;
     while (r > 0) {
       const size_t b =
@@ -329,7 +278,7 @@ int wave_play_file(const std::string& path) {
       result = wave_play_pcm(buf, got, rate, channels, bits);
       if (result != 0 || key_available()) break;
     }
-  } while (false);
+  }
   std::fclose(f);
   while (wave_is_playing()) wave_wait();
   return result;

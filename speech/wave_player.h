@@ -36,7 +36,7 @@ wave_playback_flags& wave_flags();
 int wave_play_file(const std::string& path);
 
 // Queues the samples of a complete RIFF image of size bytes; returns when the
-// last block is queued. An image without "RIFF" and "fmt " plays nothing.
+// last block is queued. An image platform/wav cannot read plays nothing.
 void wave_play_image(const uint8_t* image, size_t size);
 
 // Queues raw samples; 0, or the output's open error.

@@ -17,6 +17,7 @@
 #include "engine/state.h"
 #include "platform/config.h"
 #include "platform/regular_file.h"
+#include "platform/text.h"
 #include "tools/tool_registry.h"
 
 namespace {
@@ -287,7 +288,7 @@ void print_board() {
       char ch = '.';
       if (e.board_colour[sq] != engine::empty) {
         ch = engine::piece_letters[e.board_piece[sq]];
-        if (e.board_colour[sq] == engine::black) ch = static_cast<char>(ch - 'A' + 'a');
+        if (e.board_colour[sq] == engine::black) ch = lower_char(ch);
       }
       std::printf(" %c ", ch);
     }

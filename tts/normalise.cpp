@@ -29,13 +29,9 @@ struct preproc_state {
 };
 preproc_state state;
 
-bool is_digit(char c) {
-  return c >= '0' && c <= '9';
-}
-
 // Letters of the normalisation: A-Z, a-z and the listed accented letters.
 bool is_accented_letter(unsigned char u) {
-  static const std::string accented = utf8_to_cp1252("ÀÁÂÃÇÉÊÌÍÑÓÔÕÙÚÜàáâãçéêìíñóôõùúü");
+  static const std::string accented = utf8_to_w1252("ÀÁÂÃÇÉÊÌÍÑÓÔÕÙÚÜàáâãçéêìíñóôõùúü");
   return u >= 128 && accented.find(static_cast<char>(u)) != std::string::npos;
 }
 

@@ -40,7 +40,7 @@ struct prosody_state {
 prosody_state state;
 
 std::string w(const char* utf8) {
-  return utf8_to_cp1252(utf8);
+  return utf8_to_w1252(utf8);
 }
 
 // Reads a whole trimmed text as an integer; false if it is not one.

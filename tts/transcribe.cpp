@@ -30,19 +30,19 @@ bool in_set(char c, const std::string& set) {
 }
 
 const std::string& vowels() {
-  static const std::string s = utf8_to_cp1252("AEIOUÀÁÂÃÉÊÌÍÓÔÕÙÚÜ");
+  static const std::string s = utf8_to_w1252("AEIOUÀÁÂÃÉÊÌÍÓÔÕÙÚÜ");
   return s;
 }
 const std::string& consonants() {
-  static const std::string s = utf8_to_cp1252("BCDFGHJKLMNPQRSTVWXYZÇÑ");
+  static const std::string s = utf8_to_w1252("BCDFGHJKLMNPQRSTVWXYZÇÑ");
   return s;
 }
 const std::string& back_vowels() {
-  static const std::string s = utf8_to_cp1252("AOÁÂÓÔ");
+  static const std::string s = utf8_to_w1252("AOÁÂÓÔ");
   return s;
 }
 const std::string& front_vowels() {
-  static const std::string s = utf8_to_cp1252("EIÉÍ");
+  static const std::string s = utf8_to_w1252("EIÉÍ");
   return s;
 }
 

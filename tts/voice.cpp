@@ -6,6 +6,7 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/wav.h"
 #include "tts/exceptions.h"
 #include "tts/mbrola.h"
 #include "tts/normalise.h"
@@ -22,7 +23,7 @@ namespace {
 constexpr int kReadSamples = 16000;    // capacity of one MBROLA delivery
 constexpr size_t kChunkBytes = 16000;  // a chunk is handed over before it reaches this
 constexpr size_t kLeastChunk = 256;    // the last chunk is padded to this
-constexpr size_t kHeaderBytes = 44;
+constexpr size_t kHeaderBytes = wav_header_bytes;
 
 // The driver's state (one for the program).
 struct voice_state {
@@ -48,14 +49,6 @@ voice_state& st() {
     return v;
   }();
   return s;
-}
-
-void put16(uint8_t* p, uint16_t v) {
-  p[0] = static_cast<uint8_t>(v);
-  p[1] = static_cast<uint8_t>(v >> 8);
-}
-void put32(uint8_t* p, uint32_t v) {
-  for (int i = 0; i < 4; ++i) p[i] = static_cast<uint8_t>(v >> (8 * i));
 }
 
 // Keeps the first message a data file shows while the voice starts.
@@ -88,19 +81,7 @@ std::vector<std::string> phoneme_lines(const std::string& text) {
 }  // namespace
 
 void tts_wave_header(uint8_t h[44], uint32_t data_size) {
-  std::memcpy(h, "RIFF", 4);
-  put32(h + 4, data_size + 36);
-  std::memcpy(h + 8, "WAVE", 4);
-  std::memcpy(h + 12, "fmt ", 4);
-  put32(h + 16, 16);
-  put16(h + 20, 1);
-  put16(h + 22, 1);
-  put32(h + 24, 16000);
-  put32(h + 28, 32000);
-  put16(h + 32, 2);
-  put16(h + 34, 16);
-  std::memcpy(h + 36, "data", 4);
-  put32(h + 40, data_size);
+  wav_write_header({16000, 16, 1}, data_size, h);
 }
 
 void tts_set_playback(const tts_playback& playback) {

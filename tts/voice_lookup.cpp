@@ -3,7 +3,7 @@
 
 #include <sys/stat.h>
 
-#include <cctype>
+#include "platform/text.h"
 
 namespace tts {
 
@@ -25,12 +25,7 @@ bool is_file(const std::string& path) {
 }
 
 bool same_text_ignoring_case(const std::string& a, const std::string& b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i)
-    if (std::tolower(static_cast<unsigned char>(a[i])) !=
-        std::tolower(static_cast<unsigned char>(b[i])))
-      return false;
-  return true;
+  return lower_text(a) == lower_text(b);
 }
 
 }  // namespace
@@ -46,7 +41,7 @@ bool read_registry_string(const std::string& path, std::string& value) {
   std::string name = key.substr(prefix.size());
   for (char& c : name) {
     if (c == '\\' || c == '/' || c == '.') return false;
-    c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    c = lower_char(c);
   }
   const std::string& root = st().folder;
   for (const std::string& candidate :

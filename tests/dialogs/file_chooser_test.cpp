@@ -224,6 +224,16 @@ TEST_F(FileChooser, ListingRules) {
   EXPECT_EQ(list_entries("lista", "", attribute_archive).size(), 6u);
 }
 
+TEST_F(FileChooser, MasksMatchAccentedLettersInEitherCase) {
+  std::filesystem::create_directories(dir() / "acentos");
+  std::ofstream(dir() / "acentos" / "a\xC3\xA7\xC3\xA3o.svx") << "x";  // "a\u00E7\u00E3o.svx"
+  std::ofstream(dir() / "acentos" / "outra.svx") << "x";
+  const std::vector<TMySearchRec> list =
+      list_entries("acentos", "A\xC7\xC3O.SVX", attribute_archive);
+  ASSERT_EQ(list.size(), 1u);
+  EXPECT_EQ(list[0].name, "a\xE7\xE3o.svx");
+}
+
 TEST_F(FileChooser, SortKeys) {
   TMySearchRec a{10, 300, attribute_archive, "b.txt", "b.txt", "b.txt", false};
   TMySearchRec b{20, 100, attribute_archive, "a.zip", "a.zip", "a.zip", false};

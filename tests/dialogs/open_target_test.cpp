@@ -224,6 +224,14 @@ TEST_F(OpenTargetTest, TheCommandOfATargetInAFolder) {
   EXPECT_EQ(open_target_command("", "/jogos"), args{});
 }
 
+TEST_F(OpenTargetTest, AnAccentedExtensionTakesTheOneLetterCase) {
+  // The program for "notas.\xFF\xF7" is PROG. + its upper case: y diaeresis
+  // becomes 0x9F and the division sign has no case.
+  write_config("\n[TALVEK]\nPROG.\x9F\xF7=/bin/leitor\n");
+  EXPECT_EQ(open_target_command("notas.\xFF\xF7", "/jogos"),
+            (args{"/bin/leitor", "notas.\xFF\xF7"}));
+}
+
 TEST_F(OpenTargetTest, F12InTheLineEditorOpensTheWordWithoutItsOuterMarks) {
   // The word under the cursor, without the leading quote and parenthesis
   // and the trailing quote; a closing bracket stays.

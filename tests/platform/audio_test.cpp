@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/byte_order.h"
+
 namespace {
 
 std::int64_t virtual_now = 0;
@@ -55,12 +57,11 @@ std::vector<std::uint8_t> read_file(const std::string& path) {
 }
 
 std::uint32_t le32(const std::vector<std::uint8_t>& b, std::size_t at) {
-  return b[at] | (b[at + 1] << 8) | (b[at + 2] << 16) |
-         (static_cast<std::uint32_t>(b[at + 3]) << 24);
+  return read_le32(b.data() + at);
 }
 
 std::uint32_t le16(const std::vector<std::uint8_t>& b, std::size_t at) {
-  return b[at] | (b[at + 1] << 8);
+  return read_le16(b.data() + at);
 }
 
 std::string temp_path(const char* name) {
@@ -363,18 +364,7 @@ TEST_F(AudioTest, LoopingSoundIsRecordedAndIndependentOfBlocks) {
   EXPECT_EQ(ev[4].kind, audio_event_kind::beep);
 }
 
-TEST(AudioHelpers, WaveHeaderAndDuration) {
-  std::uint8_t h[44];
-  audio_wave_header({16000, 16, 2}, 1000, h);
-  std::vector<std::uint8_t> v(h, h + 44);
-  EXPECT_EQ(std::string(v.begin(), v.begin() + 4), "RIFF");
-  EXPECT_EQ(le32(v, 4), 1036u);
-  EXPECT_EQ(le16(v, 22), 2u);
-  EXPECT_EQ(le32(v, 24), 16000u);
-  EXPECT_EQ(le32(v, 28), 64000u);
-  EXPECT_EQ(le16(v, 32), 4u);
-  EXPECT_EQ(le16(v, 34), 16u);
-  EXPECT_EQ(le32(v, 40), 1000u);
+TEST(AudioHelpers, Duration) {
   EXPECT_EQ(audio_duration_us({16000, 16, 2}, 64000), 1000000);
   EXPECT_EQ(audio_duration_us({11025, 8, 1}, 11025), 1000000);
   EXPECT_EQ(audio_duration_us({11025, 8, 1}, 1), 90);

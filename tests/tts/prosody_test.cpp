@@ -88,7 +88,7 @@ TEST(ProsodyLoad, ErrorsAreReportedWithTheirMessages) {
   // "caption|text" lines, the text converted back to UTF-8).
   static std::string boxes;
   msgbox_set_handler([](const std::string& caption, const std::string& text) {
-    boxes += caption + "|" + tts::cp1252_to_utf8(text) + "\n";
+    boxes += caption + "|" + w1252_to_utf8(text) + "\n";
   });
   for (const auto& c : cases) {
     boxes.clear();
