@@ -1,4 +1,4 @@
-// console_state: the one record of the console, shared by its four modules
+// console_state: the one record of the console, shared by its modules
 // (screen, keyboard, screen_settings, text_streams) and reached by no other
 // folder. The helpers declared here are defined in screen.cpp unless said.
 #pragma once
@@ -8,6 +8,7 @@
 #include <streambuf>
 #include <string>
 
+#include "console/grid.h"
 #include "console/keyboard.h"
 #include "console/screen.h"
 #include "console/screen_settings.h"
@@ -16,27 +17,15 @@
 
 namespace console_detail {
 
-constexpr int grid_cells = screen_columns * screen_rows;
-
 // The settings before any are read (screen_settings.cpp).
 screen_settings default_screen_settings();
 
 // The whole console state.
 struct console_state {
-  console_state() {
-    std::memset(chars, ' ', sizeof chars);
-    std::memset(attrs, 0x07, sizeof attrs);
-  }
-
   std::unique_ptr<display_backend> backend;  // the display in use
   bool created = false;                      // window and grids exist
   bool finished = false;                     // the end of the program has been handled
-  uint8_t chars[grid_cells];                 // char_grid, row-major
-  uint8_t attrs[grid_cells];                 // attr_grid, parallel
-  uint8_t attribute = 0x07;                  // current_attribute
-  text_window_rect window{0, 0, screen_columns - 1, screen_rows - 1};  // text_window
-  int cursor_x = 0;                                      // cursor column, window-relative, 0-based
-  int cursor_y = 0;                                      // cursor row, window-relative, 0-based
+  console_grid grid;                         // cells, text window, cursor, current attribute
   screen_settings settings = default_screen_settings();  // screen settings taken at creation
   bool caret_forced = false;                             // caret_on is in force
   bool waiting_for_key = false;                          // wait_key is waiting
@@ -45,10 +34,6 @@ struct console_state {
   std::string caption;                                   // window_caption
   wave_done_fn wave_done = nullptr;                      // wave_done_handler slot
   bool wave_done_enabled = false;                        // ... and its enabled flag
-  bool tone_playing = false;                             // a looping tone plays
-  int tone_frequency = 0;                                // its frequency
-  int64_t tone_started = 0;                              // its start on the program clock
-  tone_observer_fn tone_observer = nullptr;              // told of each tone at its end
   console_exit_fn exit_hook = nullptr;                   // how the program ends (null: std::exit)
   std::streambuf* saved_cout = nullptr;                  // std::cout's buffer before binding
   std::streambuf* saved_cin = nullptr;                   // std::cin's buffer before binding
@@ -71,8 +56,6 @@ struct console_state {
 
 extern console_state state;  // the console (screen.cpp)
 
-int window_width();
-int window_height();
 // Repaints cells [first, end) of absolute grid row `row`.
 void repaint(int row, int first, int end);
 void repaint_all();

@@ -236,7 +236,7 @@ void set_braille_mode(int mode) {
     // console says why once.
     if (!state.no_chords_said && state.created) {
       state.no_chords_said = true;
-      if (state.cursor_x > 0) console_write("\r\n", 2);
+      if (state.grid.cursor_x > 0) console_write("\r\n", 2);
       const char* note =
           "Terminal sem aviso de tecla solta: o modo braille (acordes) fica desligado.\r\n";
       console_write(note, std::strlen(note));

@@ -1,11 +1,10 @@
-// screen: the character console's grid, window, cursor, caret, start and
-// end, and services (see screen.h).
+// screen: the view of the console's grid, its caret, colours and caption,
+// start and end, pauses and message pumping (see screen.h).
 #include "console/screen.h"
 
 #include <unistd.h>
 
 #include <algorithm>
-#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -21,23 +20,11 @@
 #include "platform/keyscript.h"
 #include "platform/msgbox.h"
 #include "platform/profile.h"
-#include "platform/wav.h"
+#include "platform/tone.h"
 
 namespace console_detail {
 
 console_state state;
-
-int window_width() {
-  return state.window.right - state.window.left + 1;
-}
-int window_height() {
-  return state.window.bottom - state.window.top + 1;
-}
-
-void fill_grid() {
-  std::memset(state.chars, ' ', sizeof state.chars);
-  std::memset(state.attrs, state.attribute, sizeof state.attrs);
-}
 
 // --- drawing -----------------------------------------------------------------
 
@@ -48,7 +35,7 @@ void repaint(int row, int first, int end) {
   end = std::min(end, screen_columns);
   if (first >= end) return;
   const int at = row * screen_columns + first;
-  state.backend->draw_span(row, first, end, state.chars + at, state.attrs + at);
+  state.backend->draw_span(row, first, end, state.grid.chars + at, state.grid.attrs + at);
 }
 
 void repaint_all() {
@@ -63,8 +50,8 @@ void present() {
 
 void show_caret() {
   if (state.caret_shown || !state.created || !state.backend) return;
-  const int col = std::min(state.window.left + state.cursor_x, screen_columns - 1);
-  const int row = std::min(state.window.top + state.cursor_y, screen_rows - 1);
+  const int col = std::min(state.grid.window.left + state.grid.cursor_x, screen_columns - 1);
+  const int row = std::min(state.grid.window.top + state.grid.cursor_y, screen_rows - 1);
   state.backend->set_caret(true, col, row);
   state.backend->present();
   state.caret_shown = true;
@@ -81,30 +68,21 @@ void hide_caret() {
 
 // --- writing -----------------------------------------------------------------
 
-// Moves to a new line below, scrolling the text window at its last row.
-// span_first / span_end: the span of the row being left that needs repainting.
-void new_line(int& span_first, int& span_end) {
-  repaint(state.window.top + state.cursor_y, state.window.left + span_first,
-          state.window.left + span_end);
-  span_first = span_end = 0;
-  ++state.cursor_y;
-  if (state.cursor_y < window_height()) return;
-  state.cursor_y = window_height() - 1;
-  const int w = window_width();
-  for (int r = state.window.top; r < state.window.bottom; ++r) {
-    const int to = r * screen_columns + state.window.left;
-    std::memmove(state.chars + to, state.chars + to + screen_columns, w);
-    std::memmove(state.attrs + to, state.attrs + to + screen_columns, w);
-  }
-  const int last = state.window.bottom * screen_columns + state.window.left;
-  std::memset(state.chars + last, ' ', w);
-  std::memset(state.attrs + last, state.attribute, w);
-  // The text window's area is drawn again (pixel copy is a backend matter).
-  for (int r = state.window.top; r <= state.window.bottom; ++r) {
-    repaint(r, state.window.left, state.window.right + 1);
-  }
+namespace {
+
+// The text window's area is drawn again after a scroll (pixel copy is a
+// backend matter).
+void repaint_window() {
+  const text_window_rect& w = state.grid.window;
+  for (int r = w.top; r <= w.bottom; ++r) repaint(r, w.left, w.right + 1);
   present();
 }
+
+void beep() {
+  if (state.backend) state.backend->beep();
+}
+
+}  // namespace
 
 void tone_for(int frequency, int ms) {
   start_tone(frequency);
@@ -118,7 +96,7 @@ bool is_headless() {
 
 void perform_step(const key_step& step) {
   if (step.what == key_step::kind::dump) {
-    screen_dump_write(state.chars);
+    screen_dump_write(state.grid.chars);
     return;
   }
   for (const display_event& e : step.events) dispatch_display_event(e);
@@ -149,9 +127,9 @@ namespace {
 void finish_program() {
   if (state.finished) return;
   state.finished = true;
-  if (state.tone_playing) stop_tone();
+  stop_tone();
   if (screen_dump_active()) {
-    screen_dump_write(state.chars);
+    screen_dump_write(state.grid.chars);
     screen_dump_close();
   }
   if (state.backend && state.created) state.backend->close();
@@ -246,10 +224,7 @@ display_backend* console_backend() {
 }
 
 void console_shutdown() {
-  if (state.tone_playing) {
-    audio_loop_stop();
-    state.tone_playing = false;
-  }
+  tone_reset();
   if (state.backend && state.created) state.backend->close();
   if (state.saved_cout) std::cout.rdbuf(state.saved_cout);
   if (state.saved_cin) std::cin.rdbuf(state.saved_cin);
@@ -275,7 +250,7 @@ void ensure_console() {
     work_h = 734;
   }
   state.settings = load_screen_settings(work_w, work_h);
-  state.attribute = state.settings.first_attribute;
+  state.grid.attribute = state.settings.first_attribute;
   display_settings ds;
   ds.font_name = state.settings.font_name;
   ds.font_width = state.settings.font_width;
@@ -300,9 +275,9 @@ void ensure_console() {
   state.backend->set_colour_map(map);
   state.created = true;
   state.has_focus = state.backend->has_focus();
-  fill_grid();
-  state.window = {0, 0, screen_columns - 1, screen_rows - 1};
-  state.cursor_x = state.cursor_y = 0;
+  grid_fill(state.grid);
+  state.grid.window = {0, 0, screen_columns - 1, screen_rows - 1};
+  state.grid.cursor_x = state.grid.cursor_y = 0;
   repaint_all();
   present();
   set_braille_mode(state.settings.braille_mode);
@@ -335,43 +310,11 @@ void add_console_end_action(console_end_action action) {
 void console_write(const char* bytes, size_t count) {
   ensure_console();
   if (!state.created) return;
-  int span_first = state.cursor_x, span_end = state.cursor_x;
-  for (size_t i = 0; i < count; ++i) {
-    const uint8_t b = static_cast<uint8_t>(bytes[i]);
-    if (b == 7) {
-      if (state.backend) state.backend->beep();
-    } else if (b == 8) {
-      if (state.cursor_x > 0) {
-        --state.cursor_x;
-        const int at = (state.window.top + state.cursor_y) * screen_columns + state.window.left +
-                       state.cursor_x;
-        state.chars[at] = ' ';
-        state.attrs[at] = state.attribute;
-        span_first = std::min(span_first, state.cursor_x);
-      }
-    } else if (b == 10) {
-      new_line(span_first, span_end);
-      state.cursor_x = 0;
-    } else if (b == 13) {
-      state.cursor_x = 0;
-    } else if (b >= 32) {
-      if (state.cursor_x == window_width()) {
-        state.cursor_x = 0;
-        new_line(span_first, span_end);
-      }
-      const int at =
-          (state.window.top + state.cursor_y) * screen_columns + state.window.left + state.cursor_x;
-      state.chars[at] = b;
-      state.attrs[at] = state.attribute;
-      // After a carriage return the cell may lie left of the span begun at
-      // the first cursor column: the span grows to take it in.
-      span_first = std::min(span_first, state.cursor_x);
-      ++state.cursor_x;
-      span_end = std::max(span_end, state.cursor_x);
-    }
-  }
-  repaint(state.window.top + state.cursor_y, state.window.left + span_first,
-          state.window.left + span_end);
+  grid_viewer viewer;
+  viewer.row_changed = &repaint;
+  viewer.scrolled = &repaint_window;
+  viewer.bell = &beep;
+  grid_write(state.grid, bytes, count, viewer);
   present();
 }
 
@@ -386,40 +329,28 @@ void console_output(std::string_view text) {
 }
 
 void set_cursor(int column, int row) {
-  state.cursor_x = std::clamp(column, 1, window_width()) - 1;
-  state.cursor_y = std::clamp(row, 1, window_height()) - 1;
+  grid_set_cursor(state.grid, column, row);
 }
 
 int cursor_column() {
-  return state.cursor_x + 1;
+  return state.grid.cursor_x + 1;
 }
 int cursor_row() {
-  return state.cursor_y + 1;
+  return state.grid.cursor_y + 1;
 }
 
 void set_text_window(int left, int top, int right, int bottom) {
-  // Kept inside the grid so that no write can leave it.
-  left = std::clamp(left, 1, screen_columns);
-  top = std::clamp(top, 1, screen_rows);
-  right = std::clamp(right, left, screen_columns);
-  bottom = std::clamp(bottom, top, screen_rows);
-  state.window = {left - 1, top - 1, right - 1, bottom - 1};
-  state.cursor_x = state.cursor_y = 0;
+  grid_set_window(state.grid, left, top, right, bottom);
 }
 
 const text_window_rect& text_window() {
-  return state.window;
+  return state.grid.window;
 }
 
 void clear_text_window() {
   ensure_console();
   if (!state.created) return;
-  for (int r = state.window.top; r <= state.window.bottom; ++r) {
-    const int at = r * screen_columns + state.window.left;
-    std::memset(state.chars + at, ' ', window_width());
-    std::memset(state.attrs + at, state.attribute, window_width());
-  }
-  state.cursor_x = state.cursor_y = 0;
+  grid_clear_window(state.grid);
   repaint_all();
   present();
 }
@@ -427,57 +358,41 @@ void clear_text_window() {
 void clear_to_end_of_line() {
   ensure_console();
   if (!state.created) return;
-  const int row = state.window.top + state.cursor_y;
-  for (int x = state.cursor_x; x < window_width(); ++x) {
-    const int at = row * screen_columns + state.window.left + x;
-    state.chars[at] = ' ';
-    state.attrs[at] = state.attribute;
-  }
-  repaint(row, state.window.left + state.cursor_x, screen_columns);
+  grid_clear_to_end_of_line(state.grid);
+  repaint(state.grid.window.top + state.grid.cursor_y, state.grid.window.left + state.grid.cursor_x,
+          screen_columns);
   present();
 }
 
 uint8_t& current_attribute() {
-  return state.attribute;
+  return state.grid.attribute;
 }
 
 void set_fore_colour(uint8_t code) {
   ensure_console();
   if (state.settings.colours_fixed) return;
-  state.attribute = static_cast<uint8_t>((state.attribute & 0xF0) | (code & 0x0F));
+  state.grid.attribute = static_cast<uint8_t>((state.grid.attribute & 0xF0) | (code & 0x0F));
 }
 
 void set_back_colour(uint8_t code) {
   ensure_console();
   if (state.settings.colours_fixed) return;
-  state.attribute = static_cast<uint8_t>((state.attribute & 0x0F) | ((code * 16) & 0xF0));
+  state.grid.attribute = static_cast<uint8_t>((state.grid.attribute & 0x0F) | ((code * 16) & 0xF0));
 }
-
-namespace {
-// Grid index of a window-relative 1-based cell; -1 outside the grid.
-int cell_index(int column, int row) {
-  const int x = state.window.left + column - 1;
-  const int y = state.window.top + row - 1;
-  if (x < 0 || x >= screen_columns || y < 0 || y >= screen_rows) return -1;
-  return y * screen_columns + x;
-}
-}  // namespace
 
 uint8_t char_at(int column, int row) {
-  const int i = cell_index(column, row);
-  return i < 0 || !state.created ? ' ' : state.chars[i];
+  return state.created ? grid_char_at(state.grid, column, row) : ' ';
 }
 
 uint8_t attr_at(int column, int row) {
-  const int i = cell_index(column, row);
-  return i < 0 || !state.created ? 0 : state.attrs[i];
+  return state.created ? grid_attr_at(state.grid, column, row) : 0;
 }
 
 const uint8_t* console_chars() {
-  return state.chars;
+  return state.grid.chars;
 }
 const uint8_t* console_attrs() {
-  return state.attrs;
+  return state.grid.attrs;
 }
 
 int palette_index_of(int colour_code) {
@@ -561,91 +476,4 @@ void set_wave_done_handler(wave_done_fn handler) {
 
 void enable_wave_done_handler(bool enabled) {
   state.wave_done_enabled = enabled;
-}
-
-std::string make_tone_image(int f) {
-  f = std::clamp(f, 1, 65535);
-  constexpr int rate = 11025;
-  std::string buf(44 + rate + 2, static_cast<char>(0x80));
-  const int period = rate / f;
-  int64_t k = 0;
-  int start = 0;
-  for (;;) {
-    start = static_cast<int>(k * rate / f);
-    if (start > rate - period) break;
-    const int next = static_cast<int>((k + 1) * rate / f);
-    for (int i = start; i < next && i < rate + 2; ++i) {
-      buf[44 + i] = static_cast<char>(i - start < period / 2 ? 0x60 : 0xA0);
-    }
-    ++k;
-  }
-  const int length = std::min(start, rate + 2);
-  if (length > 0) buf[44 + length - 1] = static_cast<char>(0x80);
-  buf.resize(44 + length);
-  wav_write_header({rate, 8, 1}, static_cast<uint32_t>(length),
-                   reinterpret_cast<uint8_t*>(buf.data()));
-  return buf;
-}
-
-void start_tone(int frequency) {
-  if (state.tone_playing) stop_tone();
-  const std::string image = make_tone_image(frequency);
-  audio_format format;
-  format.rate = 11025;
-  format.bits = 8;
-  format.channels = 1;
-  audio_loop_start(image.data() + 44, image.size() - 44, format);
-  state.tone_playing = true;
-  state.tone_frequency = std::clamp(frequency, 1, 65535);
-  state.tone_started = clock_ms();
-}
-
-void stop_tone() {
-  if (!state.tone_playing) return;
-  audio_loop_stop();
-  state.tone_playing = false;
-  if (state.tone_observer)
-    state.tone_observer(state.tone_frequency, clock_ms() - state.tone_started);
-}
-
-void set_tone_observer(tone_observer_fn observer) {
-  state.tone_observer = observer;
-}
-
-void clipboard_put(const std::string& text) {
-  const std::string t = text.substr(0, text.find('\0'));
-  if (state.backend && state.created && state.backend->clipboard_put(t)) return;
-  clipboard_set_text(t);
-}
-
-void clipboard_get(char* buffer, size_t capacity) {
-  if (capacity == 0 || buffer == nullptr) return;
-  std::string text;
-  bool has_text = false;
-  if (!(state.backend && state.created && state.backend->clipboard_get(text, has_text))) {
-    clipboard_get_text(text, has_text);
-  }
-  if (!has_text) {
-    buffer[0] = 0;
-    return;
-  }
-  const size_t n = std::min(text.size() + 1, capacity);
-  std::memcpy(buffer, text.data(), n - 1);
-  buffer[n - 1] = 0;
-}
-
-void current_date(uint16_t& year, uint16_t& month, uint16_t& day, uint16_t& weekday) {
-  const local_date d = current_local_date();
-  year = static_cast<uint16_t>(d.year);
-  month = static_cast<uint16_t>(d.month);
-  day = static_cast<uint16_t>(d.day);
-  weekday = static_cast<uint16_t>(d.weekday);
-}
-
-void current_time(uint16_t& hour, uint16_t& minute, uint16_t& second, uint16_t& hundredths) {
-  const local_time t = current_local_time();
-  hour = static_cast<uint16_t>(t.hour);
-  minute = static_cast<uint16_t>(t.minute);
-  second = static_cast<uint16_t>(t.second);
-  hundredths = static_cast<uint16_t>(t.hundredths);
 }

@@ -1,11 +1,11 @@
-// screen: the 80 x 25 character console of the program. It owns the grid of
-// Windows-1252 characters and attributes, the text window, the cursor, the
-// colours and the caret rules, starts and ends the program's console, and
-// offers the services every module waits and signals with (pauses, message
-// pumping, tones, clipboard, date and time). What it draws passes through
-// one display backend (platform/display.h); the keyboard is keyboard.h, the
-// settings screen_settings.h and the standard streams text_streams.h, all
-// four sharing the one console record of console_state.h.
+// screen: the 80 x 25 character console of the program, the view of its
+// grid (grid.h: cells, text window, cursor, the caret rules of writing). It
+// starts and ends the program's console, draws the grid through one display
+// backend (platform/display.h), keeps the colours, the caret and the window
+// caption, and offers the pauses and message pumping every module waits
+// with. The keyboard is keyboard.h, the settings screen_settings.h and the
+// standard streams text_streams.h, sharing the one console record of
+// console_state.h with this module; the clipboard is clipboard.h.
 //
 // Coordinates of the interface are 1-based and relative to the text window
 // unless said otherwise. An attribute byte is laid out as
@@ -19,19 +19,9 @@
 #include <string>
 #include <string_view>
 
+#include "console/grid.h"
 #include "platform/cmdline.h"
 #include "platform/display.h"
-
-inline constexpr int screen_columns = 80;  // grid width, fixed
-inline constexpr int screen_rows = 25;     // grid height, fixed
-
-// The text window: 0-based absolute grid coordinates, inclusive.
-struct text_window_rect {
-  int left;    // first column
-  int top;     // first row
-  int right;   // last column
-  int bottom;  // last row
-};
 
 // ---------------------------------------------------------------------------
 // Start and end.
@@ -147,21 +137,3 @@ void pump_console_messages();
 using wave_done_fn = void (*)();
 void set_wave_done_handler(wave_done_fn handler);
 void enable_wave_done_handler(bool enabled);
-
-// Looping square-wave tone (1 ... 65535 Hz) and its 8-bit 11025 Hz image.
-void start_tone(int frequency);
-void stop_tone();
-std::string make_tone_image(int frequency);  // 44-byte header + data
-// Told of every tone when it stops: frequency and program milliseconds.
-using tone_observer_fn = void (*)(int frequency, int64_t ms);
-void set_tone_observer(tone_observer_fn observer);
-
-// Clipboard text (Windows-1252).
-void clipboard_put(const std::string& text);
-// Copies at most capacity - 1 bytes and a terminating zero; capacity 0 leaves
-// the buffer untouched; no text on the clipboard gives an empty string.
-void clipboard_get(char* buffer, size_t capacity);
-
-// Local date and time, 16-bit fields as the program expects them.
-void current_date(uint16_t& year, uint16_t& month, uint16_t& day, uint16_t& weekday);
-void current_time(uint16_t& hour, uint16_t& minute, uint16_t& second, uint16_t& hundredths);

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <string>
 
+#include "console/clipboard.h"
 #include "console/keyboard.h"
 #include "console/screen.h"
 #include "console/text_streams.h"

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 
+#include "console/clipboard.h"
 #include "console/keyboard.h"
 #include "console/screen.h"
 #include "platform/text.h"

@@ -23,6 +23,7 @@
 #include <cstring>
 #include <vector>
 
+#include "console/clipboard.h"
 #include "console/keyboard.h"
 #include "console/screen.h"
 #include "console/screen_settings.h"

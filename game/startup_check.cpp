@@ -12,6 +12,7 @@
 #include "platform/config.h"
 #include "platform/text.h"
 #include "speech/speaker.h"
+#include "speech/speech_log.h"
 
 namespace game {
 

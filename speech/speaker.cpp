@@ -1,7 +1,7 @@
 // speaker: the speech services. Reads the speech keys of the family
 // configuration, starts the built-in synthesizer, and speaks texts,
 // characters, message sounds and signals through the wave playback, every
-// wait ending at a key press (the key stays queued). Also the speech log.
+// wait ending at a key press (the key stays queued).
 #include "speech/speaker.h"
 
 #include <sys/stat.h>
@@ -17,12 +17,17 @@
 #include "console/screen_settings.h"
 #include "console/text_streams.h"
 #include "platform/cmdline.h"
+#include "platform/date_time.h"
 #include "platform/display.h"
 #include "platform/text.h"
+#include "platform/tone.h"
 #include "speech/engines.h"
 #include "speech/letter_to_sound.h"
 #include "speech/number_words.h"
+#include "speech/setting_values.h"
+#include "speech/speech_log.h"
 #include "speech/time_words.h"
+#include "speech/voice_selection.h"
 #include "speech/wave_player.h"
 
 namespace {
@@ -43,12 +48,7 @@ struct speech_state {
   std::string phonemes;               // phoneme string of the phrase being spoken
   std::vector<uint8_t> click_sound;   // header + 64 random bytes + 192 of silence
   std::string database;               // diphone database of the speed step
-  std::FILE* log = nullptr;           // the speech log, when open
-  bool log_end_action = false;        // the log's close is registered with the console
-  bool stop_logged = true;            // nothing heard since the last "stop"
   int cuts_seen = 0;                  // the wave playback's cut count last seen
-  bool voice_chosen = false;          // voice_word was set by set_voice_override
-  std::string voice_word;             // "builtin", "portugues", "espeak", "speechd" or ""
   bool engine_failure_told = false;   // an engine that failed while speaking was reported
   bool engine_end_action = false;     // end_engine_in_use is registered with the console
   bool engine_forced = false;         // force_engine_active: the path without an engine
@@ -68,37 +68,11 @@ speech_state& st() {
   return s;
 }
 
-// The integer the text starts with (sign and digits; 0 when none).
-int leading_integer(const std::string& text) {
-  size_t i = 0;
-  bool negative = false;
-  if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
-  long long v = 0;
-  while (i < text.size() && text[i] >= '0' && text[i] <= '9' && v < 1000000000LL)
-    v = v * 10 + (text[i++] - '0');
-  return static_cast<int>(negative ? -v : v);
-}
-
-// The value when it is wholly an integer, clamped into lo ... hi (a number
-// of any length beyond the range gives the nearest end); else the default.
-int integer_in(const std::string& text, int fallback, int lo, int hi) {
-  if (text.empty()) return fallback;
-  char* end = nullptr;
-  const long v = std::strtol(text.c_str(), &end, 10);  // saturates on overflow
-  if (*end != '\0') return fallback;
-  return static_cast<int>(std::clamp<long>(v, lo, hi));
-}
-
 // The ranges of the synthesizer's settings: samples at 11025 Hz (one second
 // at most) and milliseconds of punctuation pauses (five seconds at most).
 constexpr int max_cut_samples = 11025;
 constexpr int max_gap_samples = 11025;
 constexpr int max_pause_ms = 5000;
-
-// A flag: empty or beginning with N/n is off.
-bool flag_on(const std::string& text) {
-  return !text.empty() && text[0] != 'N' && text[0] != 'n';
-}
 
 std::string with_slash(std::string folder) {
   if (!folder.empty() && folder.back() != '/') folder += '/';
@@ -117,20 +91,6 @@ std::string base_name(const std::string& path) {
 
 bool is_phrase_char(uint8_t c) {
   return c == ' ' || is_letter(c);
-}
-
-// Logs a sound about to be played.
-void log_sound(const std::string& line) {
-  st().stop_logged = false;
-  speech_log(line);
-}
-
-// Logs "stop" once for what was heard last.
-void log_stop() {
-  speech_state& s = st();
-  if (s.stop_logged) return;
-  speech_log("stop");
-  s.stop_logged = true;
 }
 
 // The synthesizer settings of speed step n.
@@ -168,7 +128,7 @@ int configured_speed() {
 
 // A number of a time or a date, logged as it is said.
 void log_number(int value) {
-  if (!key_available()) log_sound("number " + std::to_string(value));
+  if (!key_available()) speech_log_sound("number " + std::to_string(value));
 }
 
 void log_tone(int frequency, int64_t ms) {
@@ -236,7 +196,7 @@ void speak_phrase(const std::string& phrase) {
   const size_t first = phrase.find_first_not_of(' ');
   if (first != std::string::npos && !key_available()) {
     const size_t last = phrase.find_last_not_of(' ');
-    log_sound("phrase " + phrase.substr(first, last - first + 1));
+    speech_log_sound("phrase " + phrase.substr(first, last - first + 1));
   }
   s.phonemes = phrase_to_phonemes(phrase.substr(0, 999));
   synth_speak(s.phonemes);
@@ -253,7 +213,7 @@ void speak_text_builtin(const std::string& text) {
     if (key_available()) {
       stop_speech();
       // The rest of the text is not said: speech was cut between two sounds.
-      if (p > 0) log_stop();
+      if (p > 0) speech_log_stop();
       break;
     }
     while (p < rest.size() && rest[p] == '0') {
@@ -270,7 +230,7 @@ void speak_text_builtin(const std::string& text) {
         spell(run);
       } else {
         const int value = std::atoi(run.c_str());
-        if (!key_available()) log_sound("number " + std::to_string(value));
+        if (!key_available()) speech_log_sound("number " + std::to_string(value));
         speak_number_words(number_words(value), false);
       }
       p = q;
@@ -325,10 +285,6 @@ void speak_text_builtin(const std::string& text) {
   }
 }
 
-void close_log_at_end() {
-  speech_log_close();
-}
-
 // Silences and ends the engine in use, if any; the built-in voice speaks
 // from then on. Also run at program end: a program that ends without
 // speech_end (a quit request, a key script run out) still ends its engine,
@@ -339,21 +295,6 @@ void end_engine_in_use() {
   engine_stop();
   engine_end();
   s.engine_active = false;
-}
-
-// Whether an engine is asked for, and which: the "SAPI" and "TIPOSAPI" keys,
-// unless a voice was chosen for this run (--voice or the voice chooser).
-bool engine_wanted(int& type) {
-  speech_state& s = st();
-  const std::string word = s.voice_chosen ? s.voice_word : current_console_options().voice;
-  type = leading_integer(read_family_setting("SERVFALA", "TIPOSAPI"));
-  if (word == "builtin") return false;
-  const int chosen = voice_engine_type(word);
-  if (chosen > 0) {
-    type = chosen;
-    return true;
-  }
-  return flag_on(read_family_setting("TRADUTOR", "SAPI"));
 }
 
 // Starts the engine of the type with the SERVFALA settings.
@@ -393,41 +334,12 @@ void wait_speech() {
 }
 
 // ---------------------------------------------------------------------------
-// The speech log.
-
-bool speech_log_open(const std::string& path) {
-  speech_state& s = st();
-  speech_log_close();
-  if (path.empty()) return true;
-  s.log = std::fopen(path.c_str(), "w");
-  if (s.log && !s.log_end_action) {
-    add_console_end_action(close_log_at_end);
-    s.log_end_action = true;
-  }
-  return s.log != nullptr;
-}
-
-void speech_log_close() {
-  speech_state& s = st();
-  if (s.log) std::fclose(s.log);
-  s.log = nullptr;
-}
-
-void speech_log(const std::string& line) {
-  speech_state& s = st();
-  if (!s.log) return;
-  const std::string utf8 = w1252_to_utf8(line) + "\n";
-  std::fwrite(utf8.data(), 1, utf8.size(), s.log);
-  std::fflush(s.log);
-}
-
-// ---------------------------------------------------------------------------
 // Start and end.
 
 void speech_start(int speed, const std::string& sound_folder) {
   speech_state& s = st();
   const std::string& log_file = current_console_options().speech_log_file;
-  if (!s.log && !log_file.empty()) speech_log_open(log_file);
+  if (!speech_log_is_open() && !log_file.empty()) speech_log_open(log_file);
   if (speed < 1) speed = configured_speed();
   if (speed < 1 || speed > 5) speed = 3;
   s.speed = speed;
@@ -509,7 +421,7 @@ void speak_text(const std::string& text) {
     wait_speech();
     if (!key_available()) {
       const std::string said = engine_text(engine_type(), text);
-      log_sound("engine " + said);
+      speech_log_sound("engine " + said);
       s.engine_speech_pending = true;
       if (!s.engine_forced && !engine_speak(said)) {
         drop_failed_engine();
@@ -535,7 +447,7 @@ void speak_char(uint8_t ch) {
   wait_engine_speech();
   if (key_available()) return;
   const std::string path = char_sound_path(ch);
-  log_sound("char " + std::to_string(ch) + (file_exists(path) ? "" : " (missing)"));
+  speech_log_sound("char " + std::to_string(ch) + (file_exists(path) ? "" : " (missing)"));
   wave_play_file(path);
 }
 
@@ -550,7 +462,7 @@ void speak_sound(const std::string& key) {
   wait_engine_speech();
   if (key_available()) return;
   const std::string path = message_sound_path(key);
-  log_sound("sound " + base_name(path) + (file_exists(path) ? "" : " (missing)"));
+  speech_log_sound("sound " + base_name(path) + (file_exists(path) ? "" : " (missing)"));
   wave_play_file(path);
 }
 
@@ -567,7 +479,7 @@ void speak_dtmf(const std::string& text) {
       const std::string path =
           synth_letters_folder() + "dtmf_" + static_cast<char>(c == '*' ? 'X' : c) + ".wav";
       if (!key_available())
-        log_sound("sound " + base_name(path) + (file_exists(path) ? "" : " (missing)"));
+        speech_log_sound("sound " + base_name(path) + (file_exists(path) ? "" : " (missing)"));
       wave_play_file(path);
       wait_speech();
       pause_until_key(100);
@@ -581,7 +493,7 @@ void speak_dtmf(const std::string& text) {
 void click() {
   speech_state& s = st();
   wait_engine_speech();
-  if (!key_available()) log_sound("click");
+  if (!key_available()) speech_log_sound("click");
   const bool compress = wave_flags().compress;
   wave_flags().compress = false;
   wave_play_image(s.click_sound.data(), s.click_sound.size());
@@ -597,7 +509,7 @@ void buzz() {
   for (int i = 0; i < 512; ++i) image[44 + i] = pattern[i % 8];
   image[44 + 511] = 128;
   make_wave_header(image.data(), 512, 11025, 1, 8);
-  log_sound("buzz");
+  speech_log_sound("buzz");
   wave_play_image(image.data(), image.size());
   wait_speech();
 }
@@ -637,12 +549,12 @@ void stop_speech() {
   if (s.engine_active) {
     const bool busy = engine_busy(false);
     if (busy || s.engine_type == engine_portuguese_voice) engine_stop();
-    if (busy) log_stop();
+    if (busy) speech_log_stop();
   }
   // Playback cut with blocks queued, here or by the wave playback's own poll.
   if (wave_cut_count() != s.cuts_seen) {
     s.cuts_seen = wave_cut_count();
-    log_stop();
+    speech_log_stop();
   }
   console_wake();
 }
@@ -723,30 +635,6 @@ bool engine_active() {
 
 int speech_engine_type() {
   return st().engine_type;
-}
-
-engine_settings engine_settings_for(int type) {
-  engine_settings e;
-  e.voice = leading_integer(read_family_setting("SERVFALA", "VOZ"));
-  e.rate = leading_integer(read_family_setting("SERVFALA", "VELOCIDADE"));
-  e.pitch = std::clamp(leading_integer(read_family_setting("SERVFALA", "TOM")), -10, 10);
-  if (type != engine_espeak_voice && e.rate > 10) e.rate = 0;
-  e.rate = std::clamp(e.rate, -10, 20);
-  return e;
-}
-
-int voice_engine_type(const std::string& word) {
-  if (word == "builtin") return 0;
-  if (word == "portugues") return engine_portuguese_voice;
-  if (word == "espeak") return engine_espeak_voice;
-  if (word == "speechd") return engine_speechd_voice;
-  return -1;
-}
-
-void set_voice_override(const std::string& word) {
-  speech_state& s = st();
-  s.voice_chosen = !word.empty();
-  s.voice_word = word;
 }
 
 bool speech_use_voice(const std::string& word, std::string* why) {

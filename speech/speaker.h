@@ -130,27 +130,10 @@ void set_echo_typed(bool on);
 bool engine_active();
 // The engine type ("TIPOSAPI") last used to start an engine (4 at first).
 int speech_engine_type();
-// What start_engine hands to engine_start from section SERVFALA.
-struct engine_settings {
-  int voice;  // "VOZ": the voice number, 1-based (0: the engine's default)
-  int rate;   // "VELOCIDADE", -10 ... 10 (espeak-ng, type 4: -10 ... 20)
-  int pitch;  // "TOM", -10 ... 10
-};
-// The SERVFALA settings for an engine of the type. A rate beyond 10 is 0
-// unless the type is 4 (whose rate goes up to 20); a rate below -10 is -10;
-// a pitch beyond either end is that end, so no setting can stretch speech
-// without bound or overflow the bridges' arithmetic.
-engine_settings engine_settings_for(int type);
-// The engine type a --voice word names: 0 for "builtin", 3 "portugues",
-// 4 "espeak", 5 "speechd"; -1 for any other word.
-int voice_engine_type(const std::string& word);
-// Chooses the voice of the next speech_start for the rest of the run, over
-// the "SAPI" and "TIPOSAPI" keys and --voice ("" goes back to those).
-void set_voice_override(const std::string& word);
-// Switches to the voice the word names now (as set_voice_override, then the
-// engine part of speech_start): waits for current speech, ends the engine in
-// use and starts the one named with the SERVFALA settings. False, with the
-// reason in *why, when it cannot start: the built-in voice then speaks.
+// Switches to the voice the word names now (as set_voice_override of
+// speech/voice_selection.h, then the engine part of speech_start): waits for current speech, ends
+// the engine in use and starts the one named with the SERVFALA settings. False, with the reason in
+// *why, when it cannot start: the built-in voice then speaks.
 bool speech_use_voice(const std::string& word, std::string* why = nullptr);
 // The word of the voice speaking now: "builtin", "portugues", "espeak" or
 // "speechd".
@@ -165,22 +148,3 @@ void force_engine_active(bool on);
 
 // Waits while speech goes on (a key ends the wait).
 void wait_speech();
-
-// ---------------------------------------------------------------------------
-// The speech log (--speech-log FILE): one UTF-8 line per speech event, when
-// it starts:
-//   phrase TEXT             a phrase for the synthesizer (outer spaces removed)
-//   number N                a number said in words (speak_text, time, date)
-//   sound FILE.wav          a message key, "_" key or telephone tone sound
-//   char N                  a character's sound (decimal code)
-//   engine TEXT | click | buzz | tone HZ MS | pause MS
-//   stop                    a key cut what was being said
-// A missing file is logged with " (missing)" after it; nothing is logged for
-// a sound skipped because a key was already pending.
-
-// Opens the log (an empty path closes it); false when it cannot be created.
-// speech_start opens the file named by the console options when none is open.
-bool speech_log_open(const std::string& path);
-void speech_log_close();
-// Writes one event line (text in Windows-1252, written as UTF-8).
-void speech_log(const std::string& line);

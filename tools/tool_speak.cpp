@@ -15,6 +15,7 @@
 #include "platform/cmdline.h"
 #include "platform/text.h"
 #include "speech/speaker.h"
+#include "speech/speech_log.h"
 #include "tools/tool_registry.h"
 
 namespace {

@@ -8,6 +8,7 @@
 #include "console/screen.h"
 #include "console/text_streams.h"
 #include "platform/keyscript.h"
+#include "platform/tone.h"
 #include "tests/support/console_fixture.h"
 #include "tests/support/special_keys.h"
 

@@ -1,9 +1,14 @@
-// The console grid: writing, wrapping, scrolling, text windows, clamping,
-// colours, caption, clipboard, caret, tone image and the ways the program ends.
+// The console grid and its screen: bytes written and the screens they leave
+// (each case holds on the grid alone and on the console), then the repaint
+// spans, reading and clearing cells, colours, caption, caret, pauses, the
+// standard streams and the ways the program ends.
 #include "console/screen.h"
 
-#include <cstring>
+#include <optional>
+#include <utility>
+#include <vector>
 
+#include "console/grid.h"
 #include "console/keyboard.h"
 #include "console/text_streams.h"
 #include "platform/keyscript.h"
@@ -11,83 +16,246 @@
 
 namespace {
 
-using Grid = ConsoleTest;
+// A rectangle as set_text_window takes it: 1-based, absolute, inclusive.
+struct window_case {
+  int left, top, right, bottom;  // the corners
+};
 
-TEST_F(Grid, EightyCharactersLeaveAPendingWrapWithoutScrolling) {
-  create();
-  write(std::string(80, 'x'));
-  EXPECT_EQ(cursor_column(), 81);
-  EXPECT_EQ(cursor_row(), 1);
-  write("\r\n");
-  EXPECT_EQ(cursor_row(), 2);
-  EXPECT_EQ(cursor_column(), 1);
-  write("y");
-  EXPECT_EQ(grid_row_text(1), std::string(80, 'x'));
-  EXPECT_EQ(grid_row_text(2), "y");
-  EXPECT_EQ(grid_row_text(3), "");
+// A cell expected after the write, window-relative as char_at reads it.
+struct cell_case {
+  int column = 1;  // 1-based
+  int row = 1;     // 1-based
+  int ch = -1;     // its character (-1: not checked)
+  int attr = -1;   // its attribute (-1: not checked)
+};
+
+// One write: the screen set up, the bytes written and what they leave.
+struct write_case {
+  const char* name = "";                           // the test's name
+  std::vector<std::string> rows_before = {};       // written from column 1 of rows 1, 2, ... first
+  int attribute = -1;                              // then the current attribute (-1: the settings')
+  std::optional<window_case> window = {};          // then the text window
+  std::optional<std::pair<int, int>> cursor = {};  // then the cursor (column, row)
+  std::string bytes = {};                          // the bytes written
+  std::vector<std::pair<int, std::string>> rows =
+      {};  // absolute row, its text without trailing blanks
+  std::optional<std::pair<int, int>> cursor_after = {};  // the cursor (column, row) afterwards
+  std::string screen = {};            // the whole screen as dumped ("": not checked)
+  std::vector<cell_case> cells = {};  // cells afterwards
+  std::optional<text_window_rect> window_after = {};  // text_window() afterwards (0-based)
+  int bells = 0;                                      // bell bytes written
+};
+
+std::string run_of(char c, int count) {
+  return std::string(static_cast<size_t>(count), c);
 }
 
-TEST_F(Grid, PrintableAfterPendingWrapOnLastRowScrollsFirst) {
-  create();
-  write("top line");
-  set_cursor(1, 25);
-  write(std::string(80, 'b'));
-  EXPECT_EQ(grid_row_text(1), "top line");
-  write("z");
-  EXPECT_EQ(grid_row_text(1), "");
-  EXPECT_EQ(grid_row_text(24), std::string(80, 'b'));
-  EXPECT_EQ(grid_row_text(25), "z");
-  EXPECT_EQ(cursor_row(), 25);
-  EXPECT_EQ(cursor_column(), 2);
+// 25 rows of 'A' ... 'Y', the last one cell short (no scroll on writing it).
+std::vector<std::string> lettered_rows() {
+  std::vector<std::string> rows;
+  for (int r = 1; r <= 25; ++r)
+    rows.push_back(run_of(static_cast<char>('A' + r - 1), r == 25 ? 79 : 80));
+  return rows;
 }
 
-TEST_F(Grid, NewLineInNarrowWindowScrollsOnlyItsColumns) {
-  create();
-  for (int r = 1; r <= 25; ++r) {
-    set_cursor(1, r);
-    const char c = static_cast<char>('A' + r - 1);
-    write(std::string(r == 25 ? 79 : 80, c));
+// The lettered rows after a line end at the bottom of the window 1,3 - 40,25:
+// rows 1-2 and columns 41-80 stay; rows 4-25 of columns 1-40 move up one row.
+std::string lettered_rows_scrolled_in_narrow_window() {
+  std::string s = run_of('A', 80) + "\n" + run_of('B', 80) + "\n";
+  for (int r = 3; r <= 24; ++r) {
+    s += run_of(static_cast<char>('A' + r), 40) + run_of(static_cast<char>('A' + r - 1), 40) + "\n";
   }
-  current_attribute() = 0x1E;
-  set_text_window(1, 3, 40, 25);
-  set_cursor(1, 23);
-  write("\n");
-  // Rows 1-2 and columns 41-80 stay; rows 4-25 of columns 1-40 move up one row.
-  const std::string expected = std::string(80, 'A') + "\n" + std::string(80, 'B') + "\n" +
-                               [] {
-                                 std::string s;
-                                 for (int r = 3; r <= 24; ++r) {
-                                   s += std::string(40, static_cast<char>('A' + r)) +
-                                        std::string(40, static_cast<char>('A' + r - 1)) + "\n";
-                                 }
-                                 return s;
-                               }() +
-                               std::string(40, ' ') + std::string(39, 'Y') + "\n--\n";
-  EXPECT_EQ(screen_dump_text(console_chars()), expected);
-  EXPECT_EQ(attr_at(1, 23), 0x1E);   // the new bottom window row
-  EXPECT_EQ(attr_at(41, 23), 0x0F);  // beside the window: untouched
-  EXPECT_EQ(cursor_row(), 23);
-  EXPECT_EQ(cursor_column(), 1);
+  return s + run_of(' ', 40) + run_of('Y', 39) + "\n--\n";
 }
 
-TEST_F(Grid, BackspaceAndControlBytes) {
-  create();
-  write("\x08");
-  EXPECT_EQ(cursor_column(), 1);
-  EXPECT_EQ(cursor_row(), 1);
-  write(
-      "ab\t\x0b\x0c\x01\x1f"
-      "c");
-  EXPECT_EQ(grid_row_text(1), "abc");
-  write("\x08\x08");
-  EXPECT_EQ(grid_row_text(1), "a");
-  EXPECT_EQ(cursor_column(), 2);
-  write("\x07");
-  EXPECT_EQ(display->beeps, 1);
-  EXPECT_EQ(grid_row_text(1), "a");
-  write("\rZ");
-  EXPECT_EQ(grid_row_text(1), "Z");
+const std::string eighty_x = run_of('x', 80);
+const std::string control_bytes =
+    "\x08"
+    "ab\t\x0b\x0c\x01\x1f"
+    "c";
+
+const std::vector<write_case> write_cases = {
+    {.name = "EightyCharactersLeaveAPendingWrap",
+     .bytes = eighty_x,
+     .rows = {{1, eighty_x}, {2, ""}},
+     .cursor_after = {{81, 1}}},
+    {.name = "LineEndAfterThePendingWrapDoesNotScroll",
+     .bytes = eighty_x + "\r\n",
+     .cursor_after = {{1, 2}}},
+    {.name = "TextAfterThePendingWrapAndLineEnd",
+     .bytes = eighty_x + "\r\ny",
+     .rows = {{1, eighty_x}, {2, "y"}, {3, ""}},
+     .cursor_after = {{2, 2}}},
+    {.name = "PendingWrapOnLastRowDoesNotScrollYet",
+     .rows_before = {"top line"},
+     .cursor = {{1, 25}},
+     .bytes = run_of('b', 80),
+     .rows = {{1, "top line"}, {25, run_of('b', 80)}},
+     .cursor_after = {{81, 25}}},
+    {.name = "PrintableAfterPendingWrapOnLastRowScrollsFirst",
+     .rows_before = {"top line"},
+     .cursor = {{1, 25}},
+     .bytes = run_of('b', 80) + "z",
+     .rows = {{1, ""}, {24, run_of('b', 80)}, {25, "z"}},
+     .cursor_after = {{2, 25}}},
+    {.name = "NewLineInNarrowWindowScrollsOnlyItsColumns",
+     .rows_before = lettered_rows(),
+     .attribute = 0x1E,
+     .window = {{1, 3, 40, 25}},
+     .cursor = {{1, 23}},
+     .bytes = "\n",
+     .cursor_after = {{1, 23}},
+     .screen = lettered_rows_scrolled_in_narrow_window(),
+     // The new bottom window row takes the attribute; beside the window: untouched.
+     .cells = {{.column = 1, .row = 23, .attr = 0x1E}, {.column = 41, .row = 23, .attr = 0x0F}}},
+    {.name = "BackspaceAtTheFirstColumnStays", .bytes = "\x08", .cursor_after = {{1, 1}}},
+    {.name = "ControlBytesAreIgnored", .bytes = control_bytes, .rows = {{1, "abc"}}},
+    {.name = "BackspaceBlanksTheCellBefore",
+     .bytes = control_bytes + "\x08\x08",
+     .rows = {{1, "a"}},
+     .cursor_after = {{2, 1}}},
+    {.name = "BellRingsAndWritesNothing",
+     .bytes = control_bytes + "\x08\x08\x07",
+     .rows = {{1, "a"}},
+     .bells = 1},
+    {.name = "CarriageReturnWritesOverTheLine",
+     .bytes = control_bytes + "\x08\x08\x07\rZ",
+     .rows = {{1, "Z"}},
+     .bells = 1},
+    {.name = "SetCursorClampsTheColumn", .cursor = {{0, 5}}, .cursor_after = {{1, 5}}},
+    {.name = "SetCursorClampsIntoTheGrid", .cursor = {{200, 200}}, .cursor_after = {{80, 25}}},
+    {.name = "TextWindowPutsTheCursorAtItsCorner",
+     .rows_before = {"abc"},
+     .window = {{1, 3, 40, 25}},
+     .cursor_after = {{1, 1}}},
+    {.name = "SetCursorClampsIntoTheWindowRows",
+     .window = {{1, 3, 40, 25}},
+     .cursor = {{-7, 200}},
+     .cursor_after = {{1, 23}}},
+    {.name = "SetCursorClampsIntoTheWindowColumns",
+     .window = {{1, 3, 40, 25}},
+     .cursor = {{200, 1}},
+     .cursor_after = {{40, 1}}},
+    // 200 = 18 rows of 11 and 2; two line ends move that last row up two rows,
+    // inside the grid only.
+    {.name = "TextWindowOutsideTheGridIsClamped",
+     .window = {{70, 20, 200, 90}},
+     .bytes = run_of('k', 200) + "\r\n\r\n",
+     .rows = {{25, ""},
+              {24, ""},
+              {23, run_of(' ', 69) + run_of('k', 2)},
+              {20, run_of(' ', 69) + run_of('k', 11)},
+              {19, ""}},
+     .window_after = {{69, 19, 79, 24}}},
+    // One-cell window: the second character wrapped and scrolled.
+    {.name = "ReversedTextWindowIsOneCell",
+     .window = {{10, 10, 5, 3}},
+     .bytes = "ab",
+     .cells = {{.column = 1, .row = 1, .ch = 'b'}},
+     .window_after = {{9, 9, 9, 9}}},
+};
+
+std::string case_name(const testing::TestParamInfo<write_case>& info) {
+  return info.param.name;
 }
+
+// Row (1-based, absolute) of a grid's characters as text, trailing blanks removed.
+std::string row_text(const uint8_t* chars, int row) {
+  std::string s(reinterpret_cast<const char*>(chars + (row - 1) * screen_columns), screen_columns);
+  s.erase(s.find_last_not_of(' ') + 1);
+  return s;
+}
+
+// What a write left, however it was made.
+struct write_result {
+  const uint8_t* chars;          // the whole grid
+  int column, row;               // the cursor, 1-based
+  text_window_rect window;       // the text window, 0-based
+  int bells;                     // bells rung
+  uint8_t (*char_at)(int, int);  // reads a window-relative cell
+  uint8_t (*attr_at)(int, int);  // ... and its attribute
+};
+
+void expect_case(const write_case& c, const write_result& r) {
+  for (const auto& [row, text] : c.rows) EXPECT_EQ(row_text(r.chars, row), text) << "row " << row;
+  if (c.cursor_after) {
+    EXPECT_EQ(r.column, c.cursor_after->first);
+    EXPECT_EQ(r.row, c.cursor_after->second);
+  }
+  if (!c.screen.empty()) {
+    EXPECT_EQ(screen_dump_text(r.chars), c.screen);
+  }
+  for (const cell_case& cell : c.cells) {
+    const std::string at = std::to_string(cell.column) + "," + std::to_string(cell.row);
+    if (cell.ch >= 0) {
+      EXPECT_EQ(r.char_at(cell.column, cell.row), cell.ch) << at;
+    }
+    if (cell.attr >= 0) {
+      EXPECT_EQ(r.attr_at(cell.column, cell.row), cell.attr) << at;
+    }
+  }
+  if (c.window_after) {
+    EXPECT_EQ(r.window.left, c.window_after->left);
+    EXPECT_EQ(r.window.top, c.window_after->top);
+    EXPECT_EQ(r.window.right, c.window_after->right);
+    EXPECT_EQ(r.window.bottom, c.window_after->bottom);
+  }
+  EXPECT_EQ(r.bells, c.bells);
+}
+
+class WriteOnTheConsole : public ConsoleTest, public testing::WithParamInterface<write_case> {};
+
+TEST_P(WriteOnTheConsole, LeavesTheScreenExpected) {
+  const write_case& c = GetParam();
+  create();
+  for (size_t i = 0; i < c.rows_before.size(); ++i) {
+    set_cursor(1, static_cast<int>(i) + 1);
+    write(c.rows_before[i]);
+  }
+  if (c.attribute >= 0) current_attribute() = static_cast<uint8_t>(c.attribute);
+  if (c.window) set_text_window(c.window->left, c.window->top, c.window->right, c.window->bottom);
+  if (c.cursor) set_cursor(c.cursor->first, c.cursor->second);
+  write(c.bytes);
+  expect_case(c, {console_chars(), cursor_column(), cursor_row(), text_window(), display->beeps,
+                  &char_at, &attr_at});
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, WriteOnTheConsole, testing::ValuesIn(write_cases), case_name);
+
+// The grid alone, as the console starts it (attribute 0x0F), with no display.
+class WriteOnTheGridAlone : public testing::TestWithParam<write_case> {
+ protected:
+  static console_grid grid;  // the grid written
+  static int bells;          // bells it told of
+};
+console_grid WriteOnTheGridAlone::grid;
+int WriteOnTheGridAlone::bells = 0;
+
+TEST_P(WriteOnTheGridAlone, LeavesTheScreenExpected) {
+  const write_case& c = GetParam();
+  grid = console_grid();
+  bells = 0;
+  grid.attribute = 0x0F;
+  grid_fill(grid);
+  grid_viewer viewer;
+  viewer.bell = [] { ++bells; };
+  for (size_t i = 0; i < c.rows_before.size(); ++i) {
+    grid_set_cursor(grid, 1, static_cast<int>(i) + 1);
+    grid_write(grid, c.rows_before[i].data(), c.rows_before[i].size(), viewer);
+  }
+  if (c.attribute >= 0) grid.attribute = static_cast<uint8_t>(c.attribute);
+  if (c.window)
+    grid_set_window(grid, c.window->left, c.window->top, c.window->right, c.window->bottom);
+  if (c.cursor) grid_set_cursor(grid, c.cursor->first, c.cursor->second);
+  grid_write(grid, c.bytes.data(), c.bytes.size(), viewer);
+  expect_case(c, {grid.chars, grid.cursor_x + 1, grid.cursor_y + 1, grid.window, bells,
+                  [](int column, int row) { return grid_char_at(grid, column, row); },
+                  [](int column, int row) { return grid_attr_at(grid, column, row); }});
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, WriteOnTheGridAlone, testing::ValuesIn(write_cases), case_name);
+
+using Grid = ConsoleTest;
 
 TEST_F(Grid, RepaintCoversOnlyTheTouchedSpan) {
   create();
@@ -111,46 +279,6 @@ TEST_F(Grid, RepaintCoversOnlyTheTouchedSpan) {
   EXPECT_EQ(display->spans[0].row, 3);
   EXPECT_EQ(display->spans[0].first, 0);
   EXPECT_GE(display->spans[0].end, 2);
-}
-
-TEST_F(Grid, SetCursorClamps) {
-  create();
-  set_cursor(0, 5);
-  EXPECT_EQ(cursor_column(), 1);
-  EXPECT_EQ(cursor_row(), 5);
-  set_cursor(200, 200);
-  EXPECT_EQ(cursor_column(), 80);
-  EXPECT_EQ(cursor_row(), 25);
-  set_text_window(1, 3, 40, 25);
-  EXPECT_EQ(cursor_column(), 1);
-  EXPECT_EQ(cursor_row(), 1);
-  set_cursor(-7, 200);
-  EXPECT_EQ(cursor_column(), 1);
-  EXPECT_EQ(cursor_row(), 23);
-  set_cursor(200, 1);
-  EXPECT_EQ(cursor_column(), 40);
-}
-
-TEST_F(Grid, TextWindowOutsideTheGridIsClamped) {
-  create();
-  set_text_window(70, 20, 200, 90);
-  EXPECT_EQ(text_window().left, 69);
-  EXPECT_EQ(text_window().right, 79);
-  EXPECT_EQ(text_window().bottom, 24);
-  write(std::string(200, 'k') + "\r\n\r\n");  // scrolls inside the grid only
-  // 200 = 18 rows of 11 and 2; two line ends move that last row up two rows.
-  EXPECT_EQ(grid_row_text(25), "");
-  EXPECT_EQ(grid_row_text(24), "");
-  EXPECT_EQ(grid_row_text(23), std::string(69, ' ') + std::string(2, 'k'));
-  EXPECT_EQ(grid_row_text(20), std::string(69, ' ') + std::string(11, 'k'));
-  EXPECT_EQ(grid_row_text(19), "");
-  set_text_window(10, 10, 5, 3);
-  EXPECT_EQ(text_window().left, 9);
-  EXPECT_EQ(text_window().right, 9);
-  EXPECT_EQ(text_window().top, 9);
-  EXPECT_EQ(text_window().bottom, 9);
-  write("ab");
-  EXPECT_EQ(char_at(1, 1), 'b');  // one-cell window: the second character wrapped and scrolled
 }
 
 TEST_F(Grid, CellsOutsideTheGridReadBlank) {
@@ -232,26 +360,6 @@ TEST_F(Grid, CaptionIsTrimmedAndCut) {
   EXPECT_EQ(window_caption(), std::string(140, 'd'));
 }
 
-TEST_F(Grid, ClipboardGetCapacities) {
-  create();
-  char buf[8];
-  std::memset(buf, 'k', sizeof buf);
-  clipboard_get(buf, 0);
-  EXPECT_EQ(buf[0], 'k');
-  clipboard_get(buf, sizeof buf);
-  EXPECT_STREQ(buf, "");
-  clipboard_put("Torvelin");
-  clipboard_get(buf, 1);
-  EXPECT_STREQ(buf, "");
-  clipboard_get(buf, 5);
-  EXPECT_STREQ(buf, "Torv");
-  clipboard_get(buf, sizeof buf);
-  EXPECT_STREQ(buf, "Torveli");
-  clipboard_put("xy");
-  clipboard_get(buf, sizeof buf);
-  EXPECT_STREQ(buf, "xy");
-}
-
 TEST_F(Grid, CaretFollowsForcingWaitsAndFocus) {
   create();
   write("ab");
@@ -310,34 +418,6 @@ TEST_F(Grid, CaretShownWhileWaitingWithFocusOnly) {
   EXPECT_EQ(wait_key(), 'x');
   EXPECT_FALSE(probe.seen_caret);
   set_wave_done_handler(nullptr);
-}
-
-TEST_F(Grid, ToneImageFollowsTheSquareWaveRule) {
-  const std::string img = make_tone_image(1000);
-  ASSERT_GE(img.size(), 44u);
-  const auto u32 = [&](int at) {
-    uint32_t v = 0;
-    for (int i = 3; i >= 0; --i) v = (v << 8) | static_cast<uint8_t>(img[at + i]);
-    return v;
-  };
-  EXPECT_EQ(img.substr(0, 4), "RIFF");
-  EXPECT_EQ(img.substr(8, 8), "WAVEfmt ");
-  EXPECT_EQ(u32(24), 11025u);
-  EXPECT_EQ(img.substr(36, 4), "data");
-  const uint32_t len = u32(40);
-  EXPECT_EQ(u32(4), len + 36);
-  EXPECT_EQ(img.size(), 44 + len);
-  // Period 11 samples: 5 low, then high up to the next period start.
-  // Period k starts at floor(k * 11.025); the last start at most 11025 - 11.
-  // Starts: 0, 11, 22, ... ; the first start beyond 11014 ends the data.
-  int64_t k = 0;
-  while (k * 11025 / 1000 <= 11025 - 11) ++k;
-  EXPECT_EQ(len, static_cast<uint32_t>(k * 11025 / 1000));
-  for (int i = 0; i < 5; ++i) EXPECT_EQ(static_cast<uint8_t>(img[44 + i]), 0x60) << i;
-  for (int i = 5; i < 11; ++i) EXPECT_EQ(static_cast<uint8_t>(img[44 + i]), 0xA0) << i;
-  EXPECT_EQ(static_cast<uint8_t>(img[44 + 11]), 0x60);
-  EXPECT_EQ(static_cast<uint8_t>(img[44 + 22]), 0x60);  // floor(2 * 11.025) = 22
-  EXPECT_EQ(static_cast<uint8_t>(img.back()), 0x80);
 }
 
 TEST_F(Grid, CloseButtonEndsWithZeroAndDiscardsKeys) {

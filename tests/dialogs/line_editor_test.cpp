@@ -6,6 +6,7 @@
 
 #include <cctype>
 
+#include "console/clipboard.h"
 #include "console/keyboard.h"
 #include "speech/speaker.h"
 #include "tests/support/speaker_fixture.h"

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "console/clipboard.h"
 #include "console/keyboard.h"
 #include "dialogs/line_editor.h"
 #include "platform/text.h"

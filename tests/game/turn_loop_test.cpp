@@ -28,6 +28,7 @@
 #include "platform/cmdline.h"
 #include "platform/keyscript.h"
 #include "speech/speaker.h"
+#include "speech/speech_log.h"
 #include "tests/game/game_console_fixture.h"
 #include "tests/game/speech_recorder.h"
 #include "tests/support/engine_test_util.h"

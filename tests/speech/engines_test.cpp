@@ -17,6 +17,7 @@
 
 #include "platform/text.h"
 #include "speech/engine_espeak.h"
+#include "speech/voice_selection.h"
 #include "tests/support/run_program.h"
 #include "tests/support/speaker_fixture.h"
 #include "tts/mbrola.h"

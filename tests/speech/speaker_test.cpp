@@ -10,6 +10,7 @@
 
 #include "console/keyboard.h"
 #include "platform/clock.h"
+#include "platform/tone.h"
 #include "speech/diphone_synth.h"
 #include "speech/time_words.h"
 #include "tests/support/speaker_fixture.h"
@@ -335,36 +336,6 @@ TEST_F(SpeechTest, NumericSettingsAreClampedToTheirRanges) {
   size_t samples = 0;
   for (const audio_event& e : captured_blocks()) samples += e.bytes.size();
   EXPECT_LT(samples, 4u * 11025u);
-}
-
-TEST_F(SpeechTest, EngineRateAndPitchAreClampedToTheirRanges) {
-  struct engine_case {
-    int type;           // TIPOSAPI
-    const char* rate;   // VELOCIDADE of SERVFALA
-    const char* pitch;  // TOM of SERVFALA
-    int want_rate;
-    int want_pitch;
-  };
-  const engine_case cases[] = {
-      {3, "", "", 0, 0},
-      {3, "7", "-4", 7, -4},
-      {3, "10", "10", 10, 10},
-      {3, "11", "11", 0, 10},  // beyond 10 the rate is 0, as for every type but 4
-      {5, "2000000000", "2000000000", 0, 10},
-      {3, "-11", "-11", -10, -10},
-      {3, "-2147483648", "-99999999999999999999", -10, -10},
-      {4, "15", "3", 15, 3},  // espeak-ng keeps a rate beyond 10
-      {4, "99999999999", "x", 20, 0},
-      {4, "-500", "0", -10, 0},
-  };
-  for (const engine_case& c : cases) {
-    write_config(std::string("[SERVFALA]\nVOZ=2\nVELOCIDADE=") + c.rate + "\nTOM=" + c.pitch +
-                 "\n");
-    const engine_settings e = engine_settings_for(c.type);
-    EXPECT_EQ(e.voice, 2) << c.type << " " << c.rate << " " << c.pitch;
-    EXPECT_EQ(e.rate, c.want_rate) << c.type << " " << c.rate;
-    EXPECT_EQ(e.pitch, c.want_pitch) << c.type << " " << c.pitch;
-  }
 }
 
 TEST_F(SpeechTest, APauseEndsAtTheFirstKeyPending) {

@@ -22,6 +22,7 @@
 #include "platform/cmdline.h"
 #include "platform/keyscript.h"
 #include "speech/speaker.h"
+#include "speech/speech_log.h"
 #include "tests/support/console_fixture.h"
 #include "tests/support/headless_console.h"
 #include "tests/support/in_order.h"

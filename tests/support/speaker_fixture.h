@@ -22,6 +22,7 @@
 #include "platform/cmdline.h"
 #include "platform/keyscript.h"
 #include "speech/speaker.h"
+#include "speech/speech_log.h"
 #include "speech/wave_player.h"
 #include "tests/support/console_fixture.h"
 #include "tests/support/headless_console.h"
