@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/board.h"
 #include "engine/notation.h"
+#include "engine/position.h"
 #include "engine/state.h"
 
 namespace engine {

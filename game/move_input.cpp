@@ -6,7 +6,6 @@
 #include <string>
 
 #include "console/screen.h"
-#include "engine/board.h"
 #include "engine/notation.h"
 #include "engine/san.h"
 #include "engine/state.h"
