@@ -38,6 +38,10 @@ inline void push_move(engine_state& e, int from, int to, int flags) {
   append_move(e, from, to, 0, flags, score);
 }
 
+inline bool on_board(int sq) {
+  return sq >= 0 && sq < square_count;
+}
+
 inline bool piece_at(const engine_state& e, int sq, int colour, int piece) {
   return e.board_colour[sq] == colour && e.board_piece[sq] == piece;
 }
@@ -134,14 +138,8 @@ bool square_attacked(int sq, int k) {
   const int col = column_of(sq);
   // A pawn of colour k attacks sq from one step behind it, beside.
   const int behind = sq - pawn_push(k);
-  if (col != 7 && behind + 1 >= 0 && behind + 1 < square_count &&
-      piece_at(e, behind + 1, k, pawn)) {
-    return true;
-  }
-  if (col != 0 && behind - 1 >= 0 && behind - 1 < square_count &&
-      piece_at(e, behind - 1, k, pawn)) {
-    return true;
-  }
+  if (col != 7 && on_board(behind + 1) && piece_at(e, behind + 1, k, pawn)) return true;
+  if (col != 0 && on_board(behind - 1) && piece_at(e, behind - 1, k, pawn)) return true;
   const int from = mailbox_index[sq];
   for (int j = 0; j < 8; ++j) {
     const int n = mailbox_120[from + directions[knight][j]];

@@ -31,6 +31,29 @@ inline void move_piece(engine_state& e, int from, int to) {
   e.board_piece[from] = empty;
 }
 
+// A piece that castling rights need on its square.
+struct castling_piece {
+  int rights;           // the rights that need it
+  int square;           // its square
+  int colour;           // its colour
+  int piece;            // its piece code
+  const char* missing;  // the problem when it is not there
+};
+
+// The pieces castling rights need, in the order they are checked.
+constexpr castling_piece castling_pieces[] = {
+    {castle_white, sq_e1, white, king, "white castling needs the white king on e1"},
+    {castle_white_king_side, sq_h1, white, rook,
+     "white king-side castling needs a white rook on h1"},
+    {castle_white_queen_side, sq_a1, white, rook,
+     "white queen-side castling needs a white rook on a1"},
+    {castle_black, sq_e8, black, king, "black castling needs the black king on e8"},
+    {castle_black_king_side, sq_h8, black, rook,
+     "black king-side castling needs a black rook on h8"},
+    {castle_black_queen_side, sq_a8, black, rook,
+     "black queen-side castling needs a black rook on a8"},
+};
+
 // True when the castling may be played by the side whose opponent is xside:
 // the squares between king and rook are empty, and neither the square the
 // king passes over nor the one it lands on is attacked.
@@ -236,23 +259,8 @@ const char* position_problem() {
   }
   const int rights = e.castle_rights;
   if (rights < 0 || rights > castle_all) return "invalid castling rights";
-  if ((rights & castle_white) && !piece_at(e, sq_e1, white, king)) {
-    return "white castling needs the white king on e1";
-  }
-  if ((rights & castle_white_king_side) && !piece_at(e, sq_h1, white, rook)) {
-    return "white king-side castling needs a white rook on h1";
-  }
-  if ((rights & castle_white_queen_side) && !piece_at(e, sq_a1, white, rook)) {
-    return "white queen-side castling needs a white rook on a1";
-  }
-  if ((rights & castle_black) && !piece_at(e, sq_e8, black, king)) {
-    return "black castling needs the black king on e8";
-  }
-  if ((rights & castle_black_king_side) && !piece_at(e, sq_h8, black, rook)) {
-    return "black king-side castling needs a black rook on h8";
-  }
-  if ((rights & castle_black_queen_side) && !piece_at(e, sq_a8, black, rook)) {
-    return "black queen-side castling needs a black rook on a8";
+  for (const castling_piece& c : castling_pieces) {
+    if ((rights & c.rights) && !piece_at(e, c.square, c.colour, c.piece)) return c.missing;
   }
   const int ep = e.ep_square;
   if (ep != no_square) {
