@@ -1,7 +1,7 @@
-// Engine definitions: squares, colour and piece codes, the move code, the
-// capacities of the engine's tables, and the date-time used by the search
-// clock and the saved game (days since 30 December 1899, local time), with
-// its portable 80-bit extended-precision encoding.
+// Engine definitions: named squares, colour and piece codes, castling rights
+// and the four castlings, the move code, the capacities of the engine's
+// tables, and the date-time of the search clock and the saved game (days
+// since 30 December 1899, local time) with its 80-bit encoding.
 #pragma once
 
 #include <cstdint>

@@ -52,13 +52,13 @@ inline void push_en_passant(engine_state& e) {
   const int ep = e.ep_square;
   if (ep == no_square) return;
   const int side = e.side_to_move;
-  const int beside = ep - pawn_push(side);  // the square of the pawn taken
+  const int taken = ep - pawn_push(side);  // the square of the pawn taken
   constexpr int flags = flag_capture | flag_en_passant | flag_pawn;
-  if (column_of(ep) != 0 && piece_at(e, beside - 1, side, pawn)) {
-    push_move(e, beside - 1, ep, flags);
+  if (column_of(ep) != 0 && piece_at(e, taken - 1, side, pawn)) {
+    push_move(e, taken - 1, ep, flags);
   }
-  if (column_of(ep) != 7 && piece_at(e, beside + 1, side, pawn)) {
-    push_move(e, beside + 1, ep, flags);
+  if (column_of(ep) != 7 && piece_at(e, taken + 1, side, pawn)) {
+    push_move(e, taken + 1, ep, flags);
   }
 }
 
