@@ -4,9 +4,11 @@
 
 #include <string>
 
-#include "engine/board.h"
 #include "engine/book.h"
 #include "engine/eval.h"
+#include "engine/fen.h"
+#include "engine/movegen.h"
+#include "engine/position.h"
 #include "engine/search.h"
 #include "engine/state.h"
 

@@ -4,9 +4,10 @@
 
 #include <string>
 
-#include "engine/board.h"
 #include "engine/book.h"
+#include "engine/movegen.h"
 #include "engine/pgn.h"
+#include "engine/position.h"
 #include "engine/state.h"
 
 namespace {

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/board.h"
 #include "engine/notation.h"
+#include "engine/position.h"
 #include "engine/state.h"
 
 namespace engine {
@@ -43,7 +43,7 @@ bool game_from_start_position() {
     e.search_ply = 1;
     undo_move();
   }
-  bool same = e.side_to_move == white && e.castle_rights == 15 && e.ep_square == -1;
+  bool same = e.side_to_move == white && e.castle_rights == castle_all && e.ep_square == no_square;
   for (int sq = 0; same && sq < square_count; ++sq) {
     same = e.board_colour[sq] == start_colour[sq] && e.board_piece[sq] == start_piece[sq];
   }

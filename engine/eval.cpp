@@ -17,6 +17,64 @@ struct eval_scratch {
 };
 eval_scratch scratch;
 
+// How far a row lies from the colour's own back rank: 0 there, 7 on the
+// far rank. A file without pawns of the colour has its rearmost pawn at 7.
+constexpr int advance(int colour, int row) {
+  return colour == white ? 7 - row : row;
+}
+constexpr int no_pawn_row(int colour) {
+  return colour == white ? 0 : 7;
+}
+
+// The colour's own square in the tables drawn from White's side.
+constexpr int table_square(int colour, int sq) {
+  return colour == white ? sq : mirror[sq];
+}
+
+// How far the colour's rearmost pawn on file index f has advanced (7 when
+// the file has none).
+template <int us>
+int rearmost(int f) {
+  return advance(us, scratch.rearmost_pawn[us][f]);
+}
+
+// How far from the colour's back rank the opponent's rearmost pawn on file
+// index f stands (0 when the file has none): no opponent's pawn on the file
+// stands nearer to that rank.
+template <int us>
+int enemy_rearmost(int f) {
+  return advance(us, scratch.rearmost_pawn[1 - us][f]);
+}
+
+// The score of the colour's piece on sq, beyond its material.
+template <int us>
+int piece_score(int piece, int sq) {
+  constexpr int them = 1 - us;
+  const eval_scratch& t = scratch;
+  const int f = column_of(sq) + 1;
+  switch (piece) {
+    case pawn:
+      return pawn_score<us>(sq);
+    case knight:
+      return knight_table[table_square(us, sq)];
+    case bishop:
+      return bishop_table[table_square(us, sq)];
+    case rook: {
+      int s = 0;
+      if (rearmost<us>(f) == 7) {
+        s += rearmost<them>(f) == 7 ? rook_open_file_bonus : rook_half_open_file_bonus;
+      }
+      if (advance(us, row_of(sq)) == 6) s += rook_on_seventh_bonus;
+      return s;
+    }
+    case king:
+      return t.piece_material[them] <= endgame_threshold ? king_endgame_table[table_square(us, sq)]
+                                                         : king_score<us>(sq);
+    default:
+      return 0;
+  }
+}
+
 }  // namespace
 
 const int material_value[6] = {100, 300, 300, 500, 900, 0};
@@ -92,12 +150,11 @@ const int mirror[64] = {
 int evaluate() {
   const engine_state& e = state();
   eval_scratch& t = scratch;
-  for (int f = 0; f < 10; ++f) {
-    t.rearmost_pawn[white][f] = 0;
-    t.rearmost_pawn[black][f] = 7;
+  for (int c = white; c <= black; ++c) {
+    for (int f = 0; f < 10; ++f) t.rearmost_pawn[c][f] = no_pawn_row(c);
+    t.piece_material[c] = 0;
+    t.pawn_material[c] = 0;
   }
-  t.piece_material[white] = t.piece_material[black] = 0;
-  t.pawn_material[white] = t.pawn_material[black] = 0;
 
   for (int sq = 0; sq < square_count; ++sq) {
     const int c = e.board_colour[sq];
@@ -107,171 +164,65 @@ int evaluate() {
       const int f = column_of(sq) + 1;
       const int r = row_of(sq);
       t.pawn_material[c] += 100;
-      if (c == white) {
-        if (r > t.rearmost_pawn[white][f]) t.rearmost_pawn[white][f] = r;
-      } else {
-        if (r < t.rearmost_pawn[black][f]) t.rearmost_pawn[black][f] = r;
-      }
+      if (advance(c, r) < advance(c, t.rearmost_pawn[c][f])) t.rearmost_pawn[c][f] = r;
     } else {
       t.piece_material[c] += material_value[p];
     }
   }
 
   int score[2];
-  score[white] = t.piece_material[white] + t.pawn_material[white];
-  score[black] = t.piece_material[black] + t.pawn_material[black];
-
+  for (int c = white; c <= black; ++c) score[c] = t.piece_material[c] + t.pawn_material[c];
   for (int sq = 0; sq < square_count; ++sq) {
     const int c = e.board_colour[sq];
     if (c == empty) continue;
-    const int f = column_of(sq) + 1;
-    const int r = row_of(sq);
-    switch (e.board_piece[sq]) {
-      case pawn:
-        score[c] += c == white ? white_pawn_score(sq) : black_pawn_score(sq);
-        break;
-      case knight:
-        score[c] += c == white ? knight_table[sq] : knight_table[mirror[sq]];
-        break;
-      case bishop:
-        score[c] += c == white ? bishop_table[sq] : bishop_table[mirror[sq]];
-        break;
-      case rook:
-        if (c == white) {
-          if (t.rearmost_pawn[white][f] == 0) {
-            score[white] +=
-                t.rearmost_pawn[black][f] == 7 ? rook_open_file_bonus : rook_half_open_file_bonus;
-          }
-          if (r == 1) score[white] += rook_on_seventh_bonus;
-        } else {
-          if (t.rearmost_pawn[black][f] == 7) {
-            score[black] +=
-                t.rearmost_pawn[white][f] == 0 ? rook_open_file_bonus : rook_half_open_file_bonus;
-          }
-          if (r == 6) score[black] += rook_on_seventh_bonus;
-        }
-        break;
-      case king:
-        if (c == white) {
-          score[white] += t.piece_material[black] <= endgame_threshold ? king_endgame_table[sq]
-                                                                       : white_king_score(sq);
-        } else {
-          score[black] += t.piece_material[white] <= endgame_threshold
-                              ? king_endgame_table[mirror[sq]]
-                              : black_king_score(sq);
-        }
-        break;
-      default:
-        break;
-    }
+    const int p = e.board_piece[sq];
+    score[c] += c == white ? piece_score<white>(p, sq) : piece_score<black>(p, sq);
   }
-  return e.side_to_move == white ? score[white] - score[black] : score[black] - score[white];
+  const int us = e.side_to_move == white ? white : black;
+  return score[us] - score[1 - us];
 }
 
-int white_pawn_score(int sq) {
-  const eval_scratch& t = scratch;
+template <int us>
+int pawn_score(int sq) {
   const int f = column_of(sq) + 1;
-  const int r = row_of(sq);
-  int s = pawn_table[sq];
-  if (t.rearmost_pawn[white][f] > r) s -= doubled_pawn_penalty;
-  if (t.rearmost_pawn[white][f - 1] == 0 && t.rearmost_pawn[white][f + 1] == 0) {
+  const int r = advance(us, row_of(sq));
+  int s = pawn_table[table_square(us, sq)];
+  if (rearmost<us>(f) < r) s -= doubled_pawn_penalty;
+  if (rearmost<us>(f - 1) == 7 && rearmost<us>(f + 1) == 7) {
     s -= isolated_pawn_penalty;
-  } else if (t.rearmost_pawn[white][f - 1] < r && t.rearmost_pawn[white][f + 1] < r) {
+  } else if (rearmost<us>(f - 1) > r && rearmost<us>(f + 1) > r) {
     s -= backward_pawn_penalty;
   }
-  if (t.rearmost_pawn[black][f - 1] >= r && t.rearmost_pawn[black][f] >= r &&
-      t.rearmost_pawn[black][f + 1] >= r) {
-    s += (7 - r) * passed_pawn_bonus;
-  }
-  return s;
-}
-
-int black_pawn_score(int sq) {
-  const eval_scratch& t = scratch;
-  const int f = column_of(sq) + 1;
-  const int r = row_of(sq);
-  int s = pawn_table[mirror[sq]];
-  if (t.rearmost_pawn[black][f] < r) s -= doubled_pawn_penalty;
-  if (t.rearmost_pawn[black][f - 1] == 7 && t.rearmost_pawn[black][f + 1] == 7) {
-    s -= isolated_pawn_penalty;
-  } else if (t.rearmost_pawn[black][f - 1] > r && t.rearmost_pawn[black][f + 1] > r) {
-    s -= backward_pawn_penalty;
-  }
-  if (t.rearmost_pawn[white][f - 1] <= r && t.rearmost_pawn[white][f] <= r &&
-      t.rearmost_pawn[white][f + 1] <= r) {
+  if (enemy_rearmost<us>(f - 1) <= r && enemy_rearmost<us>(f) <= r &&
+      enemy_rearmost<us>(f + 1) <= r) {
     s += r * passed_pawn_bonus;
   }
   return s;
 }
 
-int white_king_score(int sq) {
+template <int us>
+int king_score(int sq) {
+  constexpr int them = 1 - us;
   const eval_scratch& t = scratch;
   const int col = column_of(sq);
-  int s = king_table[sq];
+  int s = king_table[table_square(us, sq)];
   if (col < 3) {
-    s += white_shelter(1) + white_shelter(2) + white_shelter(3) / 2;
+    s += shelter<us>(1) + shelter<us>(2) + shelter<us>(3) / 2;
   } else if (col > 4) {
-    s += white_shelter(8) + white_shelter(7) + white_shelter(6) / 2;
+    s += shelter<us>(8) + shelter<us>(7) + shelter<us>(6) / 2;
   } else {
     for (int i = col; i <= col + 2; ++i) {
       if (t.rearmost_pawn[white][i] == 0 && t.rearmost_pawn[black][i] == 7) s -= 10;
     }
   }
-  return s * t.piece_material[black] / king_safety_divisor;
+  return s * t.piece_material[them] / king_safety_divisor;
 }
 
-int black_king_score(int sq) {
-  const eval_scratch& t = scratch;
-  const int col = column_of(sq);
-  int s = king_table[mirror[sq]];
-  if (col < 3) {
-    s += black_shelter(1) + black_shelter(2) + black_shelter(3) / 2;
-  } else if (col > 4) {
-    s += black_shelter(8) + black_shelter(7) + black_shelter(6) / 2;
-  } else {
-    for (int i = col; i <= col + 2; ++i) {
-      if (t.rearmost_pawn[white][i] == 0 && t.rearmost_pawn[black][i] == 7) s -= 10;
-    }
-  }
-  return s * t.piece_material[white] / king_safety_divisor;
-}
-
-int white_shelter(int f) {
-  const eval_scratch& t = scratch;
+template <int us>
+int shelter(int f) {
   int s = 0;
-  switch (t.rearmost_pawn[white][f]) {
-    case 6:
-      break;
-    case 5:
-      s -= 10;
-      break;
-    case 0:
-      s -= 25;
-      break;
-    default:
-      s -= 20;
-      break;
-  }
-  switch (t.rearmost_pawn[black][f]) {
-    case 7:
-      s -= 15;
-      break;
-    case 5:
-      s -= 10;
-      break;
-    case 4:
-      s -= 5;
-      break;
-    default:
-      break;
-  }
-  return s;
-}
-
-int black_shelter(int f) {
-  const eval_scratch& t = scratch;
-  int s = 0;
-  switch (t.rearmost_pawn[black][f]) {
+  // Our pawn on the file: unmoved, one step on, none, further on.
+  switch (rearmost<us>(f)) {
     case 1:
       break;
     case 2:
@@ -284,7 +235,8 @@ int black_shelter(int f) {
       s -= 20;
       break;
   }
-  switch (t.rearmost_pawn[white][f]) {
+  // The opponent's pawn on the file: none, on our third rank, on our fourth.
+  switch (enemy_rearmost<us>(f)) {
     case 0:
       s -= 15;
       break;
@@ -299,5 +251,12 @@ int black_shelter(int f) {
   }
   return s;
 }
+
+template int pawn_score<white>(int);
+template int pawn_score<black>(int);
+template int king_score<white>(int);
+template int king_score<black>(int);
+template int shelter<white>(int);
+template int shelter<black>(int);
 
 }  // namespace engine

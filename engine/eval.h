@@ -4,19 +4,22 @@
 // centipawns from the point of view of the side to move.
 #pragma once
 
+#include "engine/defs.h"
+
 namespace engine {
 
 // The score of the current position for the side to move.
 int evaluate();
 
-// Parts of the score. They read the scratch tables filled by the last
-// evaluate() (rearmost pawns and material), so call them after it.
-int white_pawn_score(int sq);
-int black_pawn_score(int sq);
-int white_king_score(int sq);
-int black_king_score(int sq);
-int white_shelter(int f);  // f: file index 1..8
-int black_shelter(int f);
+// Parts of the score of the colour us (white or black). They read the
+// scratch tables filled by the last evaluate() (rearmost pawns and
+// material), so call them after it.
+template <int us>
+int pawn_score(int sq);
+template <int us>
+int king_score(int sq);
+template <int us>
+int shelter(int f);  // f: file index 1..8
 
 // Constants of the evaluation.
 inline constexpr int doubled_pawn_penalty = 10;

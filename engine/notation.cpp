@@ -1,7 +1,8 @@
 // Move notation: coordinate text to candidate move and back.
 #include "engine/notation.h"
 
-#include "engine/board.h"
+#include "engine/movegen.h"
+#include "engine/position.h"
 #include "engine/state.h"
 #include "platform/text.h"
 

@@ -18,7 +18,9 @@
 #include <cstring>
 #include <memory>
 
-#include "engine/board.h"
+#include "engine/fen.h"
+#include "engine/movegen.h"
+#include "engine/position.h"
 #include "engine/san.h"
 #include "engine/state.h"
 #include "platform/text.h"

@@ -3,8 +3,9 @@
 
 #include <algorithm>
 
-#include "engine/board.h"
 #include "engine/defs.h"
+#include "engine/movegen.h"
+#include "engine/position.h"
 #include "engine/state.h"
 
 namespace engine {

@@ -5,10 +5,11 @@
 #include <cmath>
 #include <cstring>
 
-#include "engine/board.h"
 #include "engine/book.h"
 #include "engine/eval.h"
+#include "engine/movegen.h"
 #include "engine/notation.h"
+#include "engine/position.h"
 #include "engine/state.h"
 
 namespace engine {

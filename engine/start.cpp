@@ -1,8 +1,9 @@
 // start: the engine started as the game starts it (see start.h).
 #include "engine/start.h"
 
-#include "engine/board.h"
 #include "engine/book.h"
+#include "engine/movegen.h"
+#include "engine/position.h"
 #include "engine/search.h"
 #include "engine/state.h"
 

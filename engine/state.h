@@ -1,7 +1,7 @@
 // Engine state: the one engine state record (the game position, move stack,
 // game record, search tables, position keys and the game's settings) and
 // the engine's constant tables. Its field order and widths follow the
-// saved-game image (see board.h, save_state_image).
+// saved-game image (see saved_image.h and docs/formats.md).
 #pragma once
 
 #include <cstdint>

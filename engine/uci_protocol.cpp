@@ -6,7 +6,9 @@
 #include <cstring>
 #include <memory>
 
-#include "engine/board.h"
+#include "engine/fen.h"
+#include "engine/movegen.h"
+#include "engine/position.h"
 #include "engine/state.h"
 #include "platform/text.h"
 

@@ -21,7 +21,7 @@
 #include <vector>
 
 #include "console/screen.h"
-#include "engine/board.h"
+#include "engine/position.h"
 #include "engine/state.h"
 #include "engine/uci_protocol.h"
 #include "game/messages.h"

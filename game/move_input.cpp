@@ -5,7 +5,6 @@
 #include <string>
 
 #include "console/screen.h"
-#include "engine/board.h"
 #include "engine/notation.h"
 #include "engine/san.h"
 #include "engine/state.h"

@@ -22,7 +22,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/board.h"
+#include "engine/movegen.h"
+#include "engine/position.h"
 #include "engine/state.h"
 #include "engine/uci_protocol.h"
 #include "platform/child_process.h"

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/board.h"
 #include "engine/pgn.h"
+#include "engine/position.h"
 #include "tools/tool_registry.h"
 
 namespace {

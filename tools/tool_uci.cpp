@@ -20,7 +20,6 @@
 #include <string>
 #include <vector>
 
-#include "engine/board.h"
 #include "engine/book.h"
 #include "engine/search.h"
 #include "engine/start.h"

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/board.h"
+#include "engine/saved_image.h"
 #include "engine/state.h"
 #include "tests/e2e/game_run.h"
 #include "tests/support/engine_test_util.h"

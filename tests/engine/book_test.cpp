@@ -14,8 +14,9 @@
 #include <map>
 #include <string>
 
-#include "engine/board.h"
+#include "engine/fen.h"
 #include "engine/pgn.h"
+#include "engine/position.h"
 #include "tests/support/engine_test_util.h"
 
 using namespace engine_test;

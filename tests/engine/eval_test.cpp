@@ -65,20 +65,20 @@ TEST(Eval, IsolatedAndBackwardPawnsAreExclusive) {
   // c3 backward: both neighbours' rearmost pawns (b4, d4) are further on.
   setup("4k3/8/8/8/1P1P4/2P5/8/4K3 w - - 0 1");
   engine::evaluate();
-  EXPECT_EQ(engine::white_pawn_score(42), 3 - 8 + 40);
+  EXPECT_EQ(engine::pawn_score<engine::white>(42), 3 - 8 + 40);
   // c3 alone: isolated only, not also backward.
   setup("4k3/8/8/8/8/2P5/8/4K3 w - - 0 1");
   engine::evaluate();
-  EXPECT_EQ(engine::white_pawn_score(42), 3 - 20 + 40);
+  EXPECT_EQ(engine::pawn_score<engine::white>(42), 3 - 20 + 40);
   // Doubled: the front pawn of c3/c4 has a pawn behind it.
   setup("4k3/8/8/8/2P5/2P5/8/4K3 w - - 0 1");
   engine::evaluate();
-  EXPECT_EQ(engine::white_pawn_score(34), 6 - 10 - 20 + 60);
-  EXPECT_EQ(engine::white_pawn_score(42), 3 - 20 + 40);
+  EXPECT_EQ(engine::pawn_score<engine::white>(34), 6 - 10 - 20 + 60);
+  EXPECT_EQ(engine::pawn_score<engine::white>(42), 3 - 20 + 40);
   // Black mirror of the backward case.
   setup("4k3/8/2p5/1p1p4/8/8/8/4K3 b - - 0 1");
   engine::evaluate();
-  EXPECT_EQ(engine::black_pawn_score(18), 3 - 8 + 40);
+  EXPECT_EQ(engine::pawn_score<engine::black>(18), 3 - 8 + 40);
 }
 
 TEST(Eval, KingShelter) {
@@ -86,30 +86,32 @@ TEST(Eval, KingShelter) {
   // penalty, the king scores king_table[g1] = 40 times 3100 / 3100.
   setup("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQ1RK1 w kq - 0 1");
   engine::evaluate();
-  EXPECT_EQ(engine::white_shelter(8) + engine::white_shelter(7) + engine::white_shelter(6) / 2, 0);
-  EXPECT_EQ(engine::white_king_score(62), 40);
+  EXPECT_EQ(engine::shelter<engine::white>(8) + engine::shelter<engine::white>(7) +
+                engine::shelter<engine::white>(6) / 2,
+            0);
+  EXPECT_EQ(engine::king_score<engine::white>(62), 40);
   // King b1, no white pawn on the c file (-25) and a black pawn on c7: the
   // third file counts half, truncated toward zero (-12); factor 1400 / 3100.
   setup("rq2k3/ppp5/8/8/8/8/PP6/1K6 w - - 0 1");
   engine::evaluate();
-  EXPECT_EQ(engine::white_shelter(3), -25);
-  EXPECT_EQ(engine::white_king_score(57), (20 - 12) * 1400 / 3100);
+  EXPECT_EQ(engine::shelter<engine::white>(3), -25);
+  EXPECT_EQ(engine::king_score<engine::white>(57), (20 - 12) * 1400 / 3100);
   setup("rq2k3/ppp5/8/8/8/8/PP6/K7 w - - 0 1");
   engine::evaluate();
-  EXPECT_EQ(engine::white_king_score(56), -5);  // -12 * 1400 / 3100 = -5.4
+  EXPECT_EQ(engine::king_score<engine::white>(56), -5);  // -12 * 1400 / 3100 = -5.4
   // Shelter terms by pawn rows.
   setup("r3k3/8/8/8/8/7P/6P1/6K1 w - - 0 1");
   engine::evaluate();
-  EXPECT_EQ(engine::white_shelter(8), -10 - 15);
-  EXPECT_EQ(engine::white_shelter(7), 0 - 15);
-  EXPECT_EQ(engine::white_shelter(6), -25 - 15);
+  EXPECT_EQ(engine::shelter<engine::white>(8), -10 - 15);
+  EXPECT_EQ(engine::shelter<engine::white>(7), 0 - 15);
+  EXPECT_EQ(engine::shelter<engine::white>(6), -25 - 15);
   setup("r3k3/8/8/8/7p/6pP/6P1/6K1 w - - 0 1");
   engine::evaluate();
-  EXPECT_EQ(engine::white_shelter(8), -10 - 5);
-  EXPECT_EQ(engine::white_shelter(7), 0 - 10);
+  EXPECT_EQ(engine::shelter<engine::white>(8), -10 - 5);
+  EXPECT_EQ(engine::shelter<engine::white>(7), 0 - 10);
   setup("4k3/8/8/8/8/8/8/4K3 w - - 0 1");
   engine::evaluate();
-  EXPECT_EQ(engine::black_shelter(4), -25 - 15);
+  EXPECT_EQ(engine::shelter<engine::black>(4), -25 - 15);
 }
 
 TEST(Eval, ColourMirrorGivesTheSameScoreAndSideFlipsTheSign) {

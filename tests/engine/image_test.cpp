@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "engine/defs.h"
+#include "engine/saved_image.h"
 #include "tests/support/engine_test_util.h"
 
 using namespace engine_test;

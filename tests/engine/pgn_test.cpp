@@ -16,7 +16,6 @@
 #include <string>
 #include <vector>
 
-#include "engine/board.h"
 #include "engine/state.h"
 #include "tests/support/engine_test_util.h"
 

@@ -8,10 +8,11 @@
 #include <cstdio>
 #include <string>
 
-#include "engine/board.h"
 #include "engine/book.h"
+#include "engine/fen.h"
 #include "engine/notation.h"
 #include "engine/pgn.h"
+#include "engine/position.h"
 #include "engine/search.h"
 #include "engine/state.h"
 

@@ -2,8 +2,9 @@
 // start and along the moves it gives, for a few half-moves.
 #include <string>
 
-#include "engine/board.h"
 #include "engine/book.h"
+#include "engine/movegen.h"
+#include "engine/position.h"
 #include "engine/start.h"
 #include "engine/state.h"
 #include "tests/fuzz/fuzz_target.h"

@@ -2,7 +2,8 @@
 // is searched one ply deep and written back as a FEN that is accepted again.
 #include <string>
 
-#include "engine/board.h"
+#include "engine/fen.h"
+#include "engine/position.h"
 #include "engine/start.h"
 #include "tests/fuzz/fuzz_target.h"
 #include "tests/fuzz/target_support.h"

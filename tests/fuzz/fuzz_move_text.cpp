@@ -3,8 +3,9 @@
 // played when it names a candidate.
 #include <string>
 
-#include "engine/board.h"
+#include "engine/fen.h"
 #include "engine/notation.h"
+#include "engine/position.h"
 #include "engine/start.h"
 #include "engine/state.h"
 #include "tests/fuzz/fuzz_target.h"

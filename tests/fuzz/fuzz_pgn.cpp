@@ -3,7 +3,7 @@
 // state exactly as it was.
 #include <string>
 
-#include "engine/board.h"
+#include "engine/fen.h"
 #include "engine/pgn.h"
 #include "engine/start.h"
 #include "tests/fuzz/fuzz_target.h"

@@ -3,7 +3,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/board.h"
+#include "engine/movegen.h"
+#include "engine/position.h"
+#include "engine/saved_image.h"
 #include "engine/start.h"
 #include "engine/state.h"
 #include "tests/fuzz/fuzz_target.h"

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "console/keyboard.h"
-#include "engine/board.h"
+#include "engine/fen.h"
 #include "engine/state.h"
 #include "game/game_files.h"
 #include "game/menu.h"

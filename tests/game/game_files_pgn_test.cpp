@@ -13,8 +13,10 @@
 #include <string>
 #include <vector>
 
-#include "engine/board.h"
+#include "engine/fen.h"
+#include "engine/movegen.h"
 #include "engine/pgn.h"
+#include "engine/position.h"
 #include "engine/state.h"
 #include "game/game_files.h"
 #include "tests/support/engine_test_util.h"

@@ -21,9 +21,10 @@
 #include <string>
 #include <vector>
 
-#include "engine/board.h"
 #include "engine/book.h"
 #include "engine/notation.h"
+#include "engine/position.h"
+#include "engine/saved_image.h"
 #include "engine/state.h"
 #include "tests/game/speech_recorder.h"
 #include "tests/support/engine_test_util.h"

@@ -9,9 +9,11 @@
 #include <string>
 #include <vector>
 
-#include "engine/board.h"
 #include "engine/book.h"
+#include "engine/fen.h"
+#include "engine/movegen.h"
 #include "engine/notation.h"
+#include "engine/position.h"
 #include "engine/search.h"
 #include "engine/start.h"
 #include "engine/state.h"

@@ -1,5 +1,6 @@
-// Rules core: perft counts, generation order, castling, en passant,
-// promotions, legality, keys, repetition, FEN set-up and capacity limits.
+// Rules core: perft counts and fixed-depth search node counts, attacks,
+// generation order, castling, en passant, promotions, legality, keys,
+// repetition and capacity limits.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -47,6 +48,48 @@ TEST(Perft, MatchesKnownCounts) {
     EXPECT_EQ(engine::state().game_ply, 0);
     EXPECT_EQ(engine::state().search_ply, 0);
   }
+}
+
+struct search_case {
+  const char* fen;
+  int depth;
+  int32_t nodes;     // node_count at the end of the search
+  const char* best;  // the move chosen
+  int score;         // the last iteration's score
+};
+
+// Fixed-depth searches recorded from this engine: any change of generation
+// order, make and undo, evaluation or search shows in the node count. Mirror
+// positions (the last two) differ, as generation walks the board from a8.
+const search_case kSearches[] = {
+    {kStart, 5, 22461, "e2e4", 35},
+    {kKiwipete, 4, 65193, "d5e6", 42},
+    {"8/2p5/3p4/KP5r/1R3p1k/8/4P1P1/8 w - - 0 1", 5, 31990, "e2e3", 8},
+    {"rnbq1k1r/pp1Pbppp/2p5/8/2B5/8/PPP1NnPP/RNBQK2R w KQ - 1 8", 4, 13432, "d7c8d", 424},
+    {"r4rk1/1pp1qppp/p1np1n2/2b1p1B1/2B1P1b1/P1NP1N2/1PP1QPPP/R4RK1 w - - 0 10", 4, 48608, "c3d5",
+     62},
+    {"8/8/4k3/3p4/3P4/4K3/8/8 b - - 0 1", 5, 916, "e6d6", 0},
+    {"r2q1rk1/pP1p2pp/Q4n2/bbp1p3/Np6/1B3NBn/pPPP1PPP/R3K2R b KQ - 0 1", 4, 84796, "c5c4", -431},
+    {"r3k2r/Pppp1ppp/1b3nbN/nP6/BBP1P3/q4N2/Pp1P2PP/R2Q1RK1 w kq - 0 1", 4, 84604, "c4c5", -431},
+};
+
+int last_iteration_score;
+void keep_score(const engine::iteration_report& r) {
+  last_iteration_score = r.score;
+}
+
+TEST(NodeCounts, FixedDepthSearchesArePinned) {
+  engine::set_iteration_report(keep_score);
+  for (const search_case& c : kSearches) {
+    setup(c.fen);
+    engine::state().depth_limit = c.depth;
+    last_iteration_score = -99999;
+    engine::find_move(0);
+    EXPECT_EQ(engine::state().node_count, c.nodes) << c.fen;
+    EXPECT_EQ(engine::move_text(engine::state().pv_table[0][0]), c.best) << c.fen;
+    EXPECT_EQ(last_iteration_score, c.score) << c.fen;
+  }
+  engine::set_iteration_report(nullptr);
 }
 
 // The attack test by its definition: walk every piece of colour k.
@@ -377,99 +420,6 @@ TEST(Capacity, GenerationNeverWritesPastTheMoveStack) {
   engine::generate_captures();
   EXPECT_EQ(e.cutoff_history[0][0], 777);
   EXPECT_FALSE(engine::play_move(engine::make_move(52, 36, 0, 24)));
-}
-
-TEST(Fen, SetsTheWholePositionAndRoundTrips) {
-  const char* fens[] = {
-      kStart,
-      kKiwipete,
-      "rnbqkbnr/ppp1p1pp/8/3pPp2/8/8/PPPP1PPP/RNBQKBNR w KQkq f6 0 1",
-      "8/2p5/3p4/KP5r/1R3p1k/8/4P1P1/8 w - - 7 1",
-      "r3k3/8/8/8/8/8/8/4K2R b Kq - 0 1",
-  };
-  for (const char* fen : fens) {
-    setup(fen);
-    EXPECT_EQ(engine::position_fen(), fen);
-  }
-  setup("rnbqkbnr/ppp1p1pp/8/3pPp2/8/8/PPPP1PPP/RNBQKBNR w KQkq f6 12 3");
-  const engine::engine_state& e = engine::state();
-  EXPECT_EQ(e.ep_square, 21);
-  EXPECT_EQ(e.quiet_plies, 12);
-  EXPECT_EQ(e.game_ply, 0);
-  EXPECT_EQ(e.castle_rights, 15);
-  EXPECT_EQ(e.ply_start[0], 0);
-  EXPECT_EQ(candidate("e5d6"), 0);
-  EXPECT_EQ(engine::move_flags(candidate("e5f6")), 21);
-  const int32_t key = e.position_key;
-  engine::compute_key();
-  EXPECT_EQ(e.position_key, key);
-}
-
-// The move number of the FEN written: it starts at 1 and grows after each
-// black move, whichever side moved first.
-TEST(Fen, MoveNumberGrowsAfterEachBlackMove) {
-  struct number_case {
-    const char* fen;                 // the position set up
-    std::vector<std::string> moves;  // then played
-    const char* counters;            // the last two fields written
-  };
-  const number_case cases[] = {
-      {kStart, {}, " 0 1"},
-      {kStart, {"e2e4"}, " 0 1"},
-      {kStart, {"e2e4", "e7e5"}, " 0 2"},
-      {kStart, {"e2e4", "e7e5", "g1f3"}, " 1 2"},
-      {"r3k3/8/8/8/8/8/8/4K2R b Kq - 0 1", {}, " 0 1"},
-      {"r3k3/8/8/8/8/8/8/4K2R b Kq - 0 1", {"a8a7"}, " 1 2"},
-      {"r3k3/8/8/8/8/8/8/4K2R b Kq - 0 1", {"a8a7", "h1h2"}, " 2 2"},
-      {"r3k3/8/8/8/8/8/8/4K2R b Kq - 0 1", {"a8a7", "h1h2", "a7a6"}, " 3 3"},
-  };
-  for (const number_case& c : cases) {
-    setup(c.fen);
-    play_all(c.moves);
-    const std::string fen = engine::position_fen();
-    const std::string counters = fen.substr(fen.rfind(' ', fen.rfind(' ') - 1));
-    EXPECT_EQ(counters, c.counters) << c.fen << " + " << c.moves.size() << " moves: " << fen;
-  }
-}
-
-TEST(Fen, MalformedOrImpossibleRecordsAreRefusedAndChangeNothing) {
-  const char* bad[] = {
-      "",
-      "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP w KQkq - 0 1",
-      "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR/8 w KQkq - 0 1",
-      "rnbqkbnr/pppppppp/9/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1",
-      "rnbqkbnr/pppppppp/7/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1",
-      "rnbqkbnr/pppppppp/44/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1",
-      "rnbqkbnr/ppppxppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1",
-      "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR x KQkq - 0 1",
-      "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkqK - 0 1",
-      "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w X - 0 1",
-      "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq e9 0 1",
-      "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq e3 0 1",
-      "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq e6 0 1",
-      "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - -1 1",
-      "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - x 1",
-      "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 10000 1",
-      "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1 extra",
-      "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w",
-      "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKKNR w - - 0 1",
-      "rnbq1bnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQ - 0 1",
-      "P3k3/8/8/8/8/8/8/4K3 w - - 0 1",
-      "4k3/8/8/8/8/8/8/4K2p w - - 0 1",
-      "4k3/8/8/8/8/8/8/4K2r b - - 0 1",
-      "4k3/8/8/8/8/8/8/4K3 w K - 0 1",
-      "4k3/8/8/8/8/8/8/R4K2 w Q - 0 1",
-      "4k3/8/8/8/8/8/8/4K3 w q - 0 1",
-  };
-  start_engine();
-  play_all({"e2e4", "e7e5"});
-  for (const char* fen : bad) {
-    snapshot before;
-    std::string error;
-    EXPECT_FALSE(engine::set_position_from_fen(fen, &error)) << fen;
-    EXPECT_FALSE(error.empty()) << fen;
-    EXPECT_TRUE(before.same()) << fen;
-  }
 }
 
 }  // namespace
