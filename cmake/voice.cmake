@@ -48,3 +48,9 @@ add_custom_target(voice
           ${TORVELIN_VOICE_DIPHONES}/${TORVELIN_VOICE_DATABASE}.DIF ${TORVELIN_VOICE_DIPHONES}/regras.rgr
           ${TORVELIN_VOICE_DIPHONES}/portug.exc)
 add_dependencies(data_root voice)
+
+# The generator reads the synthesizers' wave files with libsndfile and
+# resamples them with libsamplerate.
+pkg_check_modules(SNDFILE REQUIRED IMPORTED_TARGET sndfile)
+pkg_check_modules(SAMPLERATE REQUIRED IMPORTED_TARGET samplerate)
+target_link_libraries(gen_voice PRIVATE PkgConfig::SNDFILE PkgConfig::SAMPLERATE)

@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
@@ -205,6 +206,29 @@ bool child_running(child_process& child) {
   if (r == 0) return true;
   child.pid = -1;
   return false;
+}
+
+int child_wait(child_process& child, int timeout_ms) {
+  close_fd(child.to_child);
+  if (child.pid < 0) return -1;
+  const int64_t deadline = now_ms() + timeout_ms;
+  int status = 0;
+  pid_t r = 0;
+  while ((r = waitpid(child.pid, &status, WNOHANG)) == 0 && remaining_ms(deadline) > 0) {
+    // Reading keeps a child that still writes from blocking on a full pipe.
+    if (read_into_pending(child, std::min(remaining_ms(deadline), 20)) < 0) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    child.pending.clear();
+  }
+  if (r != child.pid) {
+    child_stop(child, 0);
+    return -1;
+  }
+  child.pid = -1;
+  close_fd(child.from_child);
+  child.pending.clear();
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
 void child_stop(child_process& child, int grace_ms) {

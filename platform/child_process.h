@@ -7,7 +7,8 @@
 //
 //   (none) --child_start--> running --child_stop--> (none)
 //                              |                      ^
-//                              +-- it exits --> ended-+  (child_running reaps it)
+//                              +-- it exits --> ended-+  (child_running or
+//                                                         child_wait reaps it)
 #pragma once
 
 #include <cstdint>
@@ -59,6 +60,12 @@ void child_close_input(child_process& child);
 
 // Whether the child still runs (an ended child is reaped here).
 bool child_running(child_process& child);
+
+// Waits at most timeout_ms for the child to end by itself (its standard
+// input is closed first; what it still writes is dropped) and reaps it: its
+// exit code, or -1 when a signal ended it or it did not end in time (it is
+// then stopped as by child_stop). -1 on a child that never started.
+int child_wait(child_process& child, int timeout_ms);
 
 // Ends the child: closes the pipes, SIGTERM, waits at most grace_ms, then
 // SIGKILL; always reaped, never a zombie. Safe on a child that never started.

@@ -43,7 +43,7 @@ case $seconds in '' | *[!0-9]*)
   ;;
 esac
 
-bash tools/setup.sh
+bash tools/setup.sh --tests
 # clang and the fuzzer runtime, for this script only.
 need=()
 command -v clang++ >/dev/null 2>&1 || need+=(clang)

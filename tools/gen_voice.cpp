@@ -4,14 +4,14 @@
 // (characters, number and time words, editor sounds); and it synthesizes the
 // telephone tones. Speech comes from MBROLA br4 (units) and espeak-ng's
 // mb-br4 voice (sounds) when MBROLA is installed, else from espeak-ng pt-br;
-// with neither it warns and makes nothing. Everything is written as 11025 Hz
-// mono unsigned 8-bit.
+// with neither it warns and makes nothing. The synthesizers' wave files are
+// read with libsndfile and resampled with libsamplerate; everything is
+// written as 11025 Hz mono unsigned 8-bit.
 //
 //   gen_voice --units FILE --sounds FILE --letters DIR --diphones DIR
 //             [--database NAME] [--stamp FILE] [--jobs N]
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
+#include <samplerate.h>
+#include <sndfile.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -32,9 +32,8 @@
 #include <thread>
 #include <vector>
 
+#include "platform/child_process.h"
 #include "speech/diphone_synth.h"
-
-extern char** environ;
 
 namespace {
 
@@ -42,6 +41,7 @@ namespace fs = std::filesystem;
 
 constexpr int kOutRate = 11025;
 constexpr const char* kBr4 = "/usr/share/mbrola/br4/br4";
+constexpr int kRunLimitMs = 120000;  // longest a synthesizer may take for one item
 
 // Which voice makes the data.
 enum class voice_kind { none, mbrola, espeak };
@@ -86,85 +86,40 @@ bool program_exists(const std::string& name) {
 
 // Runs a program with its arguments, output discarded; true on exit code 0.
 bool run(const std::vector<std::string>& args) {
-  std::vector<char*> argv;
-  for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-  argv.push_back(nullptr);
-  posix_spawn_file_actions_t fa;
-  posix_spawn_file_actions_init(&fa);
-  posix_spawn_file_actions_addopen(&fa, 1, "/dev/null", O_WRONLY, 0);
-  posix_spawn_file_actions_addopen(&fa, 2, "/dev/null", O_WRONLY, 0);
-  pid_t pid;
-  int rc = posix_spawnp(&pid, argv[0], &fa, nullptr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&fa);
-  if (rc != 0) return false;
-  int status = 0;
-  if (waitpid(pid, &status, 0) < 0) return false;
-  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  child_process child;
+  if (!child_start(child, args)) return false;
+  return child_wait(child, kRunLimitMs) == 0;
 }
 
-uint32_t le32(const uint8_t* p) {
-  return p[0] | (p[1] << 8) | (p[2] << 16) | (uint32_t(p[3]) << 24);
-}
-uint16_t le16(const uint8_t* p) {
-  return static_cast<uint16_t>(p[0] | (p[1] << 8));
-}
-
-// Reads a 16-bit PCM wave file (the first channel).
+// Reads a wave file (the first channel) as samples in -1..1.
 bool read_wav(const std::string& path, pcm& out) {
-  std::ifstream f(path, std::ios::binary);
-  std::vector<uint8_t> b((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
-  if (b.size() < 12 || std::memcmp(b.data(), "RIFF", 4) != 0) return false;
-  size_t pos = 12;
-  int channels = 1, bits = 16;
   out = pcm{};
-  while (pos + 8 <= b.size()) {
-    uint32_t size = le32(&b[pos + 4]);
-    if (std::memcmp(&b[pos], "fmt ", 4) == 0 && pos + 24 <= b.size()) {
-      channels = le16(&b[pos + 10]);
-      out.rate = static_cast<int>(le32(&b[pos + 12]));
-      bits = le16(&b[pos + 22]);
-    } else if (std::memcmp(&b[pos], "data", 4) == 0) {
-      if (bits != 16 || channels < 1) return false;
-      size = std::min<uint32_t>(size, static_cast<uint32_t>(b.size() - pos - 8));
-      // Streams written to a pipe leave the size unset: take the rest.
-      if (size == 0 || size == 0xFFFFFFFF) size = static_cast<uint32_t>(b.size() - pos - 8);
-      const size_t frames = size / (2 * channels);
-      out.s.resize(frames);
-      for (size_t i = 0; i < frames; ++i) {
-        out.s[i] = static_cast<int16_t>(le16(&b[pos + 8 + i * 2 * channels])) / 32768.0f;
-      }
-      return out.rate > 0;
-    }
-    pos += 8 + size + (size & 1);
-  }
-  return false;
+  SF_INFO info{};
+  SNDFILE* file = sf_open(path.c_str(), SFM_READ, &info);
+  if (!file) return false;
+  std::vector<float> frames(static_cast<size_t>(info.frames) * std::max(1, info.channels));
+  const sf_count_t got = sf_readf_float(file, frames.data(), info.frames);
+  sf_close(file);
+  if (got < 0 || info.channels < 1 || info.samplerate <= 0) return false;
+  out.rate = info.samplerate;
+  out.s.resize(static_cast<size_t>(got));
+  for (size_t i = 0; i < out.s.size(); ++i) out.s[i] = frames[i * info.channels];
+  return true;
 }
 
-// Band-limited resampling with a windowed sinc (cut-off just under the
-// lower Nyquist frequency).
+// Band-limited resampling (libsamplerate's best sinc converter).
 std::vector<float> resample(const std::vector<float>& in, int in_rate, int out_rate) {
   if (in.empty()) return {};
-  const double ratio = static_cast<double>(in_rate) / out_rate;
-  const double cutoff = 0.92 * std::min(1.0, 1.0 / ratio);  // relative to the input rate
-  const int half = 24;
-  const size_t n_out = static_cast<size_t>(std::floor(in.size() / ratio));
-  std::vector<float> out(n_out);
-  const double pi = 3.14159265358979323846;
-  for (size_t n = 0; n < n_out; ++n) {
-    const double t = n * ratio;
-    const long centre = static_cast<long>(std::floor(t));
-    double acc = 0, norm = 0;
-    for (long k = centre - half + 1; k <= centre + half; ++k) {
-      const double x = t - k;
-      const double arg = pi * cutoff * x;
-      const double sinc = std::abs(arg) < 1e-9 ? 1.0 : std::sin(arg) / arg;
-      const double w = 0.5 + 0.5 * std::cos(pi * x / half);
-      const double h = cutoff * sinc * w;
-      norm += h;
-      if (k >= 0 && k < static_cast<long>(in.size())) acc += h * in[k];
-    }
-    out[n] = static_cast<float>(norm > 0 ? acc / norm : 0);
-  }
+  const double ratio = static_cast<double>(out_rate) / in_rate;
+  std::vector<float> out(static_cast<size_t>(std::floor(in.size() * ratio)));
+  SRC_DATA data{};
+  data.data_in = in.data();
+  data.input_frames = static_cast<long>(in.size());
+  data.data_out = out.data();
+  data.output_frames = static_cast<long>(out.size());
+  data.src_ratio = ratio;
+  if (src_simple(&data, SRC_SINC_BEST_QUALITY, 1) != 0) return {};
+  out.resize(static_cast<size_t>(data.output_frames_gen));
   return out;
 }
 

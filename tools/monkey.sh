@@ -11,7 +11,8 @@
 # given more than 20,000 keys (a sanitized game types about 3,000 keys a
 # minute on a loaded machine, well inside the time limit). Fails on any
 # sanitizer report, on an exit code other than 0 (the game ended) or 255 (the
-# keys ran out), or on a run that takes more than 30 minutes.
+# keys ran out), or on a run that takes more than 30 minutes. The keys of a
+# failing game are kept as build-test/monkey/keys-SEED.txt.
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 cd "$here"
@@ -23,7 +24,7 @@ case $keys_left$seed in *[!0-9]*)
   ;;
 esac
 
-bash tools/setup.sh
+bash tools/setup.sh --tests
 launcher=()
 if command -v ccache >/dev/null 2>&1; then
   export CCACHE_BASEDIR=${CCACHE_BASEDIR:-$here}
@@ -33,12 +34,19 @@ cmake -S . -B build-test -DCMAKE_BUILD_TYPE=Debug -DTORVELIN_SANITIZE=ON -DTORVE
   "${launcher[@]}" >/dev/null
 cmake --build build-test -j"$(nproc)" --target torvelin data_root >/dev/null
 
+kept="$here/build-test/monkey"
 work=$(mktemp -d /tmp/torvelin-monkey-XXXXXX)
 trap 'rm -rf "$work"' EXIT
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 games=0
 typed=0
+# Keeps the keys of the failing game in the build folder.
+keep_keys() {
+  mkdir -p "$kept"
+  cp "$work/game/keys.txt" "$kept/keys-$((seed + games)).txt"
+  echo "monkey: the keys are in $kept/keys-$((seed + games)).txt" >&2
+}
 while [ "$keys_left" -gt 0 ]; do
   games=$((games + 1))
   rm -rf "$work/game" && mkdir -p "$work/game/cfg"
@@ -79,14 +87,13 @@ while [ "$keys_left" -gt 0 ]; do
   if grep -qE 'ERROR: AddressSanitizer|ERROR: LeakSanitizer|runtime error:' "$work/game/stderr.txt"; then
     echo "monkey: game $games (seed $((seed + games))): sanitizer report:" >&2
     head -40 "$work/game/stderr.txt" >&2
-    cp "$work/game/keys.txt" "$here/monkey-keys-$((seed + games)).txt"
-    echo "monkey: the keys are in monkey-keys-$((seed + games)).txt" >&2
+    keep_keys
     exit 1
   fi
   if [ "$code" -ne 0 ] && [ "$code" -ne 255 ]; then
     echo "monkey: game $games (seed $((seed + games))) ended with code $code" >&2
     tail -5 "$work/game/stderr.txt" >&2
-    cp "$work/game/keys.txt" "$here/monkey-keys-$((seed + games)).txt"
+    keep_keys
     exit 1
   fi
   if [ "$code" -eq 255 ]; then

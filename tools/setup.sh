@@ -1,44 +1,70 @@
 #!/usr/bin/env bash
-# Installs what Torvelin needs to build, test and speak on a Debian 12 machine.
+# Installs what Torvelin needs on a Debian 12 machine:
+#   tools/setup.sh           what a player needs to build, run and hear the game
+#   tools/setup.sh --tests   that, and what the tests, benchmarks and tools add
 # Safe to run again: one query of the package database answers when
 # everything is installed; otherwise it installs only what is missing.
-# Used by ./run and ./test.
+# Used by ./run (players) and ./test (--tests).
 set -euo pipefail
+
+with_tests=0
+case "${1:-}" in
+  "") ;;
+  --tests) with_tests=1 ;;
+  *)
+    echo "usage: tools/setup.sh [--tests]" >&2
+    exit 2
+    ;;
+esac
 
 # The Debian packages, one a line. A name ending in "?" is optional: it comes
 # from contrib or non-free, and the game still runs without it.
-packages=(
+# What a player needs: the compiler and build tools, the libraries the game
+# links and the voice generator reads and resamples with, the font, the
+# speech programs (espeak-ng and MBROLA also make the built-in voice at build
+# time), the browser launcher and the opponent program.
+player_packages=(
   cmake
   g++
   make
   ninja-build
   pkg-config
-  libgtest-dev
-  libgmock-dev
-  libbenchmark-dev
   libsdl2-dev
   libsdl2-ttf-dev
   libfontconfig-dev
   fonts-dejavu-core
   libncurses-dev
-  tmux
-  xvfb
-  xauth
-  x11-utils
+  libsndfile1-dev
+  libsamplerate0-dev
   espeak-ng
   libespeak-ng-dev
   libspeechd-dev
-  sox
-  xdg-utils
-  wbrazilian
-  desktop-file-utils
   speech-dispatcher
   speech-dispatcher-espeak-ng
-  pgn-extract
+  xdg-utils
   stockfish
   mbrola?
   mbrola-br4?
 )
+# What the tests, benchmarks and developers' scripts add: Google Test and
+# Benchmark, the terminal and X servers the end-to-end tests drive, the
+# checkers of the installed files and of PGN output, and the word list of the
+# transcription agreement script.
+test_packages=(
+  libgtest-dev
+  libgmock-dev
+  libbenchmark-dev
+  tmux
+  xvfb
+  xauth
+  x11-utils
+  desktop-file-utils
+  pgn-extract
+  wbrazilian
+)
+
+packages=("${player_packages[@]}")
+if [ "$with_tests" = 1 ]; then packages+=("${test_packages[@]}"); fi
 
 required=()
 optional=()

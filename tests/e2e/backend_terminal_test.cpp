@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/e2e/e2e_support.h"
+#include "tests/e2e/tmux_fixture.h"
 
 namespace {
 
@@ -56,42 +57,10 @@ std::vector<std::string> split_lines(const std::string& text, std::size_t most) 
   return lines;
 }
 
-class TmuxSession {
- public:
-  TmuxSession(std::string tmux, std::vector<std::string> env)
-      : tmux_(std::move(tmux)), env_(std::move(env)) {
-    socket_ = "torvelin-e2e-" + std::to_string(getpid());
-  }
-  ~TmuxSession() { run({"kill-server"}); }
+// The tests under tmux share its fixture.
+class TerminalBackend : public e2e::tmux_test {};
 
-  e2e::run_result run(std::vector<std::string> args) {
-    args.insert(args.begin(), {tmux_, "-L", socket_, "-f", "/dev/null"});
-    return e2e::run(args, env_, 10000);
-  }
-
-  std::string screen() { return run({"capture-pane", "-p"}).output; }
-
-  // Polls the screen until test says yes, for at most about ten seconds.
-  template <typename Test>
-  bool wait_for(Test test) {
-    for (int i = 0; i < 200; ++i) {
-      if (test(screen())) return true;
-      std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    return false;
-  }
-
- private:
-  std::string tmux_, socket_;     // the tmux program and the private server's socket
-  std::vector<std::string> env_;  // environment of the server and its programs
-};
-
-TEST(TerminalBackend, KeysUnderTmuxGiveTheSameCodesAsTheHeadlessRun) {
-  std::string tmux = e2e::find_program("tmux");
-  if (tmux.empty()) GTEST_SKIP() << "tmux is not installed";
-#ifndef TORVELIN_HAVE_DISPLAY_TERMINAL
-  GTEST_SKIP() << "the terminal display is not part of this build";
-#endif
+TEST_F(TerminalBackend, KeysUnderTmuxGiveTheSameCodesAsTheHeadlessRun) {
   e2e::temp_folder dir;
   ASSERT_FALSE(dir.path().empty());
   // A configuration of our own, so the user's (a braille mode, say) plays no part.
@@ -117,35 +86,33 @@ TEST(TerminalBackend, KeysUnderTmuxGiveTheSameCodesAsTheHeadlessRun) {
   EXPECT_EQ(expected[1], "0 67");  // F9
   EXPECT_EQ(expected.back(), "233");
 
-  TmuxSession session(tmux, env);
-  std::string command = "exec '" + tool + "' keys --terminal --no-sound";
-  ASSERT_EQ(session.run({"new-session", "-d", "-x", "100", "-y", "30", command}).exit_code, 0);
+  ASSERT_TRUE(start(100, 30, "exec '" + tool + "' keys --terminal --no-sound", env));
   // The line below the grid shows once the terminal is in raw mode.
-  ASSERT_TRUE(session.wait_for([](const std::string& s) {
+  ASSERT_TRUE(wait_for([](const std::string& s) {
     return s.find("Terminal: sem aviso") != std::string::npos;
-  })) << session.screen();
+  })) << screen();
 
   std::vector<std::string> send = {"send-keys"};
   for (const key_pair& k : keys) send.push_back(k.tmux);
-  ASSERT_EQ(session.run(send).exit_code, 0);
-  ASSERT_EQ(session.run({"send-keys", "-l", "\xc3\xa9"}).exit_code, 0);
+  ASSERT_EQ(run(send).exit_code, 0);
+  ASSERT_EQ(run({"send-keys", "-l", "\xc3\xa9"}).exit_code, 0);
   std::vector<std::string> shown;
-  session.wait_for([&](const std::string& s) {
+  wait_for([&](const std::string& s) {
     shown = trimmed(split_lines(s, 25));
     return shown.size() >= expected.size();
   });
-  EXPECT_EQ(shown, expected) << session.screen();
+  EXPECT_EQ(shown, expected) << screen();
 
   // Esc twice ends the tester, and the terminal is given back.
-  session.run({"send-keys", "Escape"});
+  run({"send-keys", "Escape"});
   std::this_thread::sleep_for(std::chrono::milliseconds(100));
-  session.run({"send-keys", "Escape"});
+  run({"send-keys", "Escape"});
   bool ended = false;
   for (int i = 0; i < 200 && !ended; ++i) {
-    ended = session.run({"has-session"}).exit_code != 0;
+    ended = run({"has-session"}).exit_code != 0;
     if (!ended) std::this_thread::sleep_for(std::chrono::milliseconds(50));
   }
-  EXPECT_TRUE(ended) << session.screen();
+  EXPECT_TRUE(ended) << screen();
 }
 
 }  // namespace
@@ -153,23 +120,17 @@ TEST(TerminalBackend, KeysUnderTmuxGiveTheSameCodesAsTheHeadlessRun) {
 namespace {
 
 // A quit signal ends the program (exit code 255) with the terminal given back.
-TEST(TerminalBackend, QuitSignalEndsTheProgram) {
-  std::string tmux = e2e::find_program("tmux");
-  if (tmux.empty()) GTEST_SKIP() << "tmux is not installed";
-#ifndef TORVELIN_HAVE_DISPLAY_TERMINAL
-  GTEST_SKIP() << "the terminal display is not part of this build";
-#endif
+TEST_F(TerminalBackend, QuitSignalEndsTheProgram) {
   e2e::temp_folder dir;
   ASSERT_FALSE(dir.path().empty());
-  TmuxSession session(tmux,
-                      {"XDG_CONFIG_HOME=" + dir.path(), "ASAN_OPTIONS=detect_leaks=0", "TMUX="});
   // The shell of the pane runs the tester and writes its exit code down.
   std::string status = dir.path() + "/status";
   std::string command = "'" + tool + "' keys --terminal --no-sound; echo $? > '" + status + "'";
-  ASSERT_EQ(session.run({"new-session", "-d", "-x", "100", "-y", "30", command}).exit_code, 0);
-  ASSERT_TRUE(session.wait_for(
+  ASSERT_TRUE(start(100, 30, command,
+                    {"XDG_CONFIG_HOME=" + dir.path(), "ASAN_OPTIONS=detect_leaks=0", "TMUX="}));
+  ASSERT_TRUE(wait_for(
       [](const std::string& s) { return s.find("Terminal: sem aviso") != std::string::npos; }));
-  std::string shell = session.run({"display-message", "-p", "#{pane_pid}"}).output;
+  std::string shell = run({"display-message", "-p", "#{pane_pid}"}).output;
   shell = shell.substr(0, shell.find('\n'));
   int pid = std::atoi(e2e::read_file("/proc/" + shell + "/task/" + shell + "/children").c_str());
   ASSERT_GT(pid, 1);
@@ -187,30 +148,23 @@ namespace {
 // Without a sound device the program says so in one line on stderr. That line
 // is written before the terminal display opens: it is never drawn over the
 // console, and it is there again once the terminal is given back.
-TEST(TerminalBackend, TheNoSoundNoteStaysOffTheConsole) {
-  std::string tmux = e2e::find_program("tmux");
-  if (tmux.empty()) GTEST_SKIP() << "tmux is not installed";
-#ifndef TORVELIN_HAVE_DISPLAY_TERMINAL
-  GTEST_SKIP() << "the terminal display is not part of this build";
-#endif
+TEST_F(TerminalBackend, TheNoSoundNoteStaysOffTheConsole) {
   e2e::temp_folder dir;
   ASSERT_FALSE(dir.path().empty());
-  TmuxSession session(tmux, {"XDG_CONFIG_HOME=" + dir.path(), "ASAN_OPTIONS=detect_leaks=0",
-                             "TMUX=", "SDL_AUDIODRIVER=torvelin-no-such-driver"});
-  std::string command = "'" + tool + "' keys --terminal; sleep 30";
-  ASSERT_EQ(session.run({"new-session", "-d", "-x", "100", "-y", "30", command}).exit_code, 0);
-  ASSERT_TRUE(session.wait_for(
+  ASSERT_TRUE(start(100, 30, "'" + tool + "' keys --terminal; sleep 30",
+                    {"XDG_CONFIG_HOME=" + dir.path(), "ASAN_OPTIONS=detect_leaks=0",
+                     "TMUX=", "SDL_AUDIODRIVER=torvelin-no-such-driver"}));
+  ASSERT_TRUE(wait_for(
       [](const std::string& s) { return s.find("Terminal: sem aviso") != std::string::npos; }));
-  session.run({"send-keys", "a"});
-  ASSERT_TRUE(session.wait_for([](const std::string& s) { return s.rfind("97", 0) == 0; }))
-      << session.screen();
-  EXPECT_EQ(session.screen().find("sem som"), std::string::npos) << session.screen();
-  session.run({"send-keys", "Escape"});
+  run({"send-keys", "a"});
+  ASSERT_TRUE(wait_for([](const std::string& s) { return s.rfind("97", 0) == 0; })) << screen();
+  EXPECT_EQ(screen().find("sem som"), std::string::npos) << screen();
+  run({"send-keys", "Escape"});
   std::this_thread::sleep_for(std::chrono::milliseconds(100));
-  session.run({"send-keys", "Escape"});
-  EXPECT_TRUE(session.wait_for([](const std::string& s) {
+  run({"send-keys", "Escape"});
+  EXPECT_TRUE(wait_for([](const std::string& s) {
     return s.find("torvelin: sem som") != std::string::npos;
-  })) << session.screen();
+  })) << screen();
 }
 
 }  // namespace
@@ -220,7 +174,7 @@ namespace {
 // A terminal that goes away without a hang-up signal (it is not the
 // program's controlling terminal) ends the program as a quit request (255)
 // instead of leaving it polling a dead terminal for ever.
-TEST(TerminalBackend, ATerminalThatGoesAwayIsAQuitRequest) {
+TEST(TerminalBackendPty, ATerminalThatGoesAwayIsAQuitRequest) {
 #ifndef TORVELIN_HAVE_DISPLAY_TERMINAL
   GTEST_SKIP() << "the terminal display is not part of this build";
 #endif

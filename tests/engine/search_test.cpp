@@ -14,6 +14,14 @@ using namespace engine_test;
 
 namespace {
 
+// alpha_beta called outside find_move finds the search as the last search
+// left it: a search stopped by a node limit keeps its stop flag. A search on
+// a mated position (it finds no move) starts the flag and the clock afresh.
+void start_search_afresh() {
+  setup("k7/1Q6/1K6/8/8/8/8/8 b - - 0 1");
+  engine::find_move(0);
+}
+
 // Runs find_move with an output mode and returns the lines it wrote.
 std::vector<std::string> search_lines(int output) {
   FILE* f = std::tmpfile();
@@ -83,6 +91,7 @@ TEST(Search, FindsMatesAtDepthFour) {
 }
 
 TEST(Search, MatedAndStalematedNodes) {
+  start_search_afresh();
   // Black is mated: -10000 + ply.
   setup("k7/1Q6/1K6/8/8/8/8/8 b - - 0 1");
   EXPECT_EQ(engine::alpha_beta(-10000, 10000, 1), -10000);
@@ -169,6 +178,7 @@ TEST(Search, MsBetween) {
 }
 
 TEST(Search, FiftyMoveNodeScoresZero) {
+  start_search_afresh();
   // White is a rook up; at quiet_plies 100 the node is a draw.
   setup("4k3/8/8/8/8/8/8/R3K3 w - - 0 1");
   EXPECT_GT(engine::alpha_beta(-10000, 10000, 2), 400);
@@ -177,6 +187,7 @@ TEST(Search, FiftyMoveNodeScoresZero) {
 }
 
 TEST(Search, RepeatedPositionInTheTreeIsScoredByTheCaptureSearch) {
+  start_search_afresh();
   setup("4k3/8/8/8/8/8/8/R3K3 w - - 0 1");
   engine::engine_state& e = engine::state();
   play_all({"a1a2", "e8d8", "a2a1", "d8e8"});

@@ -1,10 +1,16 @@
-// Message catalogue: the table byte for byte, lookup rules, the piece keys,
-// and what announce and say_message write and speak (through a recorder).
+// Message catalogue: every key the code names is in it and every entry is
+// named, a few texts pinned, lookup rules, the piece keys, and what announce
+// and say_message write and speak (through a recorder).
 #include "game/messages.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -31,148 +37,87 @@ std::string cp1252(const char* utf8) {
   return out;
 }
 
-struct expected_message {
-  const char* key;
-  const char* text;  // UTF-8
-};
-
-// The catalogue as the player reads it, in lookup order.
-const expected_message kCatalogue[] = {
-    {"XDINIC", "Quadrivel - QUERNAL - "},
-    {"XDAPTF9", "Aperte F9 para acionar o menu."},
-    {"XDFIM", "Foi um prazer.  Compartilhe e disfrute!"},
-    {"XDTOMA", "Toma "},
-    {"XDCHKPRE", "0-1 {Pretas: checkmate}"},
-    {"XDCHKBRA", "1-0 {Brancas: checkmate}"},
-    {"XDEMPATE", "Jogo terminado em empate"},
-    {"XDEMPATR", "Empate provocado por repetição"},
-    {"XDREGR50", "Empate pela regra dos cinqüenta movimentos"},
-    {"XDUSESET", "Use as setas para opções"},
-    {"XDMENUT", "  T - Informar tempo de jogo"},
-    {"XDMENUU", "  U - desfazer última jogada"},
-    {"XDMENUH", "  H - histórico"},
-    {"XDMENUC", "  C - configurar"},
-    {"XDMENUN", "  N - novo jogo"},
-    {"XDMENUG", "  G - grava jogo"},
-    {"XDMENUR", "  R - recupera jogo"},
-    {"XDMENUP", "  P - pausa jogadas do computador"},
-    {"XDMENUJ", "  J - inicia jogadas do computador"},
-    {"XDMENUD", "  D - cria arquivo para debug"},
-    {"XDMNESC", "  ESC - termina o jogo"},
-    {"XDILEGAL", "Movimento ilegal."},
-    {"XDNOTCOO", "Use a notação de coordenadas."},
-    {"XDEXEMPL", "Exemplo: d2d4, ou numa promoção f7f8Q."},
-    {"XDSEGUND", " segundos."},
-    {"XDOK", "Ok"},
-    {"XDTMPMAX", "Tempo máximo da partida (minutos): "},
-    {"XDNIVEL", "Nível da pesquisa (entre 5 e 32)"},
-    {"XDTMPINA", "Versão beta: temporização inativa"},
-    {"XDCNFFIM", "Confirma fim? "},
-    {"XDPAUSAD", "Máquina de jogo pausada."},
-    {"XDLIGAD", "Máquina de jogo ligada."},
-    {"XDOPINV", "Opção inválida, aperte F9 para menu"},
-    {"XDBRANCS", "Brancas"},
-    {"XDPRETAS", "Pretas"},
-    {"XDJOGAM", " jogam"},
-    {"XDOPINF9", "Opção inválida, aperte F9 para menu"},
-    {"XDSEMJOG", "não existem jogadas legais"},
-    {"XDMEUJOG", "Meu jogo: "},
-    {"XDCHEQUE", "Cheque"},
-    {"XDDESIST", "Desistiu..."},
-    {"XDNOMSVX", "Qual o nome do arquivo .svx? "},
-    {"XDERRGRV", "Erro ao gravar"},
-    {"XDERRLEI", "Erro ao ler"},
-    {"XDDESGRV", "Deseja gravar para futuro estudo? "},
-    {"XDNOMXAD", "Qual o nome do arquivo .xad? "},
-    {"XDCRIDBG", "Criando arquivo para debug"},
-    {"XDDBGFIM", "Debug finalizado"},
-    {"XDPEAO", "Peão"},
-    {"XDCAVALO", "Cavalo"},
-    {"XDBISPO", "Bispo"},
-    {"XDDAMA", "Dama"},
-    {"XDREI", "Rei"},
-    {"XDBRANCA", "Branca"},
-    {"XDNEGRA", "Negra"},
-    {"XDBRANCO", "Branco"},
-    {"XDNEGRO", "Negro"},
-    {"XDTORRE", "Torre"},
-    {"XDUSELER", "Use as setas para ler"},
-    {"XDLIMITE", "Limite de lances atingido: empate."},
-    {"XDVALINV", "Valor fora dos limites; mantido."},
-    {"XDGRAVOK", "Jogo gravado: "},
-    {"XDRESTOK", "Jogo restaurado: "},
-    {"XDPGNLAN", "Parou no lance "},
-    {"XDPGNLIN", "Arquivo PGN com erro na linha "},
-    {"XDFENCOP", "Posição FEN copiada para a área de transferência."},
-    {"XDADVERS", "Adversário (clássico, iniciante, clube, forte, mestre): "},
-    {"XDADVFAL", "O adversário externo falhou; o motor interno continua a partida."},
-    {"XDROQPEQ", "roque pequeno"},
-    {"XDROQGRD", "roque grande"},
-    {"XDPROMOV", "promove a "},
-    {"XDDICA", "Lance: e2e4. Ajuda: F11."},
-    {"XDSEMLAN", "Nenhum lance ainda."},
-    {"XDQCASA", "Qual casa? "},
-    {"XDQLINHA", "Qual fileira, coluna ou casa? "},
-    {"XDCASINV", "casa inválida"},
-    {"XDVAZIA", "vazia"},
-    {"XDVAZ1", "uma vazia"},
-    {"XDVAZ2", "duas vazias"},
-    {"XDVAZ3", "três vazias"},
-    {"XDVAZ4", "quatro vazias"},
-    {"XDVAZ5", "cinco vazias"},
-    {"XDVAZ6", "seis vazias"},
-    {"XDVAZ7", "sete vazias"},
-    {"XDVAZ8", "oito vazias"},
-    {"XDATACB", "atacada pelas Brancas: "},
-    {"XDATACP", "atacada pelas Pretas: "},
-    {"XDNINGUE", "ninguém"},
-    {"XDSEMMOV", "sem lances legais"},
-    {"XDLANCES", "lances: "},
-    {"XDPEOES", "Peões"},
-    {"XDCAVALS", "Cavalos"},
-    {"XDBISPOS", "Bispos"},
-    {"XDTORRES", "Torres"},
-    {"XDDAMAS", "Damas"},
-    {"XDEM", " em "},
-    {"XDE", " e "},
-    {"XDPONTOS", " pontos"},
-    {"XDIGUAL", "material igual"},
-    {"XDFAVORB", "vantagem das Brancas: "},
-    {"XDFAVORP", "vantagem das Pretas: "},
-    {"XDUSARAM", " usaram "},
-    {"XDMINUTS", " minutos e "},
-    {"XDSEGS", " segundos"},
-    {"XDAJUDA", "Ajuda: use as setas para ler"},
-    {"XDKLANCE", "Lance: e2e4, e2-e4 ou Cf3; uma letra: comando do menu"},
-    {"XDKF1", "F1 ou F9: menu do jogo"},
-    {"XDKF2", "F2: o último lance"},
-    {"XDKSF2", "Shift+F2: os dez últimos lances"},
-    {"XDKF3", "F3: minhas peças"},
-    {"XDKSF3", "Shift+F3: as peças do adversário"},
-    {"XDKF4", "F4: material"},
-    {"XDKSF4", "Shift+F4: relógio"},
-    {"XDKF5", "F5: quem ataca uma casa"},
-    {"XDKF6", "F6: lances da peça de uma casa"},
-    {"XDKF7", "F7: ler fileira, coluna ou diagonais"},
-    {"XDKF8", "F8: hora"},
-    {"XDKCF8", "Ctrl+F8: data"},
-    {"XDKF11", "F11: esta ajuda"},
-    {"XDKSETAS", "Setas: cursor do tabuleiro; Enter escolhe a casa; Backspace desfaz; Esc desiste"},
-    {"XDKDEL", "Delete: limpa a tela"},
-    {"XDKESC", "Esc: termina o jogo"},
-    {"XDAMBIG", "Qual lance: "},
-    {"XDOU", " ou "},
-    {"XDTELAPQ", "Terminal menor que 80x25: tela cortada."},
-};
-
-TEST(Catalogue, TableByteForByte) {
-  ASSERT_EQ(std::size(kCatalogue), static_cast<size_t>(game::message_count));
-  for (int i = 0; i < game::message_count; ++i) {
-    const expected_message& m = kCatalogue[i];
-    EXPECT_STREQ(game::messages[i].key, m.key) << "entry " << i;
-    EXPECT_EQ(std::string(game::messages[i].text), cp1252(m.text)) << m.key;
-    EXPECT_EQ(game::message_text(m.key), cp1252(m.text)) << m.key;
+// The catalogue keys the sources name: every "XD..." string literal of the
+// program's folders, the catalogue itself left out.
+std::set<std::string> keys_in_sources() {
+  namespace fs = std::filesystem;
+  const std::regex literal("\"(XD[A-Z0-9]+)\"");
+  const fs::path root = TORVELIN_SOURCE_DIR;
+  std::set<std::string> keys;
+  for (const char* folder :
+       {"platform", "console", "tts", "speech", "dialogs", "engine", "game", "tools"}) {
+    for (const fs::directory_entry& e : fs::recursive_directory_iterator(root / folder)) {
+      const fs::path& path = e.path();
+      if (path.extension() != ".cpp" && path.extension() != ".h") continue;
+      if (path == root / "game" / "messages.cpp") continue;
+      std::ifstream in(path, std::ios::binary);
+      std::stringstream text;
+      text << in.rdbuf();
+      const std::string source = text.str();
+      for (std::sregex_iterator it(source.begin(), source.end(), literal), end; it != end; ++it) {
+        keys.insert((*it)[1].str());
+      }
+    }
   }
+  return keys;
+}
+
+bool in_catalogue(const std::string& key) {
+  for (const game::message_entry& m : game::messages) {
+    if (key == m.key) return true;
+  }
+  return false;
+}
+
+TEST(Catalogue, EveryKeyTheCodeNamesIsInTheCatalogueAndEveryEntryIsNamed) {
+  const std::set<std::string> used = keys_in_sources();
+  // The scan finds the code's keys: among them the menu's and the questions'.
+  ASSERT_GT(used.size(), 100u);
+  EXPECT_TRUE(used.count("XDMENUH") && used.count("XDATACB") && used.count("XDTELAPQ"));
+  for (const std::string& key : used)
+    EXPECT_TRUE(in_catalogue(key)) << key << " is not in the catalogue";
+  // An entry is named by the code or is a piece's word.
+  std::set<std::string> named = used;
+  for (const char* key : game::piece_message_keys) named.insert(key);
+  for (const game::message_entry& m : game::messages) {
+    EXPECT_TRUE(named.count(m.key)) << m.key << " is named nowhere in the code";
+  }
+}
+
+TEST(Catalogue, KeysAreShortAndTextsAreWindows1252) {
+  for (const game::message_entry& m : game::messages) {
+    const std::string key = m.key;
+    EXPECT_TRUE(key.size() > 2 && key.size() <= 8 && key.rfind("XD", 0) == 0) << key;
+    EXPECT_EQ(game::message_text(key), m.text) << key;
+    // No UTF-8 sequence: a lead byte C2 or C3 before a continuation byte.
+    const std::string text = m.text;
+    for (size_t i = 0; i + 1 < text.size(); ++i) {
+      const unsigned char lead = text[i], next = text[i + 1];
+      EXPECT_FALSE((lead == 0xC2 || lead == 0xC3) && next >= 0x80 && next <= 0xBF)
+          << key << " holds UTF-8";
+    }
+  }
+}
+
+TEST(Catalogue, PinnedTexts) {
+  struct pinned_text {
+    const char* key;
+    const char* text;  // UTF-8
+  };
+  const pinned_text pinned[] = {
+      {"XDINIC", "Quadrivel - QUERNAL - "},
+      {"XDFIM", "Foi um prazer.  Compartilhe e disfrute!"},
+      {"XDCHKBRA", "1-0 {Brancas: checkmate}"},
+      {"XDMENUH", "  H - histórico"},
+      {"XDCNFFIM", "Confirma fim? "},
+      {"XDMEUJOG", "Meu jogo: "},
+      {"XDCHEQUE", "Cheque"},
+      {"XDPEAO", "Peão"},
+      {"XDADVFAL", "O adversário externo falhou; o motor interno continua a partida."},
+      {"XDKSF2", "Shift+F2: os dez últimos lances"},
+      {"XDTELAPQ", "Terminal menor que 80x25: tela cortada."},
+  };
+  for (const pinned_text& p : pinned) EXPECT_EQ(game::message_text(p.key), cp1252(p.text)) << p.key;
   // The accented letters are single Windows-1252 bytes.
   EXPECT_EQ(game::message_text("XDPEAO"), "Pe\xE3o");
   EXPECT_EQ(game::message_text("XDREGR50"),

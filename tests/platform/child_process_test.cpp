@@ -10,7 +10,9 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <string>
 #include <thread>
+#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -92,6 +94,32 @@ TEST(ChildProcess, EndOfOutputAfterTheChildExits) {
   }
   EXPECT_FALSE(child_running(child));
   child_stop(child);
+}
+
+TEST(ChildProcess, WaitGivesTheExitCodeAndStopsAChildThatDoesNotEnd) {
+  struct wait_case {
+    std::vector<std::string> argv;  // the program
+    int timeout_ms;                 // the wait
+    int code;                       // what child_wait answers
+  };
+  const wait_case cases[] = {
+      {{"true"}, 5000, 0},
+      {{"sh", "-c", "exit 3"}, 5000, 3},
+      {{"sh", "-c", "kill -TERM $$"}, 5000, -1},           // ended by a signal
+      {{"cat"}, 5000, 0},                                  // its input is closed: it ends
+      {{"head", "-c", "4000000", "/dev/zero"}, 20000, 0},  // output beyond the pipe's size
+      {{"sleep", "30"}, 100, -1},                          // does not end in time
+  };
+  for (const wait_case& c : cases) {
+    child_process child;
+    ASSERT_TRUE(child_start(child, c.argv)) << c.argv[0];
+    const int pid = child.pid;
+    EXPECT_EQ(child_wait(child, c.timeout_ms), c.code) << c.argv.back();
+    EXPECT_EQ(child.pid, -1);
+    EXPECT_FALSE(process_exists(pid)) << "reaped, not a zombie: " << c.argv.back();
+  }
+  child_process never_started;
+  EXPECT_EQ(child_wait(never_started, 100), -1);
 }
 
 TEST(ChildProcess, LargeInputAndOutputDoNotDeadlock) {

@@ -150,7 +150,14 @@ TEST(Tokens, AssignPatternsWithTheCarriedDigit) {
   EXPECT_TRUE(tts::assign_patterns({}, true).empty());
 }
 
-TEST(ProsodyArithmetic, DurationsFactorsAndPitch) {
+// The current phoneme carries across calls of apply_prosody: each test starts
+// after an empty line, which ends whatever word an earlier test left open.
+class ProsodyArithmetic : public ::testing::Test {
+ protected:
+  void SetUp() override { tts::apply_prosody({""}, 1.0, 1.0); }
+};
+
+TEST_F(ProsodyArithmetic, DurationsFactorsAndPitch) {
   ASSERT_TRUE(load_prosody());
   ASSERT_TRUE(load_diphones("_-k\nk-a\na-s\ns-_\n_-_\na-_\n_-a\n"));
   // "555": steps of 5 are 100 % of 230 Hz; "7" is 110 % = 253 Hz.
@@ -171,7 +178,7 @@ TEST(ProsodyArithmetic, DurationsFactorsAndPitch) {
   EXPECT_EQ(out[4], "z 100");
 }
 
-TEST(ProsodyArithmetic, HugeDurationsDoNotOverflow) {
+TEST_F(ProsodyArithmetic, HugeDurationsDoNotOverflow) {
   ASSERT_TRUE(load_prosody("TABHERTZ=0,0,0,0,0,0,0,0,0,0\n"));
   ASSERT_TRUE(load_diphones("_-_\n"));
   auto out = tts::apply_prosody({";555|abcdefghijklmn", ">_ 2000000000", ""}, 1.0, 1.0);
@@ -180,7 +187,7 @@ TEST(ProsodyArithmetic, HugeDurationsDoNotOverflow) {
   EXPECT_EQ(out[1], "_ 2000000000");
 }
 
-TEST(ProsodyArithmetic, LongWordsAreShortenedBeforeTheStress) {
+TEST_F(ProsodyArithmetic, LongWordsAreShortenedBeforeTheStress) {
   ASSERT_TRUE(load_prosody("TABHERTZ=0,0,0,0,0,0,0,0,0,0\n"));
   ASSERT_TRUE(load_diphones("_-a\na-a\n"));
   auto run = [](const std::string& word) {
@@ -195,14 +202,14 @@ TEST(ProsodyArithmetic, LongWordsAreShortenedBeforeTheStress) {
             (std::vector<std::string>{";abcdefghijklm", "a 80", "a 145", "a 145", ""}));
 }
 
-TEST(ProsodyArithmetic, AllZeroStepsGiveNoPitchPoints) {
+TEST_F(ProsodyArithmetic, AllZeroStepsGiveNoPitchPoints) {
   ASSERT_TRUE(load_prosody("TABHERTZ=0,0,0,0,0,0,0,0,0,0\n"));
   ASSERT_TRUE(load_diphones("_-k\nk-a\n"));
   auto out = tts::apply_prosody({";555|ka", "k", ">a", ""}, 1.0, 1.0);
   EXPECT_EQ(out, (std::vector<std::string>{";ka", "k 80", "a 145", ""}));
 }
 
-TEST(ProsodyArithmetic, DiphoneBridges) {
+TEST_F(ProsodyArithmetic, DiphoneBridges) {
   ASSERT_TRUE(load_prosody("TABHERTZ=0,0,0,0,0,0,0,0,0,0\n"));
   // a-k is missing: with a-y known the bridge is "y 50", otherwise "_ 50".
   ASSERT_TRUE(load_diphones("_-a\nk-a\na-y\nr2-_\n_-r2\n"));
@@ -217,7 +224,7 @@ TEST(ProsodyArithmetic, DiphoneBridges) {
   EXPECT_EQ(out[2], "_ 50");
 }
 
-TEST(ProsodyArithmetic, MarksAndTheCurrentPhonemeAcrossCalls) {
+TEST_F(ProsodyArithmetic, MarksAndTheCurrentPhonemeAcrossCalls) {
   ASSERT_TRUE(load_prosody("TABHERTZ=0,0,0,0,0,0,0,0,0,0\n"));
   ASSERT_TRUE(load_diphones("_-a\na-a\na-k\nk-a\n"));
   // "¨" after the stress mark is dropped and keeps the 145 % factor; alone it

@@ -1,6 +1,9 @@
-// The synthesis driver of the Portuguese voice over the real `mbrola` program
-// with the Debian br4 voice: chunks, padding, the output file, empty texts,
-// failures at start, a child that dies or hangs, and texts of any bytes.
+// The synthesis driver of the Portuguese voice over an MBROLA program: chunks,
+// padding, the output file, empty texts, failures at start, a child that dies
+// or hangs, and texts of any bytes. Each test runs twice: over the real
+// `mbrola` program with the Debian br4 voice (skipped when it is missing),
+// and over tests/support/fake_mbrola, which speaks the same pipe protocol
+// with a tone for each phoneme, so the protocol is covered everywhere.
 #include "tts/voice.h"
 
 #include <gtest/gtest.h>
@@ -60,6 +63,22 @@ bool mbrola_installed() {
          access("/usr/share/mbrola/br4/br4", R_OK) == 0;
 }
 
+// The MBROLA program a test runs over.
+struct synthesizer {
+  const char* name;  // test name suffix
+  bool real;         // the real mbrola with br4, else the fake
+};
+
+const synthesizer kSynthesizers[] = {{"RealMbrola", true}, {"FakeMbrola", false}};
+
+// The program and the voice database of a synthesizer ("" for the default br4).
+std::string program_of(const synthesizer& s) {
+  return s.real ? "mbrola" : std::string(TORVELIN_BINARY_DIR) + "/tests/fake_mbrola";
+}
+std::string database_of(const synthesizer& s) {
+  return s.real ? "" : scratch_file("fake-voice", "fake mbrola voice\n");
+}
+
 // The sum of the durations of the phoneme lines of a text, in ms.
 long planned_ms(const std::string& text, double duration_factor) {
   long ms = 0;
@@ -97,10 +116,14 @@ double rms(const std::vector<uint8_t>& bytes, size_t from) {
   return n ? std::sqrt(sum / n) : 0;
 }
 
-class VoiceTest : public ::testing::Test {
+class VoiceTest : public ::testing::TestWithParam<synthesizer> {
  protected:
   void SetUp() override {
-    if (!mbrola_installed()) GTEST_SKIP() << "mbrola or its br4 voice is not installed";
+    if (GetParam().real && !mbrola_installed()) {
+      GTEST_SKIP() << "mbrola or its br4 voice is not installed";
+    }
+    program_ = program_of(GetParam());
+    database_ = database_of(GetParam());
     record = played{};
     tts::tts_playback p;
     p.play = keep_image;
@@ -108,7 +131,7 @@ class VoiceTest : public ::testing::Test {
     p.set_switches = write_switches;
     tts::tts_set_playback(p);
     tts::tts_set_output_file("");
-    tts::mbrola_set_program("mbrola");
+    tts::mbrola_set_program(program_);
     tts::mbrola_set_timeouts(3000, 5000);
     tts::tts_set_factors(1.0, 1.0);
   }
@@ -117,8 +140,9 @@ class VoiceTest : public ::testing::Test {
     tts::tts_set_output_file("");
     tts::tts_set_playback({});
   }
-  int start(const std::string& database = "") {
-    return tts::tts_start(database, data_path("portug.nrl"), data_path("portug.exc"),
+  // Starts the voice on the synthesizer's database.
+  int start() {
+    return tts::tts_start(database_, data_path("portug.nrl"), data_path("portug.exc"),
                           data_path("portug.abr"), data_path("portug.pro"),
                           data_path("portug.dfn"));
   }
@@ -127,9 +151,16 @@ class VoiceTest : public ::testing::Test {
     for (const auto& image : record.images) out.insert(out.end(), image.begin() + 44, image.end());
     return out;
   }
+  std::string program_;   // the MBROLA program of this run
+  std::string database_;  // its voice database ("" for the default br4)
 };
 
-TEST_F(VoiceTest, ASentenceComesOutAsSpeechOfItsPlannedLengthInChunks) {
+INSTANTIATE_TEST_SUITE_P(Synthesizers, VoiceTest, ::testing::ValuesIn(kSynthesizers),
+                         [](const ::testing::TestParamInfo<synthesizer>& info) {
+                           return std::string(info.param.name);
+                         });
+
+TEST_P(VoiceTest, ASentenceComesOutAsSpeechOfItsPlannedLengthInChunks) {
   ASSERT_EQ(start(), 1) << tts::tts_last_error();
   tts::tts_set_factors(1.0, 1.0);
   const std::string text = tts_test::cp("O computador joga cavalo de g1 para f3, e você pensa.");
@@ -141,7 +172,8 @@ TEST_F(VoiceTest, ASentenceComesOutAsSpeechOfItsPlannedLengthInChunks) {
     // to 16000 bytes: only a single delivery makes a larger chunk.
     EXPECT_LE(image.size() - 44, 32000u);
   }
-  // MBROLA gives the sum of the durations give or take a pitch period.
+  // MBROLA gives the sum of the durations give or take a pitch period (the
+  // fake gives the sum).
   const long ms = planned_ms(text, 1.0);
   const std::vector<uint8_t> samples = all_samples();
   EXPECT_NEAR(static_cast<double>(samples.size()), ms * 32.0, 1280.0);
@@ -152,7 +184,7 @@ TEST_F(VoiceTest, ASentenceComesOutAsSpeechOfItsPlannedLengthInChunks) {
   EXPECT_EQ(record.switch_writes, 2);
 }
 
-TEST_F(VoiceTest, BlankTextsTouchNeitherMbrolaNorThePlayback) {
+TEST_P(VoiceTest, BlankTextsTouchNeitherMbrolaNorThePlayback) {
   ASSERT_EQ(start(), 1);
   for (const char* text : {"", "   ", "\t\r\n", "\x01\x02 \x1f"}) {
     EXPECT_TRUE(tts::tts_speak(text));
@@ -161,7 +193,7 @@ TEST_F(VoiceTest, BlankTextsTouchNeitherMbrolaNorThePlayback) {
   EXPECT_EQ(record.switch_reads + record.switch_writes, 0);
 }
 
-TEST_F(VoiceTest, AnUtteranceShorterThan256BytesIsPaddedWithSilence) {
+TEST_P(VoiceTest, AnUtteranceShorterThan256BytesIsPaddedWithSilence) {
   ASSERT_EQ(start(), 1);
   tts::tts_set_factors(0.02, 1.0);
   EXPECT_TRUE(tts::tts_speak("a"));
@@ -170,7 +202,7 @@ TEST_F(VoiceTest, AnUtteranceShorterThan256BytesIsPaddedWithSilence) {
   EXPECT_EQ(record.images[0].size(), 44u + 256u);
 }
 
-TEST_F(VoiceTest, TheOutputFileGetsItsHeaderFixedAtTheEnd) {
+TEST_P(VoiceTest, TheOutputFileGetsItsHeaderFixedAtTheEnd) {
   const std::string wav = scratch_file("fala.wav", "");
   tts::tts_set_output_file(wav);
   ASSERT_EQ(start(), 1) << tts::tts_last_error();
@@ -195,33 +227,33 @@ TEST_F(VoiceTest, TheOutputFileGetsItsHeaderFixedAtTheEnd) {
 // Each failure of the start: the result, the text, and a later start works.
 struct start_failure {
   const char* name;      // what is wrong
-  const char* program;   // the MBROLA program
-  const char* database;  // the database argument
+  const char* program;   // the MBROLA program ("" for the synthesizer's own)
+  const char* database;  // the database argument ("" for the synthesizer's own)
   const char* prosody;   // the prosody file ("" = the real one)
   const char* text;      // tts_last_error (UTF-8), "" when none is set
   bool child_kept;       // a data-file failure leaves MBROLA started, until tts_end
 };
 
-TEST_F(VoiceTest, EachFailureAtStartAnswersZeroAndTheNextStartWorks) {
+TEST_P(VoiceTest, EachFailureAtStartAnswersZeroAndTheNextStartWorks) {
   const std::string corrupt = scratch_file("br4-corrupt", std::string(4096, '\x5a'));
   const std::string bad_prosody = scratch_file("bad.pro", "nada disto e prosodia\n");
   const start_failure cases[] = {
       {"missing program", "/nonexistent/mbrola", "", "", "", false},
       {"program not in PATH", "mbrola-that-is-not-there", "", "", "", false},
-      {"missing database", "mbrola", "/nonexistent/br4", "", "", false},
-      {"unknown database name", "mbrola", "zz9", "", "", false},
-      {"corrupt database", "mbrola", corrupt.c_str(), "", "", false},
-      {"missing prosody file", "mbrola", "", "/nonexistent/portug.pro",
-       "Erro no arquivo de prosódia", true},
-      {"bad prosody file", "mbrola", "", bad_prosody.c_str(), "Erro no arquivo de prosódia",
+      {"missing database", "", "/nonexistent/br4", "", "", false},
+      {"unknown database name", "", "zz9", "", "", false},
+      {"corrupt database", "", corrupt.c_str(), "", "", false},
+      {"missing prosody file", "", "", "/nonexistent/portug.pro", "Erro no arquivo de prosódia",
        true},
+      {"bad prosody file", "", "", bad_prosody.c_str(), "Erro no arquivo de prosódia", true},
   };
   for (const start_failure& c : cases) {
     SCOPED_TRACE(c.name);
-    tts::mbrola_set_program(c.program);
+    tts::mbrola_set_program(*c.program ? c.program : program_);
     const std::string prosody = *c.prosody ? c.prosody : data_path("portug.pro");
-    EXPECT_EQ(tts::tts_start(c.database, data_path("portug.nrl"), data_path("portug.exc"),
-                             data_path("portug.abr"), prosody, data_path("portug.dfn")),
+    EXPECT_EQ(tts::tts_start(*c.database ? c.database : database_, data_path("portug.nrl"),
+                             data_path("portug.exc"), data_path("portug.abr"), prosody,
+                             data_path("portug.dfn")),
               0);
     EXPECT_EQ(tts_test::u8(tts::tts_last_error()).substr(0, std::string(c.text).size()), c.text);
     char why[256];
@@ -232,14 +264,14 @@ TEST_F(VoiceTest, EachFailureAtStartAnswersZeroAndTheNextStartWorks) {
     EXPECT_EQ(tts::mbrola_child_pid() > 0, c.child_kept);
     tts::tts_end();
     EXPECT_EQ(tts::mbrola_child_pid(), -1) << "no child is left running";
-    tts::mbrola_set_program("mbrola");
+    tts::mbrola_set_program(program_);
     EXPECT_EQ(start(), 1) << tts::tts_last_error();
     EXPECT_TRUE(tts::tts_speak("sim"));
     tts::tts_end();
   }
 }
 
-TEST_F(VoiceTest, AChildThatDiesOrHangsMakesSpeakFailAndTheNextOneWorks) {
+TEST_P(VoiceTest, AChildThatDiesOrHangsMakesSpeakFailAndTheNextOneWorks) {
   tts::mbrola_set_timeouts(400, 5000);
   for (int sig : {SIGKILL, SIGSTOP}) {
     SCOPED_TRACE(sig == SIGKILL ? "dies" : "hangs");
@@ -258,7 +290,7 @@ TEST_F(VoiceTest, AChildThatDiesOrHangsMakesSpeakFailAndTheNextOneWorks) {
   }
 }
 
-TEST_F(VoiceTest, TextsOfAnyBytesAreSpokenWithoutCrashOrHang) {
+TEST_P(VoiceTest, TextsOfAnyBytesAreSpokenWithoutCrashOrHang) {
   ASSERT_EQ(start(), 1);
   std::string odd;
   for (int i = 0; i < 2000; ++i) odd += static_cast<char>((i * 37 + 11) % 256);
