@@ -37,7 +37,7 @@ struct expected_message {
 };
 
 // The catalogue as the player reads it, in lookup order.
-const expected_message kCatalogue[] = {
+const expected_message expected_catalogue[] = {
     {"XDINIC", "Quadrivel - QUERNAL - "},
     {"XDAPTF9", "Aperte F9 para acionar o menu."},
     {"XDFIM", "Foi um prazer.  Compartilhe e disfrute!"},
@@ -166,9 +166,9 @@ const expected_message kCatalogue[] = {
 };
 
 TEST(Catalogue, TableByteForByte) {
-  ASSERT_EQ(std::size(kCatalogue), static_cast<size_t>(game::message_count));
+  ASSERT_EQ(std::size(expected_catalogue), static_cast<size_t>(game::message_count));
   for (int i = 0; i < game::message_count; ++i) {
-    const expected_message& m = kCatalogue[i];
+    const expected_message& m = expected_catalogue[i];
     EXPECT_STREQ(game::messages[i].key, m.key) << "entry " << i;
     EXPECT_EQ(std::string(game::messages[i].text), cp1252(m.text)) << m.key;
     EXPECT_EQ(game::message_text(m.key), cp1252(m.text)) << m.key;
