@@ -14,8 +14,8 @@
 
 namespace {
 
-const char* const kStart = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1";
-const char* const kKiwipete =
+const char* const start_position_fen = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1";
+const char* const kiwipete_fen =
     "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1";
 
 bool setup(benchmark::State& state, const char* fen) {
@@ -47,24 +47,24 @@ void perft_bench(benchmark::State& state, const char* fen, int depth, uint64_t e
 }
 
 void BM_PerftStart4(benchmark::State& state) {
-  perft_bench(state, kStart, 4, 197281);
+  perft_bench(state, start_position_fen, 4, 197281);
 }
 void BM_PerftStart5(benchmark::State& state) {
-  perft_bench(state, kStart, 5, 4865609);
+  perft_bench(state, start_position_fen, 5, 4865609);
 }
 void BM_PerftKiwipete3(benchmark::State& state) {
-  perft_bench(state, kKiwipete, 3, 97862);
+  perft_bench(state, kiwipete_fen, 3, 97862);
 }
 
-const char* const kSearchPositions[] = {
-    kKiwipete,
+const char* const search_positions[] = {
+    kiwipete_fen,
     "r1bq1rk1/pp2bppp/2n1pn2/2pp4/3P4/2PBPN2/PP1N1PPP/R1BQ1RK1 w - - 0 8",
     "r2q1rk1/pb1nbppp/1p2pn2/2pp4/2PP4/1PN1PN2/PB2BPPP/R2Q1RK1 w - - 0 10",
     "8/2p5/3p4/KP5r/1R3p1k/8/4P1P1/8 w - - 0 1",
 };
 
 void BM_Search(benchmark::State& state) {
-  const char* fen = kSearchPositions[state.range(0)];
+  const char* fen = search_positions[state.range(0)];
   if (!setup(state, fen)) return;
   engine::state().depth_limit = static_cast<int>(state.range(1));
   uint64_t nodes = 0;
@@ -77,12 +77,12 @@ void BM_Search(benchmark::State& state) {
 }
 
 void BM_Evaluate(benchmark::State& state) {
-  if (!setup(state, kKiwipete)) return;
+  if (!setup(state, kiwipete_fen)) return;
   for (auto _ : state) benchmark::DoNotOptimize(engine::evaluate());
 }
 
 void BM_GenerateMoves(benchmark::State& state) {
-  if (!setup(state, kKiwipete)) return;
+  if (!setup(state, kiwipete_fen)) return;
   for (auto _ : state) {
     engine::generate_moves();
     benchmark::DoNotOptimize(engine::state().ply_start[1]);

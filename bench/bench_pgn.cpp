@@ -13,7 +13,7 @@
 namespace {
 
 // One game of 40 half-moves (a knight shuffle after an open start).
-const char* const kGame =
+const char* const sample_game =
     "[Event \"Bench\"]\n[Site \"?\"]\n[Date \"2026.01.01\"]\n[Round \"-\"]\n"
     "[White \"A\"]\n[Black \"B\"]\n[Result \"*\"]\n\n"
     "1. e4 {open} e5 2. Nf3 Nc6 3. Bb5 (3. Bc4 Bc5) a6 4. Ba4 Nf6 $1 5. O-O Be7\n"
@@ -30,7 +30,7 @@ void start() {
 
 void BM_PgnReadLargeFile(benchmark::State& state) {
   std::string text;
-  while (text.size() < (size_t{8} << 20)) text += kGame;
+  while (text.size() < (size_t{8} << 20)) text += sample_game;
   engine::pgn_file file;
   std::string error;
   for (auto _ : state) {
@@ -45,7 +45,7 @@ void BM_PgnReplayGame(benchmark::State& state) {
   start();
   engine::pgn_file file;
   std::string error;
-  if (!engine::pgn_read(kGame, &file, &error)) state.SkipWithError(error.c_str());
+  if (!engine::pgn_read(sample_game, &file, &error)) state.SkipWithError(error.c_str());
   for (auto _ : state) {
     if (!engine::pgn_replay(file.games[0], nullptr)) state.SkipWithError("replay refused");
   }
@@ -57,7 +57,8 @@ void BM_PgnWriteGame(benchmark::State& state) {
   start();
   engine::pgn_file file;
   std::string error;
-  if (!engine::pgn_read(kGame, &file, &error) || !engine::pgn_replay(file.games[0], nullptr)) {
+  if (!engine::pgn_read(sample_game, &file, &error) ||
+      !engine::pgn_replay(file.games[0], nullptr)) {
     state.SkipWithError("cannot set up the game");
   }
   engine::pgn_header header;

@@ -15,17 +15,17 @@
 
 namespace {
 
-const std::string kSource = TORVELIN_SOURCE_DIR;
+const std::string source_dir = TORVELIN_SOURCE_DIR;
 
 // A phrase of ordinary Portuguese (Windows-1252).
-const std::string kPhrase =
+const std::string sample_phrase =
     "o jogador das brancas moveu o cavalo para a casa central, e o computador pensa na "
     "resposta. xeque ao rei preto. a partida continua com vantagem para as pretas depois "
     "da troca de damas no final do jogo.";
 
 std::vector<std::string> unit_names() {
   std::vector<std::string> names;
-  std::ifstream f(kSource + "/data/units.txt");
+  std::ifstream f(source_dir + "/data/units.txt");
   std::string line;
   while (std::getline(f, line)) {
     if (!line.empty() && line[0] != '#') names.push_back(line.substr(0, line.find_first_of(" \t")));
@@ -37,7 +37,7 @@ std::vector<std::string> unit_names() {
 // not generated, on a stand-in database of the same units (1500 samples each).
 bool start_voice() {
   const std::string root = TORVELIN_BUILD_DATA_ROOT;
-  if (synth_start({root + "/som/letras", root + "/som/difones", "difbr"}) == kSynthReady) {
+  if (synth_start({root + "/som/letras", root + "/som/difones", "difbr"}) == synth_ready) {
     return true;
   }
   const std::filesystem::path dir = std::filesystem::temp_directory_path() / "torvelin-bench-voice";
@@ -58,11 +58,11 @@ bool start_voice() {
   }
   std::ofstream(dir / "difbr.IND", std::ios::binary) << ind;
   std::ofstream(dir / "difbr.DIF", std::ios::binary) << dif;
-  std::filesystem::copy_file(kSource + "/data/regras.rgr", dir / "regras.rgr",
+  std::filesystem::copy_file(source_dir + "/data/regras.rgr", dir / "regras.rgr",
                              std::filesystem::copy_options::overwrite_existing);
-  std::filesystem::copy_file(kSource + "/data/portug.exc", dir / "portug.exc",
+  std::filesystem::copy_file(source_dir + "/data/portug.exc", dir / "portug.exc",
                              std::filesystem::copy_options::overwrite_existing);
-  return synth_start({dir.string(), dir.string(), "difbr"}) == kSynthReady;
+  return synth_start({dir.string(), dir.string(), "difbr"}) == synth_ready;
 }
 
 void BM_BuiltinSynthesis(benchmark::State& state) {
@@ -73,7 +73,7 @@ void BM_BuiltinSynthesis(benchmark::State& state) {
   size_t samples = 0;
   synth_set_sink([&samples](const std::vector<uint8_t>& image) { samples += image.size() - 44; });
   synth_set_cut(0, 0, 100);
-  for (auto _ : state) synth_speak(phrase_to_phonemes(kPhrase));
+  for (auto _ : state) synth_speak(phrase_to_phonemes(sample_phrase));
   synth_set_sink(nullptr);
   synth_end();
   state.counters["audio_s_per_cpu_s"] =
@@ -84,12 +84,12 @@ void BM_BuiltinSynthesis(benchmark::State& state) {
 BENCHMARK(BM_BuiltinSynthesis)->Unit(benchmark::kMillisecond);
 
 void BM_PhraseToPhonemes(benchmark::State& state) {
-  builtin_rules_load(kSource + "/data/regras.rgr");
-  builtin_exceptions_load(kSource + "/data/portug.exc");
+  builtin_rules_load(source_dir + "/data/regras.rgr");
+  builtin_exceptions_load(source_dir + "/data/portug.exc");
   size_t chars = 0;
   for (auto _ : state) {
-    benchmark::DoNotOptimize(phrase_to_phonemes(kPhrase));
-    chars += kPhrase.size();
+    benchmark::DoNotOptimize(phrase_to_phonemes(sample_phrase));
+    chars += sample_phrase.size();
   }
   builtin_rules_free();
   state.counters["chars_per_s"] =

@@ -15,7 +15,7 @@
 
 namespace {
 
-const char* const kText =
+const char* const sample_text =
     "Meu jogo: e2e4. Peão branco toma cavalo negro em f6! Aperte F9 para acionar o menu. "
     "Empate pela regra dos cinqüenta movimentos, ou por repetição? O Sr. Silva jogou 1.000 "
     "partidas em 2024, e venceu 3,5% delas; o próximo torneio começa no dia 12 de março às 14h30. "
@@ -33,7 +33,7 @@ void BM_FrontEnd(benchmark::State& state) {
     state.SkipWithError("cannot load data/tts");
     return;
   }
-  std::string text = utf8_to_w1252(kText);
+  std::string text = utf8_to_w1252(sample_text);
   size_t lines = 0;
   for (auto _ : state) {
     auto out = tts::apply_prosody(tts::words_to_phonemes(tts::assign_patterns(
@@ -51,7 +51,7 @@ BENCHMARK(BM_FrontEnd);
 
 void BM_Normalise(benchmark::State& state) {
   load();
-  std::string text = utf8_to_w1252(kText);
+  std::string text = utf8_to_w1252(sample_text);
   for (auto _ : state) benchmark::DoNotOptimize(tts::normalise_text(text));
   state.counters["chars/s"] = benchmark::Counter(
       static_cast<double>(state.iterations() * text.size()), benchmark::Counter::kIsRate);

@@ -35,9 +35,9 @@ namespace {
 
 using clock_type = std::chrono::steady_clock;
 
-const std::string kShort = "Pe\xE3o e4.";
+const std::string short_text = "Pe\xE3o e4.";
 // 300 characters of ordinary Portuguese (Windows-1252).
-const std::string kText =
+const std::string sample_text =
     "O jogador das brancas moveu o cavalo para a casa central, e o computador pensa na "
     "resposta. Xeque ao rei preto. A partida continua com vantagem para as pretas depois "
     "da troca de damas no final do jogo, e o rel\xF3gio marca doze minutos para cada lado, "
@@ -99,7 +99,7 @@ bool start_portuguese() {
     return false;
   tts::tts_set_factors(0.8, 1.0);
   sink = {};
-  tts::tts_speak(kShort);  // warm
+  tts::tts_speak(short_text);  // warm
   return true;
 }
 
@@ -111,7 +111,7 @@ void BM_PortugueseFirstSample(benchmark::State& state) {
   for (auto _ : state) {
     sink = {};
     const auto t0 = clock_type::now();
-    tts::tts_speak(kShort);
+    tts::tts_speak(short_text);
     state.SetIterationTime(std::chrono::duration<double>(sink.first - t0).count());
   }
   tts::tts_end();
@@ -126,7 +126,7 @@ void BM_PortugueseKeyToSilence(benchmark::State& state) {
   for (auto _ : state) {
     sink = {};
     sink.key_after_first = true;
-    tts::tts_speak(kText + " " + kText);
+    tts::tts_speak(sample_text + " " + sample_text);
     const auto done = clock_type::now();
     state.SetIterationTime(std::chrono::duration<double>(done - sink.key_at).count());
   }
@@ -144,7 +144,7 @@ void BM_PortugueseAudioPerCpuSecond(benchmark::State& state) {
     sink = {};
     const int pid = tts::mbrola_child_pid();
     const double c0 = cpu_seconds() + process_cpu_seconds(pid);
-    tts::tts_speak(kText);
+    tts::tts_speak(sample_text);
     const double used = cpu_seconds() + process_cpu_seconds(pid) - c0;
     state.SetIterationTime(used);
     cpu += used;
@@ -179,7 +179,7 @@ void BM_EspeakFirstSample(benchmark::State& state) {
   for (auto _ : state) {
     audio_capture_clear();
     const auto t0 = clock_type::now();
-    espeak_engine_speak(kShort);  // a short text is queued whole when synthesized
+    espeak_engine_speak(short_text);  // a short text is queued whole when synthesized
     state.SetIterationTime(std::chrono::duration<double>(clock_type::now() - t0).count());
     if (captured_bytes() == 0) state.SkipWithError("no sound");
     wave_stop();
@@ -199,7 +199,7 @@ void BM_EspeakKeyToSilence(benchmark::State& state) {
     // piece (at most 100 ms of audio), the worst case of a key typed anywhere.
     queue_key('x');
     const auto t0 = clock_type::now();
-    espeak_engine_speak(kText);
+    espeak_engine_speak(sample_text);
     espeak_engine_busy();
     state.SetIterationTime(std::chrono::duration<double>(clock_type::now() - t0).count());
     while (key_available()) wait_key();
@@ -218,7 +218,7 @@ void BM_EspeakAudioPerCpuSecond(benchmark::State& state) {
   for (auto _ : state) {
     audio_capture_clear();
     const double c0 = cpu_seconds();
-    espeak_engine_speak(kText);
+    espeak_engine_speak(sample_text);
     const double used = cpu_seconds() - c0;
     state.SetIterationTime(used);
     cpu += used;
@@ -254,7 +254,7 @@ void BM_SpeechdFirstSampleAndSilence(benchmark::State& state) {
   double begin_s = 0, cancel_s = 0;
   for (auto _ : state) {
     const auto t0 = clock_type::now();
-    speechd_engine_speak(kText);
+    speechd_engine_speak(sample_text);
     wait_for(speechd_engine_begun, 5000);
     const auto t1 = clock_type::now();
     const long cancels = speechd_engine_cancels();

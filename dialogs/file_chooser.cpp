@@ -50,7 +50,7 @@ namespace {
 
 // The list of one browse and the last chosen name.
 struct chooser_state {
-  std::vector<TMySearchRec> entries;  // entries 0 ... n - 1 in sort order
+  std::vector<file_entry> entries;    // entries 0 ... n - 1 in sort order
   int left = 1;                       // list_left
   int top = 1;                        // list_top
   int right = 1;                      // list_right
@@ -124,7 +124,7 @@ bool pattern_match(const std::string& pattern, const std::string& name) {
 }
 
 // The text of an entry's row: the prefix and the name padded or cut.
-std::string row_text(const TMySearchRec& e, bool pad) {
+std::string row_text(const file_entry& e, bool pad) {
   const chooser_state& c = chooser();
   const size_t room =
       static_cast<size_t>(std::max(0, c.width - static_cast<int>(c.row_prefix.size())));
@@ -140,7 +140,7 @@ void draw_page() {
     set_fore_colour(15);
     set_back_colour(6);
     if (i < entry_count()) {
-      const TMySearchRec& e = c.entries[static_cast<size_t>(i)];
+      const file_entry& e = c.entries[static_cast<size_t>(i)];
       if (e.attributes & attribute_folder) set_fore_colour(3);
       if (e.marked) set_fore_colour(2);
       write_text(row_text(e, true));
@@ -151,7 +151,7 @@ void draw_page() {
 void draw_entry(int i) {
   chooser_state& c = chooser();
   if (i < c.top_index || i > c.bottom_index) return;
-  const TMySearchRec& e = c.entries[static_cast<size_t>(i)];
+  const file_entry& e = c.entries[static_cast<size_t>(i)];
   set_cursor(c.left, c.top + i - c.top_index);
   if (e.marked) {
     set_fore_colour(2);
@@ -221,7 +221,7 @@ bool on_entry(int p) {
 int move_down(int p) {
   const bool shift = shift_held();
   if (shift && on_entry(p)) {
-    TMySearchRec& e = chooser().entries[static_cast<size_t>(p)];
+    file_entry& e = chooser().entries[static_cast<size_t>(p)];
     if (!e.marked) buzz();
     e.marked = true;
     draw_entry(p);
@@ -238,7 +238,7 @@ int move_down(int p) {
 // was marked).
 int move_up(int p) {
   if (shift_held() && on_entry(p)) {
-    TMySearchRec& e = chooser().entries[static_cast<size_t>(p)];
+    file_entry& e = chooser().entries[static_cast<size_t>(p)];
     if (e.marked) click();
     e.marked = false;
     draw_entry(p);
@@ -315,11 +315,11 @@ int browse(int position) {
         }
       } else if (key == ' ' || key == '+' || key == '-') {
         if (position >= 0 && position < n) {
-          TMySearchRec& e = c.entries[static_cast<size_t>(position)];
+          file_entry& e = c.entries[static_cast<size_t>(position)];
           e.marked = key == ' ' ? !e.marked : key == '+';
         }
       } else if (key == '*' || key == '/') {
-        for (TMySearchRec& e : c.entries) e.marked = key == '*';
+        for (file_entry& e : c.entries) e.marked = key == '*';
         draw_page();
       } else if (key == key::say_field) {
         // nothing: the first pass of a step
@@ -337,7 +337,7 @@ int browse(int position) {
         scroll_to(position, false);
         if (!ending) {
           highlight(position);
-          const TMySearchRec& e = c.entries[static_cast<size_t>(position)];
+          const file_entry& e = c.entries[static_cast<size_t>(position)];
           if (key == 0 && extended == key::right) {
             spell(e.name);
           } else if (key == 0 && extended == key::left) {
@@ -407,7 +407,7 @@ std::string extension_of(const std::string& name) {
 
 }  // namespace
 
-int compare_entries(const TMySearchRec& a, const TMySearchRec& b, int sort_key) {
+int compare_entries(const file_entry& a, const file_entry& b, int sort_key) {
   switch (sort_key) {
     case sort_by_extension: {
       const int c = extension_of(a.name).compare(extension_of(b.name));
@@ -423,9 +423,9 @@ int compare_entries(const TMySearchRec& a, const TMySearchRec& b, int sort_key) 
   }
 }
 
-std::vector<TMySearchRec> list_entries(const std::string& folder, const std::string& mask,
-                                       uint32_t attribute) {
-  std::vector<TMySearchRec> out;
+std::vector<file_entry> list_entries(const std::string& folder, const std::string& mask,
+                                     uint32_t attribute) {
+  std::vector<file_entry> out;
   const std::string pattern =
       mask + (mask.find('.') != std::string::npos ? std::string("*") : std::string("*.*"));
   const std::string dir_raw = folder.empty() ? "." : folder;
@@ -476,7 +476,7 @@ std::string browse_directory(int left, int top, int right, int bottom, const std
   }
   c.listed_nothing = false;
   std::sort(c.entries.begin(), c.entries.end(),
-            [sort_key](const TMySearchRec& a, const TMySearchRec& b) {
+            [sort_key](const file_entry& a, const file_entry& b) {
               return compare_entries(a, b, sort_key) < 0;
             });
   // The list stays inside the text window and never writes its last cell.
@@ -504,7 +504,7 @@ std::string browse_directory(int left, int top, int right, int bottom, const std
   if (chosen == -2) {
     result = "@TAB@";
   } else if (chosen >= 0) {
-    const TMySearchRec& e = c.entries[static_cast<size_t>(chosen)];
+    const file_entry& e = c.entries[static_cast<size_t>(chosen)];
     result = e.name;
     std::string raw = e.raw_name;
     if (d_raw != old_raw) {

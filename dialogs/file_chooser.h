@@ -15,7 +15,7 @@
 #include <vector>
 
 // One entry of the list.
-struct TMySearchRec {
+struct file_entry {
   int64_t time;            // last-write time (seconds since the epoch)
   int64_t size;            // size in bytes
   uint32_t attributes;     // 0x10 folder, 0x20 plain file (archive), 0x01 read-only
@@ -49,7 +49,7 @@ enum sort_order : int {
 
 // Orders two entries by the sort key (a sort_order; others by name):
 // negative, 0 or positive.
-int compare_entries(const TMySearchRec& a, const TMySearchRec& b, int sort_key);
+int compare_entries(const file_entry& a, const file_entry& b, int sort_key);
 
 // Asks for a name (the list has rows rows) with the default mask; returns
 // the name typed or chosen (Windows-1252), empty when the player gave up.
@@ -62,8 +62,8 @@ std::string browse_directory(int left, int top, int right, int bottom, const std
 
 // The entries of the folder matching the mask, as browse_directory lists
 // them (unsorted): mask "*" patterns as the shell's, "." and ".." left out.
-std::vector<TMySearchRec> list_entries(const std::string& folder, const std::string& mask,
-                                       uint32_t attribute);
+std::vector<file_entry> list_entries(const std::string& folder, const std::string& mask,
+                                     uint32_t attribute);
 
 // The file system's bytes of a name (Windows-1252) returned by the chooser:
 // a name listed in the last browse gives back that entry's bytes; any other

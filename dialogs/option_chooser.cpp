@@ -23,7 +23,7 @@ struct option_box {
   int row = 1;                   // box_row: screen row of the first visible entry
   int width = 1;                 // box_width: characters shown per entry
   int first_visible = 1;         // entry shown on box_row
-  std::vector<TOpcoes> entries;  // entries 1 ... option_count
+  std::vector<option_entry> entries;  // entries 1 ... option_count
   int saved_column = 1;          // cursor at open_option_box
   int saved_row = 1;
   uint8_t saved_attribute = 0;       // current_attribute at open_option_box
@@ -184,7 +184,7 @@ int option_box_row() {
   return box().row;
 }
 
-const std::vector<TOpcoes>& option_entries() {
+const std::vector<option_entry>& option_entries() {
   return box().entries;
 }
 
@@ -248,7 +248,7 @@ int run_option_box() {
     } else if (k != key::esc && k != key::enter) {
       keep_visible(cur);
       const int r = b.row + cur - b.first_visible;
-      const TOpcoes& entry = b.entries[cur - 1];
+      const option_entry& entry = b.entries[cur - 1];
       set_cursor(b.column, r);
       set_fore_colour(14);
       write_text(in_box(entry.text));

@@ -13,7 +13,7 @@
 #include <vector>
 
 // One entry of the list.
-struct TOpcoes {
+struct option_entry {
   int32_t number;         // its position 1 ... n, in the order added
   std::string sound_key;  // key of a recorded message, may be empty
   std::string text;       // text shown and spoken (Windows-1252)
@@ -35,7 +35,7 @@ void add_option(const std::string& sound_key, const std::string& text);
 // How the open box says an entry it reaches (the Right arrow still spells
 // it); nullptr, the default that open_option_box restores, says its recorded
 // message when one exists, else its text.
-using option_speaker = void (*)(const TOpcoes& entry);
+using option_speaker = void (*)(const option_entry& entry);
 void set_option_speaker(option_speaker speaker);
 
 // Runs the choice from the first entry, restores the screen and returns the
@@ -68,4 +68,4 @@ int option_box_column();
 int option_box_row();
 
 // The entries of the open box (tests).
-const std::vector<TOpcoes>& option_entries();
+const std::vector<option_entry>& option_entries();

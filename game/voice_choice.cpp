@@ -45,7 +45,7 @@ bool exists(const std::string& path) {
 }
 
 // Says an entry in its own voice.
-void say_in_own_voice(const TOpcoes& entry) {
+void say_in_own_voice(const option_entry& entry) {
   const chooser_state& s = st();
   if (entry.number < 1 || entry.number > static_cast<int>(s.listed.size())) return;
   speech_use_voice(s.listed[entry.number - 1]);

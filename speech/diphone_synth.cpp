@@ -15,12 +15,12 @@
 
 namespace {
 
-constexpr size_t kBufferSize = 64000;  // header + samples of one block
-constexpr size_t kHeaderSize = 44;
-constexpr size_t kRecordSize = 15;
-constexpr size_t kMaxToken = 40;
-constexpr size_t kMaxName = 12;
-constexpr size_t kFadeSamples = 44;  // fade or cross-fade at the end of a shortened unit (4 ms)
+constexpr size_t block_buffer_bytes = 64000;  // header + samples of one block
+constexpr size_t header_size = 44;
+constexpr size_t record_size = 15;
+constexpr size_t max_token_length = 40;
+constexpr size_t max_name_length = 12;
+constexpr size_t fade_samples = 44;  // fade or cross-fade at the end of a shortened unit (4 ms)
 
 // One record of the unit index.
 struct unit_record {
@@ -39,9 +39,9 @@ struct synth_state {
   int keep = 0;                         // least length left by the cut
   int gap = 100;                        // silence samples after a word
   std::vector<uint8_t> output_buffer;   // header + up to 63956 samples
-  size_t write_pos = kHeaderSize;       // next free byte of output_buffer
+  size_t write_pos = header_size;       // next free byte of output_buffer
   size_t open_unit_at = 0;              // where a shortened unit that still sounds starts; 0: none
-  std::vector<uint8_t> open_unit_rest;  // its next kFadeSamples samples (silence past its end)
+  std::vector<uint8_t> open_unit_rest;  // its next fade_samples samples (silence past its end)
   int stress_level = 1;                 // 1 before, 2 at, 0 after the stressed vowel
   bool cut_short = false;               // a key ended the speech
   uint32_t noise_seed = 12345;          // state of the noise generator
@@ -92,9 +92,9 @@ uint32_t next_random() {
 // into the word that the units do not hold.
 void end_open_unit() {
   if (g_synth.open_unit_at == 0) return;
-  const size_t from = std::max(g_synth.open_unit_at, kHeaderSize);
+  const size_t from = std::max(g_synth.open_unit_at, header_size);
   if (g_synth.write_pos > from + 1) {
-    audio_fade_out_u8(g_synth.output_buffer.data() + from, g_synth.write_pos - from, kFadeSamples);
+    audio_fade_out_u8(g_synth.output_buffer.data() + from, g_synth.write_pos - from, fade_samples);
   }
   g_synth.open_unit_at = 0;
   g_synth.open_unit_rest.clear();
@@ -106,7 +106,7 @@ void end_open_unit() {
 void cross_fade_open_unit(std::vector<uint8_t>& next) {
   const std::vector<uint8_t>& rest = g_synth.open_unit_rest;
   if (g_synth.open_unit_at == 0 || next.size() < rest.size() ||
-      g_synth.write_pos + next.size() >= kBufferSize) {
+      g_synth.write_pos + next.size() >= block_buffer_bytes) {
     return;
   }
   audio_cross_fade_u8(next.data(), rest.data(), rest.size());
@@ -116,29 +116,30 @@ void cross_fade_open_unit(std::vector<uint8_t>& next) {
 
 void flush_output() {
   end_open_unit();
-  if (g_synth.write_pos > kHeaderSize) {
-    g_synth.output_buffer.resize(kBufferSize);
+  if (g_synth.write_pos > header_size) {
+    g_synth.output_buffer.resize(block_buffer_bytes);
     make_wave_header(g_synth.output_buffer.data(),
-                     static_cast<uint32_t>(g_synth.write_pos - kHeaderSize), 11025, 1, 8);
+                     static_cast<uint32_t>(g_synth.write_pos - header_size), 11025, 1, 8);
     std::vector<uint8_t> image(g_synth.output_buffer.begin(),
                                g_synth.output_buffer.begin() + g_synth.write_pos);
     ++g_synth.stats.blocks;
     if (g_synth.sink) g_synth.sink(image);
     if (g_synth.key_pending && g_synth.key_pending()) g_synth.cut_short = true;
   }
-  g_synth.write_pos = kHeaderSize;
+  g_synth.write_pos = header_size;
 }
 
 // Makes room for k more bytes, playing the block first when it would fill up.
 void make_room(size_t k) {
-  if (g_synth.write_pos + k >= kBufferSize) flush_output();
+  if (g_synth.write_pos + k >= block_buffer_bytes) flush_output();
 }
 
 void append_bytes(const uint8_t* data, size_t n) {
   end_open_unit();
   make_room(n);
-  if (g_synth.output_buffer.size() < kBufferSize) g_synth.output_buffer.resize(kBufferSize);
-  n = std::min(n, kBufferSize - g_synth.write_pos);
+  if (g_synth.output_buffer.size() < block_buffer_bytes)
+    g_synth.output_buffer.resize(block_buffer_bytes);
+  n = std::min(n, block_buffer_bytes - g_synth.write_pos);
   std::memcpy(g_synth.output_buffer.data() + g_synth.write_pos, data, n);
   g_synth.write_pos += n;
 }
@@ -185,7 +186,7 @@ bool append_unit(const std::string& name, int level, double factor) {
   }
   if (length < 0) length = 0;
   size_t n = static_cast<size_t>(std::floor(static_cast<double>(length) * factor));
-  n = std::min(n, kSynthBlockSamples);
+  n = std::min(n, synth_block_samples);
   std::vector<uint8_t> samples(n);
   size_t got = 0;
   if (g_synth.data_file && n > 0 &&
@@ -197,11 +198,11 @@ bool append_unit(const std::string& name, int level, double factor) {
   if (got > 0) append_bytes(samples.data(), got);
   if (got > 1 && got < rec->length) {
     // Shortened: its end stays open until what follows is known.
-    g_synth.open_unit_at = g_synth.write_pos - std::min(got, g_synth.write_pos - kHeaderSize);
-    g_synth.open_unit_rest.assign(kFadeSamples, 128);
-    const size_t rest = std::min<size_t>(kFadeSamples, rec->length - got);
+    g_synth.open_unit_at = g_synth.write_pos - std::min(got, g_synth.write_pos - header_size);
+    g_synth.open_unit_rest.assign(fade_samples, 128);
+    const size_t rest = std::min<size_t>(fade_samples, rec->length - got);
     if (std::fread(g_synth.open_unit_rest.data(), 1, rest, g_synth.data_file) != rest) {
-      g_synth.open_unit_rest.assign(kFadeSamples, 128);
+      g_synth.open_unit_rest.assign(fade_samples, 128);
     }
   }
   ++g_synth.stats.units;
@@ -219,7 +220,7 @@ bool append_sound_data(const std::string& name) {
     std::fclose(f);
     return false;
   }
-  size_t n = std::min<size_t>(size, kSynthBlockSamples);
+  size_t n = std::min<size_t>(size, synth_block_samples);
   std::vector<uint8_t> data(n);
   size_t got = std::fread(data.data(), 1, n, f);
   std::fclose(f);
@@ -244,18 +245,18 @@ int synth_start(const synth_settings& settings) {
   g_synth.diphone_folder = with_slash(settings.diphone_folder);
   if (!std::filesystem::is_directory(g_synth.letters_folder, ec) ||
       !std::filesystem::is_directory(g_synth.diphone_folder, ec)) {
-    return kSynthNoDatabase;
+    return synth_no_database;
   }
   const std::string base = g_synth.diphone_folder + settings.database_name.substr(0, 8);
   FILE* ind = std::fopen((base + ".IND").c_str(), "rb");
-  if (!ind) return kSynthNoDatabase;
+  if (!ind) return synth_no_database;
   std::vector<uint8_t> raw;
   uint8_t chunk[4096];
   size_t got;
   while ((got = std::fread(chunk, 1, sizeof chunk, ind)) > 0)
     raw.insert(raw.end(), chunk, chunk + got);
   std::fclose(ind);
-  for (size_t i = 0; i + kRecordSize <= raw.size(); i += kRecordSize) {
+  for (size_t i = 0; i + record_size <= raw.size(); i += record_size) {
     const uint8_t* r = raw.data() + i;
     unit_record rec;
     size_t len = std::min<size_t>(r[0], 8);
@@ -267,21 +268,21 @@ int synth_start(const synth_settings& settings) {
   g_synth.data_file = std::fopen((base + ".DIF").c_str(), "rb");
   if (!g_synth.data_file) {
     g_synth.unit_index.clear();
-    return kSynthNoDatabase;
+    return synth_no_database;
   }
   if (!builtin_rules_load(g_synth.diphone_folder + "regras.rgr") ||
       !builtin_exceptions_load(g_synth.diphone_folder + "portug.exc")) {
-    return kSynthNoRules;
+    return synth_no_rules;
   }
-  g_synth.output_buffer.assign(kBufferSize, 128);
-  g_synth.write_pos = kHeaderSize;
-  return kSynthReady;
+  g_synth.output_buffer.assign(block_buffer_bytes, 128);
+  g_synth.write_pos = header_size;
+  return synth_ready;
 }
 
 void synth_end() {
   g_synth.output_buffer.clear();
   g_synth.output_buffer.shrink_to_fit();
-  g_synth.write_pos = kHeaderSize;
+  g_synth.write_pos = header_size;
   builtin_rules_free();
   if (g_synth.data_file) std::fclose(g_synth.data_file);
   g_synth.data_file = nullptr;
@@ -323,7 +324,7 @@ std::string next_token(const std::string& s, size_t& pos, char& terminator) {
   }
   std::string token;
   auto add = [&token](char c) {
-    if (token.size() < kMaxToken) token.push_back(c);
+    if (token.size() < max_token_length) token.push_back(c);
   };
   terminator = 0;
   while (pos < s.size()) {
@@ -377,7 +378,7 @@ std::string next_token(const std::string& s, size_t& pos, char& terminator) {
 }
 
 void find_unit(const std::string& name_in, int level, double factor) {
-  const std::string name = name_in.substr(0, kMaxName);
+  const std::string name = name_in.substr(0, max_name_length);
   const bool found = (!name.empty() && name[0] == '_') ? append_sound_data(name)
                                                        : append_unit(name, level, factor);
   if (found) return;
@@ -427,7 +428,7 @@ void speak_unit(const std::string& unit, double factor) {
       } else if (c == '~') {
         find_unit(name + "TIL", g_synth.stress_level, factor);
         name = "$";
-      } else if (name.size() < kMaxName) {
+      } else if (name.size() < max_name_length) {
         name.push_back(c);
       }
     }
@@ -490,8 +491,9 @@ void split_token(const std::string& t, double f) {
 
 void synth_speak(const std::string& phonemes) {
   g_synth.stats = synth_stats{};
-  if (g_synth.output_buffer.size() < kBufferSize) g_synth.output_buffer.assign(kBufferSize, 128);
-  g_synth.write_pos = kHeaderSize;
+  if (g_synth.output_buffer.size() < block_buffer_bytes)
+    g_synth.output_buffer.assign(block_buffer_bytes, 128);
+  g_synth.write_pos = header_size;
   g_synth.open_unit_at = 0;
   g_synth.stress_level = 1;
   g_synth.cut_short = g_synth.key_pending && g_synth.key_pending();
@@ -503,7 +505,7 @@ void synth_speak(const std::string& phonemes) {
     if (pos < phonemes.size() && terminator != ' ') append_silence(g_synth.gap);
   }
   if (g_synth.cut_short) {
-    g_synth.write_pos = kHeaderSize;
+    g_synth.write_pos = header_size;
     g_synth.open_unit_at = 0;
   } else {
     flush_output();

@@ -32,12 +32,12 @@ using synth_sink = std::function<void(const std::vector<uint8_t>& image)>;
 using synth_key_pending = std::function<bool()>;
 
 // Start-up results.
-constexpr int kSynthReady = 0;
-constexpr int kSynthNoDatabase = 1;  // a folder, the index or the data file cannot be opened
-constexpr int kSynthNoRules = 2;     // the rules or the exceptions cannot be loaded
+constexpr int synth_ready = 0;
+constexpr int synth_no_database = 1;  // a folder, the index or the data file cannot be opened
+constexpr int synth_no_rules = 2;     // the rules or the exceptions cannot be loaded
 
 // Largest number of samples in one block.
-constexpr size_t kSynthBlockSamples = 63956;
+constexpr size_t synth_block_samples = 63956;
 
 // Opens the database, loads the rules (regras.rgr, portug.exc of the diphone
 // folder) and prepares the output buffer; 0, 1 or 2 as above.

@@ -16,7 +16,7 @@
 
 namespace {
 
-constexpr size_t kChunkBytes = 16000;  // samples are queued in chunks of about this size
+constexpr size_t chunk_bytes = 16000;  // samples are queued in chunks of about this size
 
 // The bridge's state (one for the program).
 struct espeak_state {
@@ -51,7 +51,7 @@ int on_samples(short* wav, int count, espeak_EVENT*) {
   if (!wav || count <= 0) return 0;
   const uint8_t* bytes = reinterpret_cast<const uint8_t*>(wav);
   s.chunk.insert(s.chunk.end(), bytes, bytes + 2 * static_cast<size_t>(count));
-  if (s.chunk.size() >= kChunkBytes) queue_chunk();
+  if (s.chunk.size() >= chunk_bytes) queue_chunk();
   return 0;
 }
 #endif

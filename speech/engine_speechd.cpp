@@ -17,7 +17,7 @@
 
 namespace {
 
-constexpr long long kBeginLimitMs = 5000;  // a message not begun by then counts as ended
+constexpr long long begin_limit_ms = 5000;  // a message not begun by then counts as ended
 
 // The bridge's state (one for the program). The atomics are written by
 // libspeechd's thread.
@@ -160,7 +160,7 @@ bool speechd_engine_busy() {
   speechd_state& s = st();
   if (s.last_said == 0 || s.finished.load() >= s.last_said) return false;
   const long long spent = now_ms() - s.said_at_ms;
-  if (s.begun.load() < s.last_said && spent > kBeginLimitMs) return false;
+  if (s.begun.load() < s.last_said && spent > begin_limit_ms) return false;
   return spent <= s.length_limit_ms;
 }
 

@@ -10,7 +10,7 @@
 
 namespace {
 
-constexpr size_t kMaxWord = 255;
+constexpr size_t max_word_length = 255;
 
 // How the codes 128..255 are spelled in the letters and accent marks the
 // rules read ("\xE9", é, is "e'"): the Windows-1252 letters from 192 up (shown
@@ -20,7 +20,7 @@ struct spelling_row {
   const char* codes;     // the codes spelled alike
   const char* spelling;  // their spelling
 };
-constexpr spelling_row kSpellings[] = {
+constexpr spelling_row accent_spellings[] = {
     {"\x80\x87\xC7\xE7", "ss"},  // Ç ç
     {"\x81\x9A", "u\""},
     {"\x82\x90\xC9\xE9", "e'"},          // É é
@@ -70,7 +70,7 @@ builtin_state g_builtin;
 const char* spelling_of(unsigned char c) {
   static const std::array<const char*, 128> table = [] {
     std::array<const char*, 128> t{};
-    for (const spelling_row& row : kSpellings) {
+    for (const spelling_row& row : accent_spellings) {
       for (const char* code = row.codes; *code != '\0'; ++code)
         t[static_cast<unsigned char>(*code) - 128] = row.spelling;
     }
@@ -293,7 +293,7 @@ bool next_word(const std::string& text, size_t& pos, builtin_word& word) {
     word.text.push_back(static_cast<char>(k));
     if (is_vowel(k)) ++word.vowel_count;
     ++pos;
-    if (pos >= text.size() || word.text.size() >= kMaxWord) break;
+    if (pos >= text.size() || word.text.size() >= max_word_length) break;
     k = lower(static_cast<unsigned char>(text[pos]));
     if (is_accent_mark(k) && k != '"') word.has_mark = true;
     if (!is_letter(k) && !is_accent_mark(k)) break;

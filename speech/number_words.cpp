@@ -10,11 +10,11 @@
 namespace {
 
 // The module's state: where joined images go.
-struct lenum_state {
+struct number_words_state {
   number_player player;  // plays an image and waits for it
 };
 
-lenum_state g_lenum;
+number_words_state g_number_words;
 
 std::vector<uint8_t> image_of(const std::vector<uint8_t>& samples) {
   std::vector<uint8_t> image(44 + samples.size());
@@ -26,7 +26,7 @@ std::vector<uint8_t> image_of(const std::vector<uint8_t>& samples) {
 }  // namespace
 
 void number_set_player(number_player player) {
-  g_lenum.player = std::move(player);
+  g_number_words.player = std::move(player);
 }
 
 std::string number_words(int32_t n) {
@@ -64,12 +64,12 @@ std::vector<std::vector<uint8_t>> join_word_sounds(const std::string& letters_fo
     if (std::fseek(f, 0, SEEK_END) == 0) {
       const long size = std::ftell(f);
       if (size > 44 && std::fseek(f, 44, SEEK_SET) == 0) {
-        data.resize(std::min<size_t>(static_cast<size_t>(size - 44), kNumberImageSamples));
+        data.resize(std::min<size_t>(static_cast<size_t>(size - 44), number_image_samples));
         data.resize(std::fread(data.data(), 1, data.size(), f));
       }
     }
     std::fclose(f);
-    if (buffer.size() + data.size() > kNumberImageSamples) {
+    if (buffer.size() + data.size() > number_image_samples) {
       if (!buffer.empty()) images.push_back(image_of(buffer));
       buffer.clear();
     }
@@ -82,6 +82,6 @@ std::vector<std::vector<uint8_t>> join_word_sounds(const std::string& letters_fo
 void speak_number_words(const std::string& words, bool feminine) {
   const auto images = join_word_sounds(synth_letters_folder(), number_sound_names(words, feminine));
   for (const auto& image : images) {
-    if (g_lenum.player) g_lenum.player(image);
+    if (g_number_words.player) g_number_words.player(image);
   }
 }

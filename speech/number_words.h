@@ -13,7 +13,7 @@ using number_player = std::function<void(const std::vector<uint8_t>& image)>;
 void number_set_player(number_player player);
 
 // Largest number of samples joined into one image.
-constexpr size_t kNumberImageSamples = 30000;
+constexpr size_t number_image_samples = 30000;
 
 // The Portuguese words of n, 0 <= n <= 2147483647, in Windows-1252
 // ("dois mil e trezentos e quarenta e cinco"); a negative n gives "zero".

@@ -348,13 +348,13 @@ void speech_start(int speed, const std::string& sound_folder) {
   synth_set_sink(play_image_vector);
   synth_set_key_pending(key_available);
   number_set_player(play_image_vector);
-  hora_set_sound_player(speak_sound);
-  hora_set_number_observer(log_number);
-  hora_set_clock(console_clock);
+  time_words_set_sound_player(speak_sound);
+  time_words_set_number_observer(log_number);
+  time_words_set_clock(console_clock);
   set_tone_observer(log_tone);
 
   const int result = synth_start(builtin_synth_settings());
-  if (result != kSynthReady) {
+  if (result != synth_ready) {
     std::ostream& out = console_output_stream();
     out << "Erro de inicializa\xE7\xE3o: " << result << '\n';
     out << "Banco de dados de voz: " << s.database << '\n' << std::flush;
@@ -388,10 +388,10 @@ std::string builtin_voice_problem() {
   const int result = synth_start(settings);
   synth_end();
   const std::string base = with_slash(settings.diphone_folder) + settings.database_name;
-  if (result == kSynthNoDatabase) {
+  if (result == synth_no_database) {
     return "A voz embutida n\xE3o foi encontrada: falta " + base + ".IND ou " + base + ".DIF.";
   }
-  if (result != kSynthReady) {
+  if (result != synth_ready) {
     return "A voz embutida est\xE1 sem as regras de pron\xFAncia: falta regras.rgr ou portug.exc "
            "em " +
            with_slash(settings.diphone_folder) + ".";

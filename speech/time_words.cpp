@@ -10,13 +10,13 @@
 namespace {
 
 // The module's state: the hooks that play message-key sounds and read the clock.
-struct hora_state {
+struct time_words_state {
   sound_player sound;           // speak_sound of the speech services
   clock_source clock;           // the console's clock
   number_observer number_told;  // told each number before it is said
 };
 
-hora_state g_hora;
+time_words_state g_time_words;
 
 spoken_step number(int n, bool feminine) {
   return {spoken_step::kind::number, number_words(n), feminine, n};
@@ -28,16 +28,16 @@ spoken_step sound(const std::string& key) {
 void say(const std::vector<spoken_step>& steps) {
   for (const auto& step : steps) {
     if (step.what == spoken_step::kind::number) {
-      if (g_hora.number_told) g_hora.number_told(step.value);
+      if (g_time_words.number_told) g_time_words.number_told(step.value);
       speak_number_words(step.text, step.feminine);
-    } else if (g_hora.sound) {
-      g_hora.sound(step.text);
+    } else if (g_time_words.sound) {
+      g_time_words.sound(step.text);
     }
   }
 }
 
 local_clock now() {
-  if (g_hora.clock) return g_hora.clock();
+  if (g_time_words.clock) return g_time_words.clock();
   const std::time_t t = std::time(nullptr);
   std::tm local{};
   localtime_r(&t, &local);
@@ -46,16 +46,16 @@ local_clock now() {
 
 }  // namespace
 
-void hora_set_clock(clock_source clock) {
-  g_hora.clock = std::move(clock);
+void time_words_set_clock(clock_source clock) {
+  g_time_words.clock = std::move(clock);
 }
 
-void hora_set_number_observer(number_observer observer) {
-  g_hora.number_told = std::move(observer);
+void time_words_set_number_observer(number_observer observer) {
+  g_time_words.number_told = std::move(observer);
 }
 
-void hora_set_sound_player(sound_player player) {
-  g_hora.sound = std::move(player);
+void time_words_set_sound_player(sound_player player) {
+  g_time_words.sound = std::move(player);
 }
 
 int weekday_of(int day, int month, int year) {

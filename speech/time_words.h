@@ -19,12 +19,12 @@ struct spoken_step {
 // Plays the recorded sound of a message key (the speech services set it to
 // their speak_sound; none set: nothing is heard).
 using sound_player = std::function<void(const std::string& key)>;
-void hora_set_sound_player(sound_player player);
+void time_words_set_sound_player(sound_player player);
 
 // Told each number of a time or a date just before it is said (the speech
 // services log it); none set: nothing is told.
 using number_observer = std::function<void(int value)>;
-void hora_set_number_observer(number_observer observer);
+void time_words_set_number_observer(number_observer observer);
 
 // The local date and time (the console's clock will be set here; none set:
 // the system's local time).
@@ -32,7 +32,7 @@ struct local_clock {
   int year, month, day, hour, minute;  // month 1..12, day 1..31, hour 0..23
 };
 using clock_source = std::function<local_clock()>;
-void hora_set_clock(clock_source clock);
+void time_words_set_clock(clock_source clock);
 
 // Day of the week of a date, 0 = Sunday; -1 for an impossible date.
 int weekday_of(int day, int month, int year);

@@ -20,8 +20,8 @@ struct wave_state {
   audio_format format{0, 0, 0};                    // format opened with (or last asked)
   int last_buffer = 0;                             // index 1..4 of the buffer used last (0: none)
   int queued = 0;                                  // buffers handed over, not yet returned
-  bool busy[kWaveBufferCount] = {};                // buffer i+1 is handed over
-  std::vector<uint8_t> buffers[kWaveBufferCount];  // the data buffers
+  bool busy[wave_buffer_count] = {};               // buffer i+1 is handed over
+  std::vector<uint8_t> buffers[wave_buffer_count];  // the data buffers
   std::vector<uint8_t> file_buffer;                // read buffer of wave_play_file
   std::vector<uint8_t> scratch;                    // a block being compressed
   wave_playback_flags flags;                       // speed_up and compress
@@ -32,8 +32,8 @@ struct wave_state {
 wave_state& st() {
   static wave_state s = [] {
     wave_state w;
-    for (auto& b : w.buffers) b.assign(kWaveBlockBytes, 128);
-    w.file_buffer.assign(kWaveBlockBytes, 0);
+    for (auto& b : w.buffers) b.assign(wave_block_bytes, 128);
+    w.file_buffer.assign(wave_block_bytes, 0);
     return w;
   }();
   return s;
@@ -78,24 +78,25 @@ int wave_set_format(int rate, int bits, int channels) {
 // Hands one block to the output; false when it was dropped.
 bool wave_queue_block(const uint8_t* samples, size_t n) {
   wave_state& s = st();
-  for (int tries = 0; s.queued >= kWaveBufferCount && tries < 40; ++tries) {
+  for (int tries = 0; s.queued >= wave_buffer_count && tries < 40; ++tries) {
     pump_all_messages();
     pause_ms(50);
   }
-  if (s.queued >= kWaveBufferCount) return false;
-  n = std::min(n, kWaveBlockBytes);
-  int index = s.last_buffer % kWaveBufferCount + 1;
-  for (int k = 0; k < kWaveBufferCount && s.busy[index - 1]; ++k)
-    index = index % kWaveBufferCount + 1;
+  if (s.queued >= wave_buffer_count) return false;
+  n = std::min(n, wave_block_bytes);
+  int index = s.last_buffer % wave_buffer_count + 1;
+  for (int k = 0; k < wave_buffer_count && s.busy[index - 1]; ++k)
+    index = index % wave_buffer_count + 1;
   s.last_buffer = index;
   std::vector<uint8_t>& buf = s.buffers[index - 1];
   const bool mono8 = s.format.channels == 1 && s.format.bits == 8;
   // Short blocks are padded with the format's silence up to the least length.
   const uint8_t silence = s.format.bits == 8 ? 128 : 0;
-  if (n < kWaveMinBlockBytes) std::fill(buf.begin() + n, buf.begin() + kWaveMinBlockBytes, silence);
+  if (n < wave_min_block_bytes)
+    std::fill(buf.begin() + n, buf.begin() + wave_min_block_bytes, silence);
   if (n > 0) std::memcpy(buf.data(), samples, n);
-  if (mono8 && n > 0 && n != kWaveBlockBytes) buf[n - 1] = 128;
-  const size_t length = std::max(n, kWaveMinBlockBytes);
+  if (mono8 && n > 0 && n != wave_block_bytes) buf[n - 1] = 128;
+  const size_t length = std::max(n, wave_min_block_bytes);
   if (!audio_queue(buf.data(), length, static_cast<uint32_t>(index))) return false;
   s.busy[index - 1] = true;
   ++s.queued;
@@ -142,7 +143,7 @@ const char* wave_error_text(int code) {
 
 void wave_block_done(uint32_t id, int result) {
   wave_state& s = st();
-  if (id < 1 || id > static_cast<uint32_t>(kWaveBufferCount)) return;
+  if (id < 1 || id > static_cast<uint32_t>(wave_buffer_count)) return;
   if (result != 0) {
     const std::string text = wave_error_text(result);
     console_write(text.data(), text.size());
@@ -173,7 +174,7 @@ void wave_stop() {
   audio_close();
   pump_all_messages();
   // Whatever the output did not report is returned with the close.
-  for (int i = 0; i < kWaveBufferCount; ++i) s.busy[i] = false;
+  for (int i = 0; i < wave_buffer_count; ++i) s.busy[i] = false;
   s.queued = 0;
   s.device_open = false;
 }
@@ -220,7 +221,7 @@ int wave_play_pcm(const uint8_t* samples, size_t length, int rate, int channels,
   if (result != 0) return result;
   size_t pos = 0;
   while (pos < length) {
-    while (s.queued >= kWaveBufferCount) {
+    while (s.queued >= wave_buffer_count) {
       if (key_available()) {
         wave_stop();
         return 0;
@@ -231,7 +232,7 @@ int wave_play_pcm(const uint8_t* samples, size_t length, int rate, int channels,
       wave_stop();
       break;
     }
-    const size_t n = whole_frames(std::min(length - pos, kWaveBlockBytes), channels, bits);
+    const size_t n = whole_frames(std::min(length - pos, wave_block_bytes), channels, bits);
     if (mono_compress) {
       s.scratch.assign(samples + pos, samples + pos + n);
       const size_t m = wave_compress(s.scratch.data(), n, bits, rate);
@@ -267,7 +268,7 @@ int wave_play_file(const std::string& path) {
     result = 0;
     while (r > 0) {
       const size_t b =
-          whole_frames((r > kWaveBlockBytes && r < 65790) ? 65278 : std::min(r, kWaveBlockBytes),
+          whole_frames((r > wave_block_bytes && r < 65790) ? 65278 : std::min(r, wave_block_bytes),
                        channels, bits);
       r -= b;
       const size_t got = std::fread(buf, 1, b, f);

@@ -18,9 +18,9 @@
 #include "platform/audio.h"
 
 // Largest block handed to the output, and the least length of a block.
-constexpr size_t kWaveBlockBytes = 65534;
-constexpr size_t kWaveMinBlockBytes = 256;
-constexpr int kWaveBufferCount = 4;
+constexpr size_t wave_block_bytes = 65534;
+constexpr size_t wave_min_block_bytes = 256;
+constexpr int wave_buffer_count = 4;
 
 // The speed step's playback flags (set by the speech services; click, the
 // telephone tones and the text-to-speech switch them off around their sound).

@@ -23,10 +23,10 @@
 namespace {
 
 // The phoneme names of the br4 voice probed in pairs.
-const char* const kPhonemes[] = {"a",  "@",  "e",  "ee", "i", "o",  "oo", "u", "an", "en",
-                                 "in", "on", "un", "b",  "d", "f",  "g",  "h", "j",  "k",
-                                 "l",  "lh", "m",  "m2", "n", "nh", "p",  "r", "r2", "rr",
-                                 "s",  "s2", "t",  "v",  "w", "x",  "y",  "z", "_"};
+const char* const phoneme_names[] = {"a",  "@",  "e",  "ee", "i", "o",  "oo", "u", "an", "en",
+                                     "in", "on", "un", "b",  "d", "f",  "g",  "h", "j",  "k",
+                                     "l",  "lh", "m",  "m2", "n", "nh", "p",  "r", "r2", "rr",
+                                     "s",  "s2", "t",  "v",  "w", "x",  "y",  "z", "_"};
 
 // Runs MBROLA on the phoneme file, its warnings going to err_path; false if
 // it could not be run or took longer than 30 seconds.
@@ -71,8 +71,8 @@ int main(int argc, char** argv) {
   std::string pho = base + ".pho", wav = base + ".wav", err = base + ".err";
   {
     std::ofstream out(pho);
-    for (const char* a : kPhonemes) {
-      for (const char* b : kPhonemes) out << a << " 30 50 120\n" << b << " 30 50 120\n";
+    for (const char* a : phoneme_names) {
+      for (const char* b : phoneme_names) out << a << " 30 50 120\n" << b << " 30 50 120\n";
     }
     out << "_ 30 50 120\n";
   }
@@ -100,8 +100,8 @@ int main(int argc, char** argv) {
   std::ofstream out(fresh, std::ios::trunc);
   out << "; Diphones of the MBROLA voice " << voice << ", probed by gen_dfn.\n";
   int count = 0;
-  for (const char* a : kPhonemes) {
-    for (const char* b : kPhonemes) {
+  for (const char* a : phoneme_names) {
+    for (const char* b : phoneme_names) {
       std::string pair = std::string(a) + "-" + b;
       if (missing.count(pair)) continue;
       out << pair << "\n";

@@ -39,9 +39,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr int kOutRate = 11025;
-constexpr const char* kBr4 = "/usr/share/mbrola/br4/br4";
-constexpr int kRunLimitMs = 120000;  // longest a synthesizer may take for one item
+constexpr int output_rate = 11025;
+constexpr const char* br4_voice_path = "/usr/share/mbrola/br4/br4";
+constexpr int run_limit_ms = 120000;  // longest a synthesizer may take for one item
 
 // Which voice makes the data.
 enum class voice_kind { none, mbrola, espeak };
@@ -88,7 +88,7 @@ bool program_exists(const std::string& name) {
 bool run(const std::vector<std::string>& args) {
   child_process child;
   if (!child_start(child, args)) return false;
-  return child_wait(child, kRunLimitMs) == 0;
+  return child_wait(child, run_limit_ms) == 0;
 }
 
 // Reads a wave file (the first channel) as samples in -1..1.
@@ -162,12 +162,12 @@ void trim(pcm& p) {
 // silence inside the words the units are joined in; here a sample is the
 // silence level only where the source is silent (below half a 16-bit step).
 std::vector<uint8_t> to_u8(const std::vector<float>& s, float gain) {
-  constexpr float kSourceSilence = 0.5f / 32768;
+  constexpr float source_silence = 0.5f / 32768;
   std::vector<uint8_t> out(s.size());
   for (size_t i = 0; i < s.size(); ++i) {
     const float v = std::clamp(s[i] * gain, -1.0f, 1.0f) * 127;
     long step = std::lround(v);
-    if (step == 0 && std::abs(s[i]) >= kSourceSilence) step = v > 0 ? 1 : -1;
+    if (step == 0 && std::abs(s[i]) >= source_silence) step = v > 0 ? 1 : -1;
     out[i] = static_cast<uint8_t>(128 + step);
   }
   return out;
@@ -175,7 +175,7 @@ std::vector<uint8_t> to_u8(const std::vector<float>& s, float gain) {
 
 bool write_wave(const std::string& path, const std::vector<uint8_t>& samples) {
   std::vector<uint8_t> image(44 + samples.size());
-  make_wave_header(image.data(), static_cast<uint32_t>(samples.size()), kOutRate, 1, 8);
+  make_wave_header(image.data(), static_cast<uint32_t>(samples.size()), output_rate, 1, 8);
   std::copy(samples.begin(), samples.end(), image.begin() + 44);
   std::ofstream f(path, std::ios::binary);
   f.write(reinterpret_cast<const char*>(image.data()), static_cast<std::streamsize>(image.size()));
@@ -373,7 +373,7 @@ bool make_unit(const unit_spec& u, voice_kind voice, const std::string& tmp, siz
       f << "\n";
     }
     f.close();
-    if (!run({"mbrola", "-e", kBr4, pho, wav}) || !read_wav(wav, p)) return false;
+    if (!run({"mbrola", "-e", br4_voice_path, pho, wav}) || !read_wav(wav, p)) return false;
     // The synthesizer keeps durations to within a pitch period: scale the cut.
     const double scale = p.s.size() / (total_ms * p.rate / 1000.0);
     std::vector<size_t> bounds{0};
@@ -401,7 +401,7 @@ bool make_unit(const unit_spec& u, voice_kind voice, const std::string& tmp, siz
     }
     trim(p);
   }
-  out = resample(p.s, p.rate, kOutRate);
+  out = resample(p.s, p.rate, output_rate);
   const std::string& first = u.phones[u.keep_from];
   trim_edges(out, is_vowel_phone(first) || first == "y" || first == "w");
   fade(out, 40);
@@ -419,7 +419,7 @@ bool make_sound(const sound_spec& s, voice_kind voice, const std::string& tmp, s
     return false;
   }
   trim(p);
-  out = resample(p.s, p.rate, kOutRate);
+  out = resample(p.s, p.rate, output_rate);
   fade(out, 30);
   std::error_code ec;
   fs::remove(wav, ec);
@@ -436,9 +436,9 @@ bool make_tones(const std::string& letters) {
                {"9", 852, 1477}, {"X", 941, 1209}, {"0", 941, 1336}, {"#", 941, 1477}};
   const double pi = 3.14159265358979323846;
   for (const auto& t : tones) {
-    std::vector<float> s(kOutRate * 150 / 1000);
+    std::vector<float> s(output_rate * 150 / 1000);
     for (size_t i = 0; i < s.size(); ++i) {
-      const double x = static_cast<double>(i) / kOutRate;
+      const double x = static_cast<double>(i) / output_rate;
       s[i] = static_cast<float>(0.45 * std::sin(2 * pi * t.low * x) +
                                 0.45 * std::sin(2 * pi * t.high * x));
     }
@@ -520,7 +520,7 @@ int main(int argc, char** argv) {
 
   voice_kind voice = voice_kind::none;
   const bool espeak = program_exists("espeak-ng");
-  if (espeak && program_exists("mbrola") && fs::exists(kBr4)) {
+  if (espeak && program_exists("mbrola") && fs::exists(br4_voice_path)) {
     voice = voice_kind::mbrola;
   } else if (espeak) {
     voice = voice_kind::espeak;

@@ -9,8 +9,8 @@ namespace tts {
 
 namespace {
 
-constexpr size_t kMaxExceptions = 15000;
-constexpr size_t kMaxLine = 255;
+constexpr size_t max_exceptions = 15000;
+constexpr size_t max_line_length = 255;
 
 // Module state: the Portuguese voice's exceptions.
 struct exceptions_state {
@@ -35,8 +35,8 @@ bool exception_table_load(const std::string& file_name, exception_case letters,
   std::vector<std::string> lines;
   if (!read_text_lines(file_name, lines)) return false;
   for (const std::string& raw : lines) {
-    if (table.entries.size() >= kMaxExceptions) break;
-    std::string line = raw.substr(0, kMaxLine);
+    if (table.entries.size() >= max_exceptions) break;
+    std::string line = raw.substr(0, max_line_length);
     if (letters == exception_case::capitals) line = upper_text(line);
     if (line.empty()) continue;
     exception_entry e;

@@ -16,10 +16,10 @@ namespace tts {
 
 namespace {
 
-constexpr int kBytesPerMs = 32;         // 16000 samples of 2 bytes a second
-constexpr long kTailSlackBytes = 1280;  // MBROLA may give up to 40 ms less
-constexpr int kTailWaitMs = 5;          // wait for the last bytes of a flushed utterance
-constexpr int kShortOutputGapMs = 250;  // silence that ends an output shorter than expected
+constexpr int bytes_per_ms = 32;          // 16000 samples of 2 bytes a second
+constexpr long tail_slack_bytes = 1280;   // MBROLA may give up to 40 ms less
+constexpr int tail_wait_ms = 5;           // wait for the last bytes of a flushed utterance
+constexpr int short_output_gap_ms = 250;  // silence that ends an output shorter than expected
 
 // The binding's state (one for the program).
 struct mbrola_state {
@@ -127,7 +127,7 @@ bool start_child() {
       return false;
     }
   }
-  while (child_read(s.child, answer, kTailWaitMs) > 0) {
+  while (child_read(s.child, answer, tail_wait_ms) > 0) {
   }
   s.error = 0;
   return true;
@@ -225,12 +225,12 @@ int read_MBR(short* buffer, int capacity) {
       return -1;
     }
   } else {
-    const long long target = s.ms_sent * kBytesPerMs - kTailSlackBytes;
+    const long long target = s.ms_sent * bytes_per_ms - tail_slack_bytes;
     while (s.pending.size() < want) {
       const long long have = s.bytes_read + static_cast<long long>(s.pending.size());
       // An utterance with sound must give some: until then the wait is the hang limit.
       const bool near_end = have >= target && (have > 0 || s.ms_sent == 0);
-      const int wait = near_end ? kTailWaitMs : s.output_seen ? kShortOutputGapMs : s.hang_ms;
+      const int wait = near_end ? tail_wait_ms : s.output_seen ? short_output_gap_ms : s.hang_ms;
       const long got = child_read(s.child, s.pending, wait);
       if (got > 0) {
         s.output_seen = true;

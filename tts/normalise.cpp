@@ -14,8 +14,8 @@ namespace tts {
 
 namespace {
 
-constexpr size_t kMaxAbbreviations = 2000;
-constexpr size_t kMaxExpansion = 999;
+constexpr size_t max_abbreviations = 2000;
+constexpr size_t max_expansion = 999;
 
 // One abbreviation of the table.
 struct abbreviation {
@@ -24,10 +24,10 @@ struct abbreviation {
 };
 
 // Module state: the abbreviation table, in file order.
-struct preproc_state {
-  std::vector<abbreviation> abbreviations;  // at most kMaxAbbreviations entries
+struct normaliser_state {
+  std::vector<abbreviation> abbreviations;  // at most max_abbreviations entries
 };
-preproc_state state;
+normaliser_state state;
 
 // Letters of the normalisation: A-Z, a-z and the listed accented letters.
 bool is_accented_letter(unsigned char u) {
@@ -61,7 +61,7 @@ bool abbreviations_load(const std::string& file_name) {
   std::vector<std::string> lines;
   if (!read_text_lines(file_name, lines)) return false;
   for (const std::string& raw : lines) {
-    if (state.abbreviations.size() >= kMaxAbbreviations) break;
+    if (state.abbreviations.size() >= max_abbreviations) break;
     std::string line = trim_text(raw);
     if (line.empty() || line[0] == ';') continue;
     abbreviation a;
@@ -70,7 +70,7 @@ bool abbreviations_load(const std::string& file_name) {
       a.expansion = line;
     } else {
       a.abbr = upper_text(trim_text(line.substr(0, eq)));
-      a.expansion = trim_text(line.substr(eq + 1)).substr(0, kMaxExpansion);
+      a.expansion = trim_text(line.substr(eq + 1)).substr(0, max_expansion);
     }
     state.abbreviations.push_back(std::move(a));
   }

@@ -19,47 +19,47 @@ struct number_word {
 };
 
 // Cardinal words by digit.
-constexpr number_word kUnits[10] = {{"zero", nullptr}, {"um", nullptr},     {"dois", nullptr},
-                                    {"três", "tres"},  {"quatro", nullptr}, {"cinco", nullptr},
-                                    {"seis", nullptr}, {"sete", nullptr},   {"oito", nullptr},
-                                    {"nove", nullptr}};
-constexpr const char* kTeens[10] = {"dez",    "onze",      "doze",      "treze",   "quatorze",
-                                    "quinze", "dezesseis", "dezessete", "dezoito", "dezenove"};
-constexpr number_word kTens[10] = {{"", nullptr},         {"", nullptr},
-                                   {"vinte", nullptr},    {"trinta", nullptr},
-                                   {"quarenta", nullptr}, {"cinqüenta", "cinquenta"},
-                                   {"sessenta", nullptr}, {"setenta", nullptr},
-                                   {"oitenta", nullptr},  {"noventa", nullptr}};
-constexpr const char* kHundreds[10] = {
+constexpr number_word unit_words[10] = {{"zero", nullptr}, {"um", nullptr},     {"dois", nullptr},
+                                        {"três", "tres"},  {"quatro", nullptr}, {"cinco", nullptr},
+                                        {"seis", nullptr}, {"sete", nullptr},   {"oito", nullptr},
+                                        {"nove", nullptr}};
+constexpr const char* teen_words[10] = {"dez",    "onze",      "doze",      "treze",   "quatorze",
+                                        "quinze", "dezesseis", "dezessete", "dezoito", "dezenove"};
+constexpr number_word ten_words[10] = {{"", nullptr},         {"", nullptr},
+                                       {"vinte", nullptr},    {"trinta", nullptr},
+                                       {"quarenta", nullptr}, {"cinqüenta", "cinquenta"},
+                                       {"sessenta", nullptr}, {"setenta", nullptr},
+                                       {"oitenta", nullptr},  {"noventa", nullptr}};
+constexpr const char* hundred_words[10] = {
     "",           "cento",      "duzentos",   "trezentos",  "quatrocentos",
     "quinhentos", "seiscentos", "setecentos", "oitocentos", "novecentos"};
 // Scale words of the groups 0..3 (trillions .. thousands), each ending in a space.
-constexpr const char* kScaleOne[4] = {"trilhão ", "bilhão ", "milhão ", "mil "};
-constexpr const char* kScaleMany[4] = {"trilhões ", "bilhões ", "milhões ", "mil "};
+constexpr const char* scale_words_one[4] = {"trilhão ", "bilhão ", "milhão ", "mil "};
+constexpr const char* scale_words_many[4] = {"trilhões ", "bilhões ", "milhões ", "mil "};
 // Ordinal words by digit, and of the thousand.
-constexpr const char* kOrdUnits[10] = {"",       "primeiro", "segundo", "terceiro", "quarto",
-                                       "quinto", "sexto",    "sétimo",  "oitavo",   "nono"};
-constexpr const char* kOrdTens[10] = {
+constexpr const char* ordinal_unit_words[10] = {
+    "", "primeiro", "segundo", "terceiro", "quarto", "quinto", "sexto", "sétimo", "oitavo", "nono"};
+constexpr const char* ordinal_ten_words[10] = {
     "",           "décimo",       "vigésimo",   "trigésimo", "quadragésimo", "quinquagésimo",
     "sexagésimo", "septuagésimo", "octagésimo", "nonagésimo"};
-constexpr const char* kOrdHundreds[10] = {"",
-                                          "centésimo",
-                                          "ducentésimo",
-                                          "tricentésimo",
-                                          "quadrigentésimo",
-                                          "quingentésimo",
-                                          "seiscentésimo",
-                                          "septigentésimo",
-                                          "octigentésimo",
-                                          "nongentésimo"};
-constexpr const char* kOrdThousand = "milésimo";
+constexpr const char* ordinal_hundred_words[10] = {"",
+                                                   "centésimo",
+                                                   "ducentésimo",
+                                                   "tricentésimo",
+                                                   "quadrigentésimo",
+                                                   "quingentésimo",
+                                                   "seiscentésimo",
+                                                   "septigentésimo",
+                                                   "octigentésimo",
+                                                   "nongentésimo"};
+constexpr const char* ordinal_thousand_word = "milésimo";
 
 // Symbol names by code (UTF-8 here); codes 224..255 use the name of code - 32.
 struct symbol_entry {
   int code;          // Windows-1252 code
   const char* name;  // spoken name
 };
-constexpr symbol_entry kSymbols[] = {
+constexpr symbol_entry symbol_words[] = {
     {32, "espaço"},
     {33, "exclamação"},
     {34, "aspas"},
@@ -216,19 +216,19 @@ constexpr symbol_entry kSymbols[] = {
     {219, "U circunflexo"},
     {220, "U com trema"},
 };
-static_assert(sizeof(kSymbols) / sizeof(kSymbols[0]) == 155);
+static_assert(sizeof(symbol_words) / sizeof(symbol_words[0]) == 155);
 
 // Letter names a..z as the built-in voice says them.
-constexpr const char* kLetters[26] = {
+constexpr const char* letter_words[26] = {
     "á",   "bê", "cê", "dê",  "é",    "éfe",  "gê", "agá", "i",  "jota",   "cá",  "éle",     "ême",
     "êne", "ó",  "pê", "quê", "érre", "ésse", "tê", "u",   "vê", "dáblio", "xis", "ípsilon", "zê"};
 
 // Weekdays from Sunday and months from January, in plain letters.
-constexpr const char* kWeekdays[7] = {"Domingo", "Segunda", "Terca", "Quarta",
-                                      "Quinta",  "Sexta",   "Sabado"};
-constexpr const char* kMonths[12] = {"Janeiro",  "Fevereiro", "Marco",    "Abril",
-                                     "Maio",     "Junho",     "Julho",    "Agosto",
-                                     "Setembro", "Outubro",   "Novembro", "Dezembro"};
+constexpr const char* weekday_names[7] = {"Domingo", "Segunda", "Terca", "Quarta",
+                                          "Quinta",  "Sexta",   "Sabado"};
+constexpr const char* month_names[12] = {"Janeiro",  "Fevereiro", "Marco",    "Abril",
+                                         "Maio",     "Junho",     "Julho",    "Agosto",
+                                         "Setembro", "Outubro",   "Novembro", "Dezembro"};
 
 // The word tables in Windows-1252; a spelled table has one row per spelling.
 struct word_tables {
@@ -256,24 +256,26 @@ const word_tables& tables() {
     for (int d = 0; d < 10; ++d) {
       for (int s = 0; s < 2; ++s) {
         const bool sound = s == static_cast<int>(number_spelling::sound_names);
-        const char* unit = sound && kUnits[d].sound_name ? kUnits[d].sound_name : kUnits[d].written;
-        const char* ten = sound && kTens[d].sound_name ? kTens[d].sound_name : kTens[d].written;
+        const char* unit =
+            sound && unit_words[d].sound_name ? unit_words[d].sound_name : unit_words[d].written;
+        const char* ten =
+            sound && ten_words[d].sound_name ? ten_words[d].sound_name : ten_words[d].written;
         w.units[s][d] = cp(unit);
         w.tens[s][d] = cp(ten);
       }
-      w.teens[d] = cp(kTeens[d]);
-      w.ord_units[d] = cp(kOrdUnits[d]);
-      w.ord_tens[d] = cp(kOrdTens[d]);
-      w.ord_hundreds[d] = cp(kOrdHundreds[d]);
+      w.teens[d] = cp(teen_words[d]);
+      w.ord_units[d] = cp(ordinal_unit_words[d]);
+      w.ord_tens[d] = cp(ordinal_ten_words[d]);
+      w.ord_hundreds[d] = cp(ordinal_hundred_words[d]);
     }
     for (int g = 0; g < 4; ++g) {
-      w.scale_one[g] = cp(kScaleOne[g]);
-      w.scale_many[g] = cp(kScaleMany[g]);
+      w.scale_one[g] = cp(scale_words_one[g]);
+      w.scale_many[g] = cp(scale_words_many[g]);
     }
-    w.ord_thousand = cp(kOrdThousand);
-    for (const symbol_entry& e : kSymbols) w.symbols[e.code] = cp(e.name);
+    w.ord_thousand = cp(ordinal_thousand_word);
+    for (const symbol_entry& e : symbol_words) w.symbols[e.code] = cp(e.name);
     for (int c = 224; c <= 255; ++c) w.symbols[c] = w.symbols[c - 32];
-    for (int l = 0; l < 26; ++l) w.letters[l] = cp(kLetters[l]);
+    for (int l = 0; l < 26; ++l) w.letters[l] = cp(letter_words[l]);
     return w;
   }();
   return t;
@@ -291,7 +293,7 @@ std::string three_digit_words(char h, char t, char u, number_spelling spelling) 
   if (h == '1' && t == '0' && u == '0') return "cem";
   std::string out;
   if (h != '0') {
-    out += kHundreds[h - '0'];
+    out += hundred_words[h - '0'];
     if (t == '0' && u == '0') return out;
     out += " e ";
   }
@@ -361,12 +363,12 @@ std::string letter_name(char letter) {
 
 std::string weekday_name(int weekday) {
   if (weekday < 0 || weekday > 6) return "";
-  return kWeekdays[weekday];
+  return weekday_names[weekday];
 }
 
 std::string month_name(int month) {
   if (month < 1 || month > 12) return "";
-  return kMonths[month - 1];
+  return month_names[month - 1];
 }
 
 }  // namespace tts

@@ -14,9 +14,9 @@ namespace tts {
 
 namespace {
 
-constexpr size_t kMaxDurations = 100;
-constexpr size_t kMaxKeys = 1000;
-constexpr size_t kMaxPatterns = 300;
+constexpr size_t max_durations = 100;
+constexpr size_t max_keys = 1000;
+constexpr size_t max_patterns = 300;
 
 // A phoneme and its duration.
 struct duration_entry {
@@ -29,9 +29,9 @@ enum class word_state { start, opened, stressed, after };
 
 // Module state: the prosody tables, the diphone list and the current phoneme.
 struct prosody_state {
-  std::vector<duration_entry> durations;  // file order, at most kMaxDurations
-  std::vector<TChave> keys;               // sorted by word, at most kMaxKeys
-  std::vector<TProsodia> patterns;        // file order, at most kMaxPatterns
+  std::vector<duration_entry> durations;  // file order, at most max_durations
+  std::vector<key_word_entry> keys;       // sorted by word, at most max_keys
+  std::vector<pitch_pattern> patterns;    // file order, at most max_patterns
   int hertz = 230;                        // base pitch in hertz
   std::array<int, 10> tabhertz{};         // percent of the base pitch by digit
   std::vector<std::string> diphones;      // "A-B", sorted without regard to case
@@ -73,7 +73,7 @@ bool section_lines(const std::vector<std::string>& file, const std::string& head
 
 bool load_durations(const std::vector<std::string>& lines) {
   for (const std::string& line : lines) {
-    if (state.durations.size() >= kMaxDurations) break;
+    if (state.durations.size() >= max_durations) break;
     size_t eq = line.find('=');
     if (eq == std::string::npos) {
       tts_show_error(w("Configuração da prosódia: fonema errado: ") + line);
@@ -92,7 +92,7 @@ bool load_durations(const std::vector<std::string>& lines) {
 
 bool load_keys(const std::vector<std::string>& lines) {
   for (const std::string& line : lines) {
-    if (state.keys.size() >= kMaxKeys) break;
+    if (state.keys.size() >= max_keys) break;
     size_t eq = line.find('=');
     std::string cls =
         eq == std::string::npos ? "" : upper_text(trim_text(line.substr(eq + 1))).substr(0, 2);
@@ -103,7 +103,7 @@ bool load_keys(const std::vector<std::string>& lines) {
     state.keys.push_back({upper_text(trim_text(line.substr(0, eq))), cls});
   }
   std::sort(state.keys.begin(), state.keys.end(),
-            [](const TChave& a, const TChave& b) { return a.palavra < b.palavra; });
+            [](const key_word_entry& a, const key_word_entry& b) { return a.word < b.word; });
   return true;
 }
 
@@ -146,7 +146,7 @@ bool load_patterns(const std::vector<std::string>& lines) {
       state.tabhertz = steps;
       continue;
     }
-    if (state.patterns.size() >= kMaxPatterns) continue;
+    if (state.patterns.size() >= max_patterns) continue;
     size_t eq = line.find('=');
     std::string value = eq == std::string::npos ? "" : trim_text(line.substr(eq + 1));
     if (eq == std::string::npos || !valid_pattern_value(value)) {
@@ -154,8 +154,8 @@ bool load_patterns(const std::vector<std::string>& lines) {
       return false;
     }
     std::string fields = trim_text(line.substr(0, eq));
-    TProsodia p;
-    std::string* slots[3] = {&p.anterior, &p.atual, &p.seguinte};
+    pitch_pattern p;
+    std::string* slots[3] = {&p.previous_class, &p.current_class, &p.next_class};
     size_t start = 0;
     for (int k = 0; k < 3 && start <= fields.size(); ++k) {
       size_t bar = fields.find('|', start);
@@ -164,7 +164,7 @@ bool load_patterns(const std::vector<std::string>& lines) {
       if (bar == std::string::npos) break;
       start = bar + 1;
     }
-    p.valor = value;
+    p.value = value;
     state.patterns.push_back(p);
   }
   return true;
@@ -190,8 +190,8 @@ std::string token_class(const std::string& line) {
 
 // trunc(v) div 100, kept inside int (d x factor is exact in a double).
 int truncated_div_100(double v) {
-  constexpr double kLimit = 9.0e15;
-  v = std::trunc(std::max(-kLimit, std::min(kLimit, v)));
+  constexpr double int_safe_limit = 9.0e15;
+  v = std::trunc(std::max(-int_safe_limit, std::min(int_safe_limit, v)));
   long long q = static_cast<long long>(v) / 100;
   return static_cast<int>(std::max(-2147483647LL, std::min(2147483647LL, q)));
 }
@@ -273,9 +273,10 @@ bool has_diphone(std::string_view name) {
 
 std::string key_class_of(std::string_view word) {
   std::string key = upper_text(word);
-  auto it = std::lower_bound(state.keys.begin(), state.keys.end(), key,
-                             [](const TChave& a, const std::string& b) { return a.palavra < b; });
-  if (it != state.keys.end() && it->palavra == key) return it->classe;
+  auto it =
+      std::lower_bound(state.keys.begin(), state.keys.end(), key,
+                       [](const key_word_entry& a, const std::string& b) { return a.word < b; });
+  if (it != state.keys.end() && it->word == key) return it->word_class;
   return "";
 }
 
@@ -334,9 +335,10 @@ std::vector<std::string> assign_patterns(const std::vector<std::string>& tokens,
     std::string pc = token_class(previous), cc = token_class(current), nc = token_class(next);
     std::string value;
     if (lookup) {
-      for (const TProsodia& p : state.patterns) {
-        if (field_fits(p.anterior, pc) && field_fits(p.atual, cc) && field_fits(p.seguinte, nc)) {
-          value = p.valor;
+      for (const pitch_pattern& p : state.patterns) {
+        if (field_fits(p.previous_class, pc) && field_fits(p.current_class, cc) &&
+            field_fits(p.next_class, nc)) {
+          value = p.value;
           break;
         }
       }

@@ -11,17 +11,17 @@
 namespace tts {
 
 // A key word and its two-character class.
-struct TChave {
-  std::string palavra;  // upper case
-  std::string classe;   // two characters, upper case
+struct key_word_entry {
+  std::string word;        // upper case
+  std::string word_class;  // two characters, upper case
 };
 
 // A pitch pattern entry: neighbour classes (empty = any) and the value.
-struct TProsodia {
-  std::string anterior;  // class of the previous token, up to 3 characters
-  std::string atual;     // class of the current token, up to 3 characters
-  std::string seguinte;  // class of the next token, up to 3 characters
-  std::string valor;     // three characters: digits, the first may be "?"
+struct pitch_pattern {
+  std::string previous_class;  // class of the previous token, up to 3 characters
+  std::string current_class;   // class of the current token, up to 3 characters
+  std::string next_class;      // class of the next token, up to 3 characters
+  std::string value;           // three characters: digits, the first may be "?"
 };
 
 // Loads the three sections of the prosody file; shows a message and returns

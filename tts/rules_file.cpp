@@ -9,8 +9,8 @@ namespace tts {
 
 namespace {
 
-constexpr size_t kContextWidth = 5;
-constexpr size_t kMatchWidth = 5;
+constexpr size_t context_width = 5;
+constexpr size_t match_width = 5;
 
 // Module state: the Portuguese voice's rules.
 struct rules_state {
@@ -34,10 +34,10 @@ bool parse_rule(const std::string& line, rule& out, const rule_format& format) {
   size_t pos = line.find('(');
   if (pos == std::string::npos) return false;
   rule r;
-  r.left = line.substr(0, pos).substr(0, kContextWidth);
+  r.left = line.substr(0, pos).substr(0, context_width);
   ++pos;
-  field_until(line, pos, ')', kMatchWidth, r.match);
-  field_until(line, pos, '=', kContextWidth, r.right);
+  field_until(line, pos, ')', match_width, r.match);
+  field_until(line, pos, '=', context_width, r.right);
   std::string output;
   field_until(line, pos, '|', std::string::npos, output);
   r.output = (format.trim_output ? trim_text(output) : output).substr(0, format.output_width);

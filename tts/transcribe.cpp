@@ -23,7 +23,7 @@ namespace tts {
 
 namespace {
 
-constexpr size_t kOutputUsed = 11;
+constexpr size_t output_used = 11;
 
 bool in_set(char c, const std::string& set) {
   return c != '\0' && set.find(upper_char(c)) != std::string::npos;
@@ -166,7 +166,7 @@ void apply_rules(const std::string& word, int stressed, std::vector<std::string>
       ++p;
       continue;
     }
-    std::string output = chosen->output.substr(0, kOutputUsed);
+    std::string output = chosen->output.substr(0, output_used);
     for (char k : output) {
       if (p >= stressed && !mark_given) {
         pending += '>';

@@ -20,10 +20,10 @@ namespace tts {
 
 namespace {
 
-constexpr int kReadSamples = 16000;    // capacity of one MBROLA delivery
-constexpr size_t kChunkBytes = 16000;  // a chunk is handed over before it reaches this
-constexpr size_t kLeastChunk = 256;    // the last chunk is padded to this
-constexpr size_t kHeaderBytes = wav_header_bytes;
+constexpr int read_samples = 16000;        // capacity of one MBROLA delivery
+constexpr size_t chunk_bytes = 16000;      // a chunk is handed over before it reaches this
+constexpr size_t least_chunk_bytes = 256;  // the last chunk is padded to this
+constexpr size_t header_bytes = wav_header_bytes;
 
 // The driver's state (one for the program).
 struct voice_state {
@@ -44,8 +44,8 @@ struct voice_state {
 voice_state& st() {
   static voice_state s = [] {
     voice_state v;
-    v.read_buffer.assign(kReadSamples, 0);
-    v.play_image.assign(kHeaderBytes + 2 * kReadSamples, 0);
+    v.read_buffer.assign(read_samples, 0);
+    v.play_image.assign(header_bytes + 2 * read_samples, 0);
     return v;
   }();
   return s;
@@ -68,7 +68,7 @@ int start_failure(const char* text) {
 void hand_over(size_t bytes) {
   voice_state& s = st();
   tts_wave_header(s.play_image.data(), static_cast<uint32_t>(bytes));
-  if (s.playback.play) s.playback.play(s.play_image.data(), kHeaderBytes + bytes);
+  if (s.playback.play) s.playback.play(s.play_image.data(), header_bytes + bytes);
 }
 
 // The phoneme lines of a text.
@@ -145,9 +145,9 @@ int tts_start(const std::string& database_arg, const std::string& rules_arg,
     return 1;
   }
   s.output = std::fopen(s.output_name.c_str(), "wb");
-  uint8_t header[kHeaderBytes];
+  uint8_t header[header_bytes];
   tts_wave_header(header, 0);
-  if (!s.output || std::fwrite(header, 1, kHeaderBytes, s.output) != kHeaderBytes ||
+  if (!s.output || std::fwrite(header, 1, header_bytes, s.output) != header_bytes ||
       std::fflush(s.output) != 0) {
     if (s.output) std::fclose(s.output);
     s.output = nullptr;
@@ -170,7 +170,7 @@ bool tts_speak(const std::string& text) {
   if (s.playback.set_switches) s.playback.set_switches(false, false);
   bool ok = true;
   size_t pending = 0;
-  uint8_t* data = s.play_image.data() + kHeaderBytes;
+  uint8_t* data = s.play_image.data() + header_bytes;
   uint8_t* samples = reinterpret_cast<uint8_t*>(s.read_buffer.data());
   reset_MBR();
   if (lastError_MBR()) ok = false;
@@ -184,7 +184,7 @@ bool tts_speak(const std::string& text) {
       ok = false;
     }
     if (last) flush_MBR();
-    long count = 2L * read_MBR(s.read_buffer.data(), kReadSamples);
+    long count = 2L * read_MBR(s.read_buffer.data(), read_samples);
     if (count <= 0 && lastError_MBR()) {
       reset_MBR();
       ok = false;
@@ -194,14 +194,14 @@ bool tts_speak(const std::string& text) {
       if (s.writing_to_file) {
         if (!s.output || std::fwrite(samples, 1, n, s.output) != n) ok = false;
       } else {
-        if (pending + n >= kChunkBytes && pending > 0) {
+        if (pending + n >= chunk_bytes && pending > 0) {
           hand_over(pending);
           pending = 0;
         }
         std::memcpy(data + pending, samples, n);
         pending += n;
       }
-      count = 2L * read_MBR(s.read_buffer.data(), kReadSamples);
+      count = 2L * read_MBR(s.read_buffer.data(), read_samples);
       if (count < 0 || (count == 0 && lastError_MBR())) {
         reset_MBR();
         ok = false;
@@ -211,16 +211,16 @@ bool tts_speak(const std::string& text) {
     if (cut && !last) {
       // What MBROLA already has is flushed and dropped: it stays warm.
       flush_MBR();
-      while (read_MBR(s.read_buffer.data(), kReadSamples) > 0) {
+      while (read_MBR(s.read_buffer.data(), read_samples) > 0) {
       }
     }
   }
   if (cut) pending = 0;
   if (s.writing_to_file && s.output && std::fflush(s.output) != 0) ok = false;
   if (!s.writing_to_file && pending > 0) {
-    if (pending < kLeastChunk) {
-      std::memset(data + pending, 0, kLeastChunk - pending);
-      pending = kLeastChunk;
+    if (pending < least_chunk_bytes) {
+      std::memset(data + pending, 0, least_chunk_bytes - pending);
+      pending = least_chunk_bytes;
     }
     hand_over(pending);
   }
@@ -248,10 +248,10 @@ void tts_end() {
     if (std::FILE* f = std::fopen(s.output_name.c_str(), "r+b")) {
       std::fseek(f, 0, SEEK_END);
       const long size = std::ftell(f);
-      uint8_t header[kHeaderBytes];
+      uint8_t header[header_bytes];
       tts_wave_header(header, static_cast<uint32_t>(std::max(0L, size - 44)));
       std::fseek(f, 0, SEEK_SET);
-      std::fwrite(header, 1, kHeaderBytes, f);
+      std::fwrite(header, 1, header_bytes, f);
       std::fclose(f);
     }
   }

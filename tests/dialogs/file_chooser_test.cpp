@@ -207,9 +207,9 @@ TEST_F(FileChooser, ListingRules) {
        {"a.svx", "B.SVX", "c.svxold", "d.txt", "abc", "abcd.txt", ".hidden.svx"}) {
     std::ofstream(dir() / "lista" / name) << "x";
   }
-  auto names = [](const std::vector<TMySearchRec>& list) {
+  auto names = [](const std::vector<file_entry>& list) {
     std::vector<std::string> out;
-    for (const TMySearchRec& e : list) out.push_back(e.name);
+    for (const file_entry& e : list) out.push_back(e.name);
     std::sort(out.begin(), out.end());
     return out;
   };
@@ -228,15 +228,14 @@ TEST_F(FileChooser, MasksMatchAccentedLettersInEitherCase) {
   std::filesystem::create_directories(dir() / "acentos");
   std::ofstream(dir() / "acentos" / "a\xC3\xA7\xC3\xA3o.svx") << "x";  // "a\u00E7\u00E3o.svx"
   std::ofstream(dir() / "acentos" / "outra.svx") << "x";
-  const std::vector<TMySearchRec> list =
-      list_entries("acentos", "A\xC7\xC3O.SVX", attribute_archive);
+  const std::vector<file_entry> list = list_entries("acentos", "A\xC7\xC3O.SVX", attribute_archive);
   ASSERT_EQ(list.size(), 1u);
   EXPECT_EQ(list[0].name, "a\xE7\xE3o.svx");
 }
 
 TEST_F(FileChooser, SortKeys) {
-  TMySearchRec a{10, 300, attribute_archive, "b.txt", "b.txt", "b.txt", false};
-  TMySearchRec b{20, 100, attribute_archive, "a.zip", "a.zip", "a.zip", false};
+  file_entry a{10, 300, attribute_archive, "b.txt", "b.txt", "b.txt", false};
+  file_entry b{20, 100, attribute_archive, "a.zip", "a.zip", "a.zip", false};
   EXPECT_GT(compare_entries(a, b, sort_by_name), 0);
   EXPECT_LT(compare_entries(a, b, sort_by_extension), 0);  // txt before zip
   EXPECT_GT(compare_entries(a, b, sort_by_size), 0);

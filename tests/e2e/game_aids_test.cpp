@@ -53,7 +53,7 @@ std::string squares_said(const std::string& a, const std::string& b) {
          file_name_said(b[0]) + "\nnumber " + b.substr(1) + "\n";
 }
 
-const std::string kPawn = "Pe\xC3\xA3o";
+const std::string pawn_word = "Pe\xC3\xA3o";
 
 std::vector<aid_case> cases() {
   return {
@@ -61,8 +61,10 @@ std::vector<aid_case> cases() {
        "pretas",
        "f2f3 e7e5 g2g4 d8h4\n",
        moves({"f2f3", "g2g4"}) + "n",
-       {"Lance: e2e4. Ajuda: F11.\n", "Brancas jogam> f2f3\n" + kPawn + " f2 f3\nMeu jogo: e7e5\n",
-        "Brancas jogam> g2g4\n" + kPawn + " g2 g4\nMeu jogo: d8h4\nDama 0-1 {Pretas: checkmate}\n",
+       {"Lance: e2e4. Ajuda: F11.\n",
+        "Brancas jogam> f2f3\n" + pawn_word + " f2 f3\nMeu jogo: e7e5\n",
+        "Brancas jogam> g2g4\n" + pawn_word +
+            " g2 g4\nMeu jogo: d8h4\nDama 0-1 {Pretas: checkmate}\n",
         "Foi um prazer."},
        {"phrase Aperte F\nnumber 9\n", "phrase Lance\n", "phrase Ajuda\n", "phrase F\nnumber 11\n",
         "phrase Meu jogo\n", "phrase checkmate\n", "phrase Cheque\n"},
@@ -71,15 +73,15 @@ std::vector<aid_case> cases() {
        "brancas",
        "e2e4 e7e5\n",
        "",
-       {"Lance: e2e4. Ajuda: F11.\n", "Meu jogo: e2e4\n" + kPawn + "\nPretas jogam>"},
+       {"Lance: e2e4. Ajuda: F11.\n", "Meu jogo: e2e4\n" + pawn_word + "\nPretas jogam>"},
        {"phrase Meu jogo\n"},
        1},
       {"UndoAndNewGameKeepThePartner",
        "pretas",
        "e2e4 e7e5\n",
        moves({"e2e4", "u", "e2e4", "n", "e2e4"}),
-       {"Brancas jogam> u\nOk\nBrancas jogam> e2e4\n" + kPawn + " e2 e4\nMeu jogo: e7e5\n",
-        "Brancas jogam> n\n", "Brancas jogam> e2e4\n" + kPawn + " e2 e4\nMeu jogo: e7e5\n",
+       {"Brancas jogam> u\nOk\nBrancas jogam> e2e4\n" + pawn_word + " e2 e4\nMeu jogo: e7e5\n",
+        "Brancas jogam> n\n", "Brancas jogam> e2e4\n" + pawn_word + " e2 e4\nMeu jogo: e7e5\n",
         "Brancas jogam>"},
        {"phrase Ok\n"},
        3},
@@ -87,23 +89,23 @@ std::vector<aid_case> cases() {
        "",
        "",
        moves({"e2e4"}),
-       {"Brancas jogam> e2e4\n" + kPawn + " e2 e4\nPretas jogam>"},
+       {"Brancas jogam> e2e4\n" + pawn_word + " e2 e4\nPretas jogam>"},
        {},
        0},
       {"EnPassantByThePlayer",
        "",
        "",
        moves({"e2e4", "a7a6", "e4e5", "d7d5", "e5d6"}),
-       {"Brancas jogam> e5d6\n" + kPawn + " e5 d6\nToma " + kPawn + "\nPretas jogam>"},
-       {squares_said("e5", "d6") + "phrase Toma\nphrase " + kPawn + "\n"},
+       {"Brancas jogam> e5d6\n" + pawn_word + " e5 d6\nToma " + pawn_word + "\nPretas jogam>"},
+       {squares_said("e5", "d6") + "phrase Toma\nphrase " + pawn_word + "\n"},
        0},
       {"EnPassantByTheComputer",
        "pretas",
        "a2a3 d7d5 a3a4 d5d4 e2e4 d4e3\n",
        moves({"a2a3", "a3a4", "e2e4"}),
-       {"Meu jogo: d4e3\n" + kPawn + " Toma " + kPawn + "\nBrancas jogam>"},
-       {"char 100\nchar 52\nchar 101\nchar 51\nphrase " + kPawn + "\nphrase Toma\nphrase " + kPawn +
-        "\n"},
+       {"Meu jogo: d4e3\n" + pawn_word + " Toma " + pawn_word + "\nBrancas jogam>"},
+       {"char 100\nchar 52\nchar 101\nchar 51\nphrase " + pawn_word + "\nphrase Toma\nphrase " +
+        pawn_word + "\n"},
        3},
       {"BothCastlings",
        "",
@@ -120,7 +122,7 @@ std::vector<aid_case> cases() {
        "",
        "",
        moves({"d2d4", "e7e5", "d4e5", "e8e7", "e5e6", "e7f6", "e6e7", "a7a6", "e7d8d"}),
-       {"Brancas jogam> e7d8d\n" + kPawn +
+       {"Brancas jogam> e7d8d\n" + pawn_word +
         " e7 d8\nToma Dama\npromove a Dama\nCheque\nPretas "
         "jogam>"},
        {squares_said("e7", "d8") + "phrase Toma\nphrase Dama\nphrase promove a\nphrase Dama\n",
@@ -130,8 +132,8 @@ std::vector<aid_case> cases() {
        "",
        "",
        moves({"E2E4", "e7-e5", "g1 f3", "B8-C6"}),
-       {"Brancas jogam> E2E4\n" + kPawn + " e2 e4\n", "Pretas jogam> e7-e5\n" + kPawn + " e7 e5\n",
-        "Brancas jogam> g1 f3\nCavalo g1 f3\n",
+       {"Brancas jogam> E2E4\n" + pawn_word + " e2 e4\n",
+        "Pretas jogam> e7-e5\n" + pawn_word + " e7 e5\n", "Brancas jogam> g1 f3\nCavalo g1 f3\n",
         "Pretas jogam> B8-C6\nCavalo b8 c6\nBrancas jogam>"},
        {squares_said("e2", "e4"), squares_said("e7", "e5"), squares_said("g1", "f3"),
         squares_said("b8", "c6")},
@@ -142,14 +144,14 @@ std::vector<aid_case> cases() {
        moves({"e2e4", "e7e5", "g1f3", "b8c6", "f1b5", "a7a6"}) +
            "<F2><Shift+F2><F3><Shift+F3><F4><Shift+F4><F5>C6<Enter><F6>b5<Enter><F7>4<Enter>"
            "<F5>z9<Enter><F11><Down><Esc><F12>",
-       {"Brancas jogam>\nQual fileira, coluna ou casa? 4\nquatro vazias, e4 " + kPawn +
+       {"Brancas jogam>\nQual fileira, coluna ou casa? 4\nquatro vazias, e4 " + pawn_word +
             " Branco, tr\xC3\xAAs\nvazias.\n",
         "Qual casa? z9\ncasa inv\xC3\xA1lida\n", "Ajuda: use as setas para ler\n",
         "Brancas jogam> Op\xC3\xA7\xC3\xA3o inv\xC3\xA1lida"},
        {// F2
-        "phrase Pretas\nphrase " + kPawn + "\n" + squares_said("a7", "a6"),
+        "phrase Pretas\nphrase " + pawn_word + "\n" + squares_said("a7", "a6"),
         // Shift+F2: the first of the last ten, numbered
-        "number 1\nphrase Brancas\nphrase " + kPawn + "\n" + squares_said("e2", "e4"),
+        "number 1\nphrase Brancas\nphrase " + pawn_word + "\n" + squares_said("e2", "e4"),
         // F3
         "phrase Brancas\nphrase Rei\nphrase em\nphrase \xC3\xA9\nnumber 1\nphrase Dama\n",
         // Shift+F3
@@ -166,7 +168,7 @@ std::vector<aid_case> cases() {
         // F6
         "phrase Bispo\nphrase Branco\nphrase lances\n",
         // F7
-        "phrase quatro vazias\nphrase \xC3\xA9\nnumber 4\nphrase " + kPawn +
+        "phrase quatro vazias\nphrase \xC3\xA9\nnumber 4\nphrase " + pawn_word +
             "\nphrase Branco\nphrase tr\xC3\xAAs vazias\n",
         // F5 with a bad square
         "phrase casa inv\xC3\xA1lida\n",
@@ -184,7 +186,7 @@ TEST_P(GameAids, ShowsAndSays) {
   if (!c.partner.empty()) {
     game_e2e::write_file(
         folder.path("TALVEK.INI"),
-        std::string(game_e2e::kTalvekIni) + "[XADREZ]\r\nCOMPUTADOR=" + c.partner + "\r\n");
+        std::string(game_e2e::talvek_ini) + "[XADREZ]\r\nCOMPUTADOR=" + c.partner + "\r\n");
   }
   if (!c.book.empty()) folder.use_book(c.book);
   const game_e2e::run_result r = folder.run(c.keys);

@@ -86,7 +86,7 @@ TEST(GameBoardWindow, ShippedColoursAndTheWholeCellCursor) {
   // The settings in the user's folder (the run starts in the test's folder).
   std::filesystem::create_directories(folder.path("cfg") / "talvek");
   game_e2e::write_file(folder.path("cfg") / "talvek" / "TALVEK.INI",
-                       std::string(game_e2e::kTalvekIni) +
+                       std::string(game_e2e::talvek_ini) +
                            "[VIDEO]\r\nLARGURALETRA=8\r\nALTURALETRA=16\r\n" + settings);
   // The board cursor goes up from a1 to a2, then Esc leaves it.
   game_e2e::write_file(folder.path("keys.txt"), "<Up><Up><Esc>");

@@ -23,7 +23,7 @@ std::string moves(const std::vector<std::string>& list) {
 }
 
 // The end of a game left with Esc: confirmed, no study file.
-const char* const kQuit = "<Esc>sn";
+const char* const quit_input = "<Esc>sn";
 
 int32_t int_at(const std::string& image, size_t offset) {
   uint32_t v = 0;
@@ -32,10 +32,10 @@ int32_t int_at(const std::string& image, size_t offset) {
   return static_cast<int32_t>(v);
 }
 
-constexpr size_t kImageSize = 43232;
-constexpr size_t kTimeLimitOffset = 35648;
-constexpr size_t kDepthOffset = 35652;
-constexpr size_t kGamePlyOffset = 544;
+constexpr size_t image_size = 43232;
+constexpr size_t time_limit_offset = 35648;
+constexpr size_t depth_offset = 35652;
+constexpr size_t game_ply_offset = 544;
 
 // The position after the first g1f3 (ply 3) comes back after every knight
 // cycle: at ply 7 before the save, at 11 and 15 after the load, where its
@@ -45,14 +45,14 @@ TEST(GameFiles, SaveQuitRestoreAndRepeat) {
   game_e2e::game_folder folder;
   const std::string cycle = moves({"g1f3", "b8c6", "f3g1", "c6b8"});
   game_e2e::run_result r =
-      folder.run(moves({"e2e4", "e7e5"}) + cycle + cycle + moves({"g", "jogo1.svx"}) + kQuit);
+      folder.run(moves({"e2e4", "e7e5"}) + cycle + cycle + moves({"g", "jogo1.svx"}) + quit_input);
   EXPECT_EQ(r.exit_code, 0) << r.error;
   EXPECT_TRUE(in_order(game_e2e::dialogue(r.last_screen()),
                        {"Brancas jogam> g\nQual o nome do arquivo .svx?\njogo1.svx\n"}))
       << r.last_screen();
   const std::string image = game_e2e::read_file(folder.path("jogo1.svx"));
-  ASSERT_EQ(image.size(), kImageSize);
-  EXPECT_EQ(int_at(image, kGamePlyOffset), 10);
+  ASSERT_EQ(image.size(), image_size);
+  EXPECT_EQ(int_at(image, game_ply_offset), 10);
 
   r = folder.run(moves({"r", "jogo1.svx"}) + "<Dump>" + cycle + "<Dump>" + moves({"g1f3"}) + "n");
   ASSERT_GE(r.screens.size(), 3u);
@@ -146,8 +146,8 @@ TEST(GameFiles, AGameAlreadyOverEndsWhenRestoredOrStarted) {
 TEST(GameFiles, BookAndUndoAcrossTheLoad) {
   game_e2e::game_folder folder;
   folder.use_book("e2e4 e7e5 g1f3 h7h6\n");
-  game_e2e::run_result r = folder.run(moves({"e2e4", "e7e5", "g1f3", "g", "b.svx"}) + kQuit);
-  ASSERT_EQ(game_e2e::read_file(folder.path("b.svx")).size(), kImageSize);
+  game_e2e::run_result r = folder.run(moves({"e2e4", "e7e5", "g1f3", "g", "b.svx"}) + quit_input);
+  ASSERT_EQ(game_e2e::read_file(folder.path("b.svx")).size(), image_size);
   r = folder.run(moves({"r", "b.svx", "j", "u", "u"}));
   EXPECT_TRUE(in_order(game_e2e::dialogue(r.last_screen()),
                        {"Pretas jogam> j\n",
@@ -163,9 +163,9 @@ TEST(GameFiles, RefusedFilesChangeNothing) {
   game_e2e::game_folder folder;
   game_e2e::run_result r = folder.run(moves({"e2e4", "g", "ok.svx"}));
   std::string image = game_e2e::read_file(folder.path("ok.svx"));
-  ASSERT_EQ(image.size(), kImageSize);
+  ASSERT_EQ(image.size(), image_size);
   game_e2e::write_file(folder.path("short.svx"), image.substr(0, 100));
-  game_e2e::write_file(folder.path("foreign.svx"), std::string(kImageSize, 'x'));
+  game_e2e::write_file(folder.path("foreign.svx"), std::string(image_size, 'x'));
   image[260] = 9;  // the piece code of a8: no such piece
   game_e2e::write_file(folder.path("corrupt.svx"), image);
 
@@ -250,9 +250,9 @@ TEST(GameFiles, SettingsRefuseBadNumbers) {
     const game_e2e::run_result r =
         folder.run(moves({"c", c.time_answer, c.depth_answer, "g", "s.svx"}));
     const std::string image = game_e2e::read_file(folder.path("s.svx"));
-    ASSERT_EQ(image.size(), kImageSize) << c.time_answer;
-    EXPECT_EQ(int_at(image, kTimeLimitOffset), c.time_ms) << c.time_answer;
-    EXPECT_EQ(int_at(image, kDepthOffset), c.depth) << c.depth_answer;
+    ASSERT_EQ(image.size(), image_size) << c.time_answer;
+    EXPECT_EQ(int_at(image, time_limit_offset), c.time_ms) << c.time_answer;
+    EXPECT_EQ(int_at(image, depth_offset), c.depth) << c.depth_answer;
     EXPECT_EQ(game_e2e::occurrences(r.last_screen(), "Valor fora dos limites; mantido."),
               c.refusals)
         << r.last_screen();

@@ -14,7 +14,7 @@
 namespace {
 
 using game_e2e::typed_lines;
-const char* const kQuit = game_e2e::quit_keys;
+const char* const quit_input = game_e2e::quit_keys;
 
 void copy_fixture(const game_e2e::game_folder& folder, const std::string& name) {
   std::filesystem::copy_file(TORVELIN_SOURCE_DIR "/tests/engine/fixtures/pgn/" + name,
@@ -23,8 +23,8 @@ void copy_fixture(const game_e2e::game_folder& folder, const std::string& name) 
 
 TEST(GamePgn, SaveAsPgnAndWithoutExtension) {
   game_e2e::game_folder folder;
-  const game_e2e::run_result r =
-      folder.run(typed_lines({"e2e4", "e7e5", "g1f3", "g", "partida.pgn", "g", "jogo"}) + kQuit);
+  const game_e2e::run_result r = folder.run(
+      typed_lines({"e2e4", "e7e5", "g1f3", "g", "partida.pgn", "g", "jogo"}) + quit_input);
   EXPECT_EQ(r.exit_code, 0) << r.error;
   const std::string pgn = game_e2e::read_file(folder.path("partida.pgn"));
   EXPECT_TRUE(in_order(pgn, {"[Event \"Torvelin\"]\n", "[Round \"-\"]\n",
@@ -45,7 +45,7 @@ TEST(GamePgn, RestoreAGamePickedFromSeveral) {
   game_e2e::game_folder folder;
   copy_fixture(folder, "several.pgn");
   game_e2e::run_result r =
-      folder.run(typed_lines({"d2d4", "r", "several.pgn"}) + "<Down><Enter><Dump>" + kQuit);
+      folder.run(typed_lines({"d2d4", "r", "several.pgn"}) + "<Down><Enter><Dump>" + quit_input);
   EXPECT_EQ(r.exit_code, 0) << r.error;
   EXPECT_TRUE(
       in_order(r.speech, {"phrase Ana \xE2\x80\x93 Bruno\n", "phrase Bruno \xE2\x80\x93 Ana\n",
@@ -58,7 +58,7 @@ TEST(GamePgn, RestoreAGamePickedFromSeveral) {
   // The player plays on from the first game, then takes back his move and
   // the last move of the restored game.
   r = folder.run(typed_lines({"r", "several.pgn"}) + "<Enter>" + typed_lines({"b1c3"}) + "<Dump>" +
-                 typed_lines({"u", "u"}) + kQuit);
+                 typed_lines({"u", "u"}) + quit_input);
   EXPECT_EQ(r.exit_code, 0) << r.error;
   ASSERT_GE(r.screens.size(), 2u);
   EXPECT_EQ(game_e2e::rank_cells(r.screens[0], 6), " p  .  c  .  .  c  .  .");
@@ -74,7 +74,7 @@ TEST(GamePgn, RefusedGameSaysWhereItStopped) {
   game_e2e::write_file(folder.path("binario.pgn"), std::string("\x01\x02\x03", 3));
   const game_e2e::run_result r = folder.run(
       typed_lines({"d2d4", "r", "illegal_move.pgn", "r", "truncated.pgn", "r", "binario.pgn"}) +
-      kQuit);
+      quit_input);
   EXPECT_EQ(r.exit_code, 0) << r.error;
   EXPECT_TRUE(in_order(game_e2e::dialogue(r.last_screen()),
                        {"Erro ao ler\nParou no lance 3. Ke3\n",
@@ -99,8 +99,8 @@ TEST(GamePgn, PgnBesideTheStudyFile) {
 TEST(GamePgn, StartFromFenAndCopyIt) {
   game_e2e::game_folder folder;
   const std::string fen = "4k3/8/8/8/8/8/4P3/4K2R w K - 0 12";
-  game_e2e::run_result r =
-      folder.run("<Ctrl+F>" + typed_lines({"e1g1"}) + "<Ctrl+F>" + kQuit, "--fen '" + fen + "'");
+  game_e2e::run_result r = folder.run("<Ctrl+F>" + typed_lines({"e1g1"}) + "<Ctrl+F>" + quit_input,
+                                      "--fen '" + fen + "'");
   EXPECT_EQ(r.exit_code, 0) << r.error;
   EXPECT_EQ(game_e2e::rank_cells(r.last_screen(), 1), " .  .  .  .  .  T  R  .");
   EXPECT_EQ(game_e2e::occurrences(r.speech,

@@ -33,12 +33,12 @@ std::string moves(const std::vector<std::string>& list) {
   return s;
 }
 
-const std::string kStalemate =
+const std::string stalemate_moves =
     moves({"e2e3", "a7a5", "d1h5", "a8a6", "h5a5", "h7h5", "h2h4", "a6h6", "a5c7", "f7f6", "c7d7",
            "e8f7", "d7b7", "d8d3", "b7b8", "d3h7", "b8c8", "f7g6", "c8e6"});
-const std::string kFoolsMateByBlack = moves({"f2f3", "e7e5", "g2g4", "d8h4"});
-const std::string kFoolsMateByWhite = moves({"e2e4", "f7f6", "d2d4", "g7g5", "d1h5"});
-const std::string kPromotion =
+const std::string fools_mate_by_black = moves({"f2f3", "e7e5", "g2g4", "d8h4"});
+const std::string fools_mate_by_white = moves({"e2e4", "f7f6", "d2d4", "g7g5", "d1h5"});
+const std::string promotion_moves =
     moves({"d2d4", "e7e5", "d4e5", "e8e7", "e5e6", "e7f6", "e6e7", "a7a6", "e7e8c"});
 
 std::vector<script_case> cases() {
@@ -54,7 +54,7 @@ std::vector<script_case> cases() {
        {}},
       {"FoolsMateByBlack",
        "",
-       (kFoolsMateByBlack + "n"),
+       (fools_mate_by_black + "n"),
        0,
        {"Pretas jogam> d8h4\nDama d8 h4\n0-1 {Pretas: checkmate}\nCheque\n",
         "Deseja gravar para futuro estudo? n\n", "Foi um prazer.  Compartilhe e disfrute!"},
@@ -63,14 +63,14 @@ std::vector<script_case> cases() {
        {}},
       {"FoolsMateByWhite",
        "",
-       (kFoolsMateByWhite + "n"),
+       (fools_mate_by_white + "n"),
        0,
        {"Brancas jogam> d1h5\nDama d1 h5\n1-0 {Brancas: checkmate}\nCheque\n", "Foi um prazer."},
        {"phrase Brancas\nchar 58\n", "phrase checkmate\n", "phrase Cheque\n"},
        {}},
       {"Stalemate",
        "",
-       (kStalemate + "n"),
+       (stalemate_moves + "n"),
        0,
        {"Brancas jogam> c8e6\nDama c8 e6\nJogo terminado em empate\nDeseja gravar"},
        {"phrase Jogo terminado em empate\n"},
@@ -111,7 +111,7 @@ std::vector<script_case> cases() {
        {}},
       {"PromotionToKnight",
        "",
-       kPromotion,
+       promotion_moves,
        255,
        {"Brancas jogam> e7e8c\nPe\xC3\xA3o e7 e8\npromove a Cavalo\nCheque\nPretas jogam>"},
        {"char 101\nchar 55\nchar 101\nchar 56\nchar 99\n", "phrase Cheque\n"},
@@ -247,7 +247,7 @@ TEST(GameBoard, ShowsMovedPiecesAndPromotion) {
   game_e2e::run_result r = folder.run("<Up><Right><Right><Right><Right><Up><Enter><Up><Up><Enter>");
   EXPECT_EQ(game_e2e::rank_cells(r.last_screen(), 4), " .  .  .  .  P  .  .  .");
   EXPECT_EQ(game_e2e::rank_cells(r.last_screen(), 2), " P  P  P  P  .  P  P  P");
-  r = folder.run(kPromotion);
+  r = folder.run(promotion_moves);
   // The pawn became a knight (c), not a queen.
   EXPECT_EQ(game_e2e::rank_cells(r.last_screen(), 8), " t  c  b  d  C  b  c  t");
 }

@@ -22,7 +22,7 @@ namespace fs = std::filesystem;
 
 // The configuration every run gets in its start folder: the built-in voice,
 // with its database for every speed step.
-inline const char* const kTalvekIni =
+inline const char* const talvek_ini =
     "[TRADUTOR]\r\nSAPI=N\r\n"
     "[SINTETIZADOR]\r\nDIFONES1=difbr\r\nDIFONES2=difbr\r\nDIFONES3=difbr\r\n"
     "DIFONES4=difbr\r\nDIFONES5=difbr\r\n";
@@ -56,7 +56,7 @@ class game_folder {
     std::vector<char> buf(tmpl.begin(), tmpl.end());
     buf.push_back('\0');
     if (::mkdtemp(buf.data()) != nullptr) dir_ = buf.data();
-    write_file(dir_ / "TALVEK.INI", kTalvekIni);
+    write_file(dir_ / "TALVEK.INI", talvek_ini);
   }
   ~game_folder() {
     std::error_code ec;

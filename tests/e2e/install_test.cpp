@@ -23,10 +23,10 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const std::string kBuild = TORVELIN_BINARY_DIR;
+const std::string build_dir = TORVELIN_BINARY_DIR;
 
 // What an installed tree holds, below the prefix.
-const char* const kInstalledFiles[] = {
+const char* const installed_files[] = {
     "bin/torvelin",
     "bin/torvelin-tool",
     "share/torvelin/TALVEK.INI",
@@ -46,7 +46,8 @@ const char* const kInstalledFiles[] = {
 // Installs the build into prefix; the output of cmake when it fails.
 std::string install_into(const std::string& prefix) {
   const std::string cmake = e2e::find_program("cmake");
-  const e2e::run_result r = e2e::run({cmake, "--install", kBuild, "--prefix", prefix}, {}, 120000);
+  const e2e::run_result r =
+      e2e::run({cmake, "--install", build_dir, "--prefix", prefix}, {}, 120000);
   return r.exit_code == 0 ? "" : r.output;
 }
 
@@ -54,7 +55,7 @@ TEST(Install, LaysOutTheTreeAndPlaysFromIt) {
   e2e::temp_folder prefix;
   ASSERT_FALSE(prefix.path().empty());
   ASSERT_EQ(install_into(prefix.path()), "");
-  for (const char* file : kInstalledFiles) {
+  for (const char* file : installed_files) {
     EXPECT_TRUE(fs::is_regular_file(prefix.path() + "/" + file)) << file;
   }
   const std::string desktop =
@@ -125,7 +126,7 @@ TEST(Install, DebianPackageNamesItsDependencies) {
   e2e::temp_folder out;
   ASSERT_FALSE(out.path().empty());
   const e2e::run_result made =
-      e2e::run({cpack, "-G", "DEB", "--config", kBuild + "/CPackConfig.cmake", "-B", out.path()},
+      e2e::run({cpack, "-G", "DEB", "--config", build_dir + "/CPackConfig.cmake", "-B", out.path()},
                {}, 300000);
   ASSERT_EQ(made.exit_code, 0) << made.output;
   std::string deb;
@@ -150,7 +151,7 @@ TEST(Install, DebianPackageNamesItsDependencies) {
   // the package depends on (the sanitizer runtimes of this test build aside).
   // Merged /usr: dpkg knows each file by one of its two names, so both are
   // asked, all in one query.
-  const std::string program = kBuild + "/torvelin";
+  const std::string program = build_dir + "/torvelin";
   const std::string ldd = e2e::run({"ldd", program}, {}, 30000).output;
   std::istringstream dynamic(e2e::run({"readelf", "-d", program}, {}, 30000).output);
   std::vector<std::string> paths;
@@ -186,7 +187,7 @@ TEST(Install, DebianPackageNamesItsDependencies) {
   }
 
   const std::string contents = e2e::run({dpkg_deb, "--contents", deb}, {}, 30000).output;
-  for (const char* file : kInstalledFiles) {
+  for (const char* file : installed_files) {
     EXPECT_NE(contents.find(std::string("./usr/") + file + "\n"), std::string::npos) << file;
   }
 }
@@ -198,7 +199,7 @@ TEST(StartupFailure, OneClearLineAndCode2) {
   game_e2e::game_folder folder;
   const fs::path voiceless = folder.path("voiceless");
   fs::create_directories(voiceless);
-  const fs::path real = fs::path(kBuild) / "share" / "torvelin";
+  const fs::path real = fs::path(build_dir) / "share" / "torvelin";
   for (const auto& entry : fs::directory_iterator(real)) {
     if (entry.path().filename() != "som") {
       fs::create_symlink(entry.path(), voiceless / entry.path().filename());
@@ -230,7 +231,7 @@ TEST(StartupFailure, OneClearLineAndCode2) {
       fs::create_directories(config);
       fs::create_symlink(folder.path("no-such-file"), config / "TALVEK.INI");
     }
-    std::vector<std::string> argv = {kBuild + "/torvelin", "--headless", "--no-sound"};
+    std::vector<std::string> argv = {build_dir + "/torvelin", "--headless", "--no-sound"};
     argv.insert(argv.end(), c.args.begin(), c.args.end());
     const e2e::run_result r =
         e2e::run(argv, {"XDG_CONFIG_HOME=" + folder.path("cfg").string()}, 60000);
@@ -246,7 +247,7 @@ TEST(StartupFailure, OneClearLineAndCode2) {
 TEST(StartupFailure, ShownAndSpokenWhenAScreenIsUp) {
   game_e2e::game_folder folder;
   const fs::path config = folder.path("cfg") / "talvek";
-  const std::string real = kBuild + "/share/torvelin";
+  const std::string real = build_dir + "/share/torvelin";
   struct shown_case {
     std::string data;    // --data
     bool broken_config;  // the user's TALVEK.INI is a broken link
@@ -269,7 +270,7 @@ TEST(StartupFailure, ShownAndSpokenWhenAScreenIsUp) {
     e2e::write_file(folder.path("keys.txt").string(), "x");
     fs::remove(folder.path("speech.txt"));
     const e2e::run_result r = e2e::run(
-        {kBuild + "/torvelin", "--terminal", "--no-sound", "--keys",
+        {build_dir + "/torvelin", "--terminal", "--no-sound", "--keys",
          folder.path("keys.txt").string(), "--screen-dump", folder.path("dump.txt").string(),
          "--speech-log", folder.path("speech.txt").string(), "--data", c.data},
         {"XDG_CONFIG_HOME=" + folder.path("cfg").string()}, 60000);

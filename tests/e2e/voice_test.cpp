@@ -72,7 +72,7 @@ TEST_F(VoiceRun, ThePortugueseVoiceSpeaksTheGameAndTheComputersMove) {
 
 TEST_F(VoiceRun, WithoutMbrolaTheBuiltInVoiceSpeaksAndOneLineSaysWhy) {
   game_folder game;
-  write_file(game.path("TALVEK.INI"), std::string(game_e2e::kTalvekIni) +
+  write_file(game.path("TALVEK.INI"), std::string(game_e2e::talvek_ini) +
                                           "[BELUNTTS]\r\nMBROLA_PGM=/nonexistent/mbrola\r\n");
   const run_result r = game.run("", "--voice portugues --no-sound");
   EXPECT_EQ(r.exit_code, 255);

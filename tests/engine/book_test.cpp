@@ -23,13 +23,13 @@ using namespace engine_test;
 
 namespace {
 
-const char* const kBook = TORVELIN_SOURCE_DIR "/tests/engine/fixtures/book.txt";
+const char* const book_path = TORVELIN_SOURCE_DIR "/tests/engine/fixtures/book.txt";
 
 class Book : public ::testing::Test {
  protected:
   void SetUp() override {
     start_engine();
-    ASSERT_TRUE(engine::open_book(kBook));
+    ASSERT_TRUE(engine::open_book(book_path));
   }
   void TearDown() override { engine::close_book(); }
 };
@@ -147,7 +147,7 @@ TEST(BookFile, MissingOrClosedBookGivesNoMove) {
   EXPECT_EQ(testing::internal::GetCapturedStdout(), "Opening book missing.\n");
   EXPECT_FALSE(engine::book_is_open());
   EXPECT_EQ(engine::choose_book_move(), -1);
-  ASSERT_TRUE(engine::open_book(kBook));
+  ASSERT_TRUE(engine::open_book(book_path));
   EXPECT_NE(engine::choose_book_move(), -1);
   engine::close_book();
   EXPECT_EQ(engine::choose_book_move(), -1);

@@ -11,14 +11,14 @@ using namespace engine_test;
 
 namespace {
 
-const char* const kStart = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1";
-const char* const kKiwipete =
+const char* const start_position_fen = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1";
+const char* const kiwipete_fen =
     "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1";
 
 TEST(Fen, SetsTheWholePositionAndRoundTrips) {
   const char* fens[] = {
-      kStart,
-      kKiwipete,
+      start_position_fen,
+      kiwipete_fen,
       "rnbqkbnr/ppp1p1pp/8/3pPp2/8/8/PPPP1PPP/RNBQKBNR w KQkq f6 0 1",
       "8/2p5/3p4/KP5r/1R3p1k/8/4P1P1/8 w - - 7 1",
       "r3k3/8/8/8/8/8/8/4K2R b Kq - 0 1",
@@ -50,10 +50,10 @@ TEST(Fen, MoveNumberGrowsAfterEachBlackMove) {
     const char* counters;            // the last two fields written
   };
   const number_case cases[] = {
-      {kStart, {}, " 0 1"},
-      {kStart, {"e2e4"}, " 0 1"},
-      {kStart, {"e2e4", "e7e5"}, " 0 2"},
-      {kStart, {"e2e4", "e7e5", "g1f3"}, " 1 2"},
+      {start_position_fen, {}, " 0 1"},
+      {start_position_fen, {"e2e4"}, " 0 1"},
+      {start_position_fen, {"e2e4", "e7e5"}, " 0 2"},
+      {start_position_fen, {"e2e4", "e7e5", "g1f3"}, " 1 2"},
       {"r3k3/8/8/8/8/8/8/4K2R b Kq - 0 1", {}, " 0 1"},
       {"r3k3/8/8/8/8/8/8/4K2R b Kq - 0 1", {"a8a7"}, " 1 2"},
       {"r3k3/8/8/8/8/8/8/4K2R b Kq - 0 1", {"a8a7", "h1h2"}, " 2 2"},

@@ -12,8 +12,8 @@ using namespace engine_test;
 
 namespace {
 
-const char* const kStart = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1";
-const char* const kKiwipete =
+const char* const start_position_fen = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1";
+const char* const kiwipete_fen =
     "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1";
 
 struct perft_case {
@@ -24,14 +24,14 @@ struct perft_case {
 
 // Counts from the well-known perft suite (start position, Kiwipete and
 // positions 3 to 6, position 4 also mirrored).
-const perft_case kPerft[] = {
-    {kStart, 1, 20},
-    {kStart, 2, 400},
-    {kStart, 3, 8902},
-    {kStart, 4, 197281},
-    {kKiwipete, 1, 48},
-    {kKiwipete, 2, 2039},
-    {kKiwipete, 3, 97862},
+const perft_case perft_cases[] = {
+    {start_position_fen, 1, 20},
+    {start_position_fen, 2, 400},
+    {start_position_fen, 3, 8902},
+    {start_position_fen, 4, 197281},
+    {kiwipete_fen, 1, 48},
+    {kiwipete_fen, 2, 2039},
+    {kiwipete_fen, 3, 97862},
     {"8/2p5/3p4/KP5r/1R3p1k/8/4P1P1/8 w - - 0 1", 4, 43238},
     {"r3k2r/Pppp1ppp/1b3nbN/nP6/BBP1P3/q4N2/Pp1P2PP/R2Q1RK1 w kq - 0 1", 3, 9467},
     {"r2q1rk1/pP1p2pp/Q4n2/bbp1p3/Np6/1B3NBn/pPPP1PPP/R3K2R b KQ - 0 1", 3, 9467},
@@ -40,7 +40,7 @@ const perft_case kPerft[] = {
 };
 
 TEST(Perft, MatchesKnownCounts) {
-  for (const perft_case& c : kPerft) {
+  for (const perft_case& c : perft_cases) {
     setup(c.fen);
     const int32_t key = engine::state().position_key;
     EXPECT_EQ(engine::perft(c.depth), c.nodes) << c.fen << " depth " << c.depth;
@@ -61,9 +61,9 @@ struct search_case {
 // Fixed-depth searches recorded from this engine: any change of generation
 // order, make and undo, evaluation or search shows in the node count. Mirror
 // positions (the last two) differ, as generation walks the board from a8.
-const search_case kSearches[] = {
-    {kStart, 5, 22461, "e2e4", 35},
-    {kKiwipete, 4, 65193, "d5e6", 42},
+const search_case search_cases[] = {
+    {start_position_fen, 5, 22461, "e2e4", 35},
+    {kiwipete_fen, 4, 65193, "d5e6", 42},
     {"8/2p5/3p4/KP5r/1R3p1k/8/4P1P1/8 w - - 0 1", 5, 31990, "e2e3", 8},
     {"rnbq1k1r/pp1Pbppp/2p5/8/2B5/8/PPP1NnPP/RNBQK2R w KQ - 1 8", 4, 13432, "d7c8d", 424},
     {"r4rk1/1pp1qppp/p1np1n2/2b1p1B1/2B1P1b1/P1NP1N2/1PP1QPPP/R4RK1 w - - 0 10", 4, 48608, "c3d5",
@@ -80,7 +80,7 @@ void keep_score(const engine::iteration_report& r) {
 
 TEST(NodeCounts, FixedDepthSearchesArePinned) {
   engine::set_iteration_report(keep_score);
-  for (const search_case& c : kSearches) {
+  for (const search_case& c : search_cases) {
     setup(c.fen);
     engine::state().depth_limit = c.depth;
     last_iteration_score = -99999;
@@ -120,7 +120,7 @@ bool attacked_by_walk(int sq, int k) {
 }
 
 TEST(Attacks, AgreeWithWalkingEveryPiece) {
-  for (const perft_case& c : kPerft) {
+  for (const perft_case& c : perft_cases) {
     setup(c.fen);
     engine::engine_state& e = engine::state();
     engine::generate_moves();

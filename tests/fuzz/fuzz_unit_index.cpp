@@ -31,7 +31,7 @@ std::string voice_folder() {
 FUZZ_TARGET(unit_index) {
   const std::string dir = voice_folder();
   fuzz::scratch_file("voice/difbr.IND", data, size);
-  if (synth_start({fuzz::data_root_folder() + "/som/letras", dir, "difbr"}) == kSynthReady) {
+  if (synth_start({fuzz::data_root_folder() + "/som/letras", dir, "difbr"}) == synth_ready) {
     size_t samples = 0;
     synth_set_sink([&samples](const std::vector<uint8_t>& image) { samples += image.size(); });
     synth_set_cut(300, 800, 300);

@@ -47,10 +47,10 @@ struct scratch_folder {
 
 // The scripted game: 3. exf6 takes en passant, 4. fxg7 captures,
 // 5. gxh8=Q captures and promotes, black castles long, white short.
-const std::vector<std::string> kScript = {"e2e4", "d7d5", "e4e5", "f7f5",  "e5f6",
-                                          "b8c6", "f6g7", "d8d6", "g7h8d", "c8d7",
-                                          "g1f3", "e8c8", "f1c4", "e7e5",  "e1g1"};
-const char* const kScriptSan =
+const std::vector<std::string> script_moves = {"e2e4", "d7d5", "e4e5", "f7f5",  "e5f6",
+                                               "b8c6", "f6g7", "d8d6", "g7h8d", "c8d7",
+                                               "g1f3", "e8c8", "f1c4", "e7e5",  "e1g1"};
+const char* const script_san =
     "1. e4 d5 2. e5 f5 3. exf6 Nc6 4. fxg7 Qd6 5. gxh8=Q Bd7 6. Nf3 O-O-O 7. Bc4 e5\n"
     "8. O-O *\n";
 
@@ -111,12 +111,12 @@ class GamePgn : public ::testing::Test {
 };
 
 TEST_F(GamePgn, RoundTripOfAScriptedGame) {
-  engine_test::play_all(kScript);
+  engine_test::play_all(script_moves);
   engine::state().computer_side = engine::black;
   const std::string text = game::game_pgn_text();
   EXPECT_NE(text.find("[White \"Jogador\"]\n[Black \"Torvelin\"]\n[Result \"*\"]\n\n"),
             std::string::npos);
-  EXPECT_NE(text.find(kScriptSan), std::string::npos) << text;
+  EXPECT_NE(text.find(script_san), std::string::npos) << text;
   EXPECT_EQ(text.find("[FEN"), std::string::npos);
 
   const fs::path path = folder.dir / "partida.pgn";
@@ -155,7 +155,7 @@ TEST_F(GamePgn, PgnExtractAgrees) {
     std::vector<std::string> script;  // moves in coordinate notation
   };
   const std::vector<game_case> cases = {
-      {"", kScript},
+      {"", script_moves},
       {"", {"f2f3", "e7e5", "g2g4", "d8h4"}},
       {"r3k2r/2p2ppp/8/3P4/8/8/1p4PP/R3K2R b KQkq - 0 21",
        {"c7c5", "d5c6", "e8c8", "e1g1", "b2a1t", "c6c7", "h7h6", "c7d8t"}},

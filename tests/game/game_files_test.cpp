@@ -38,8 +38,8 @@ namespace {
 
 using bytes = std::vector<uint8_t>;
 
-const char* const kBook = TORVELIN_SOURCE_DIR "/tests/engine/fixtures/book.txt";
-const char* const kGolden = TORVELIN_SOURCE_DIR "/tests/game/fixtures/fools_mate.xad";
+const char* const book_path = TORVELIN_SOURCE_DIR "/tests/engine/fixtures/book.txt";
+const char* const golden_path = TORVELIN_SOURCE_DIR "/tests/game/fixtures/fools_mate.xad";
 
 bytes live_image() {
   bytes b(engine::state_image_size);
@@ -146,7 +146,7 @@ TEST_F(GameFiles, RoundTripKeepsGameAndSettings) {
 }
 
 TEST_F(GameFiles, BookContinuesTheLoadedGame) {
-  ASSERT_TRUE(engine::open_book(kBook));
+  ASSERT_TRUE(engine::open_book(book_path));
   play_all({"e2e4"});
   ASSERT_EQ(game::save_game_file(path("book.svx")), file_result::ok);
   engine_test::new_game();
@@ -192,7 +192,7 @@ TEST_F(GameFiles, BadFilesAreRefusedAndChangeNothing) {
          return b;
        },
        file_result::wrong_size},
-      {"a study file", [] { return read_bytes(kGolden); }, file_result::wrong_size},
+      {"a study file", [] { return read_bytes(golden_path); }, file_result::wrong_size},
       {"a foreign file of the right size",
        [] {
          bytes b(engine::state_image_size);
@@ -334,7 +334,7 @@ TEST_F(GameFiles, RelativeNameSavesInCurrentFolder) {
 TEST_F(GameFiles, StudyFileOfFinishedGame) {
   play_all({"f2f3", "e7e5", "g2g4", "d8h4"});
   ASSERT_EQ(game::write_study_file(path("mate.xad")), file_result::ok);
-  const bytes golden = read_bytes(kGolden);
+  const bytes golden = read_bytes(golden_path);
   ASSERT_FALSE(golden.empty());
   EXPECT_EQ(read_bytes(path("mate.xad")), golden);
   EXPECT_EQ(game::write_study_file(path("no-such-folder/mate.xad")), file_result::cannot_create);

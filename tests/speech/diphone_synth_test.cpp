@@ -50,7 +50,7 @@ class Synth : public ::testing::Test {
     write_file(dir.str() + "regras.rgr", "(A)=a\n");
     write_file(dir.str() + "portug.exc", "");
     synth_set_cut(0, 0, 100);
-    ASSERT_EQ(synth_start({dir.str(), dir.str(), "teste"}), kSynthReady);
+    ASSERT_EQ(synth_start({dir.str(), dir.str(), "teste"}), synth_ready);
     synth_set_sink([this](const std::vector<uint8_t>& image) { blocks.push_back(image); });
     synth_set_key_pending(nullptr);
   }
@@ -198,7 +198,7 @@ TEST_F(Synth, ShortenedUnitFadesOut) {
   speech_test::write_database(dir.str(), "onda", {{"$KA", wave}, {"$A", wave}});
   write_file(dir.str() + "regras.rgr", "(A)=a\n");
   write_file(dir.str() + "portug.exc", "");
-  ASSERT_EQ(synth_start({dir.str(), dir.str(), "onda"}), kSynthReady);
+  ASSERT_EQ(synth_start({dir.str(), dir.str(), "onda"}), synth_ready);
   synth_set_sink([this](const std::vector<uint8_t>& image) { blocks.push_back(image); });
   synth_set_cut(0, 0, 0);
   speak("[kA]");
@@ -247,7 +247,7 @@ TEST_F(Synth, ShortenedUnitCrossFadesIntoTheNextUnit) {
       {{"$PA", first}, {"$AY", second}, {"$A", second}, {"$Y", std::vector<uint8_t>(30, 150)}});
   write_file(dir.str() + "regras.rgr", "(A)=a\n");
   write_file(dir.str() + "portug.exc", "");
-  ASSERT_EQ(synth_start({dir.str(), dir.str(), "onda"}), kSynthReady);
+  ASSERT_EQ(synth_start({dir.str(), dir.str(), "onda"}), synth_ready);
   synth_set_sink([this](const std::vector<uint8_t>& image) { blocks.push_back(image); });
   struct Case {
     const char* phonemes;
@@ -390,7 +390,7 @@ TEST_F(Synth, LongSpeechIsPlayedInBlocks) {
     ASSERT_GT(b.size(), 44u);
     const size_t data = b[40] | (b[41] << 8) | (b[42] << 16);
     EXPECT_EQ(data, b.size() - 44);
-    EXPECT_LE(data, kSynthBlockSamples);
+    EXPECT_LE(data, synth_block_samples);
     total += data;
   }
   EXPECT_EQ(total, 5u * 60000u + 4u * 100u);
@@ -408,17 +408,17 @@ TEST_F(Synth, PendingKeyEndsTheSpeech) {
 TEST(SynthStart, ResultCodes) {
   temp_folder dir("diphone-synth-start");
   const std::string d = dir.str();
-  EXPECT_EQ(synth_start({d + "none/", d, "x"}), kSynthNoDatabase);
-  EXPECT_EQ(synth_start({d, d + "none", "x"}), kSynthNoDatabase);
-  EXPECT_EQ(synth_start({d, d, "x"}), kSynthNoDatabase) << "no index";
+  EXPECT_EQ(synth_start({d + "none/", d, "x"}), synth_no_database);
+  EXPECT_EQ(synth_start({d, d + "none", "x"}), synth_no_database);
+  EXPECT_EQ(synth_start({d, d, "x"}), synth_no_database) << "no index";
   write_file(d + "x.IND", "");
-  EXPECT_EQ(synth_start({d, d, "x"}), kSynthNoDatabase) << "no data file";
+  EXPECT_EQ(synth_start({d, d, "x"}), synth_no_database) << "no data file";
   write_file(d + "x.DIF", "");
-  EXPECT_EQ(synth_start({d, d, "x"}), kSynthNoRules);
+  EXPECT_EQ(synth_start({d, d, "x"}), synth_no_rules);
   write_file(d + "regras.rgr", "(A)=a\n");
-  EXPECT_EQ(synth_start({d, d, "x"}), kSynthNoRules) << "no exceptions";
+  EXPECT_EQ(synth_start({d, d, "x"}), synth_no_rules) << "no exceptions";
   write_file(d + "portug.exc", "");
-  EXPECT_EQ(synth_start({dir.path.string(), dir.path.string(), "x"}), kSynthReady);
+  EXPECT_EQ(synth_start({dir.path.string(), dir.path.string(), "x"}), synth_ready);
   EXPECT_EQ(synth_unit_count(), 0u) << "an empty index starts";
   std::vector<std::vector<uint8_t>> blocks;
   synth_set_sink([&blocks](const std::vector<uint8_t>& image) { blocks.push_back(image); });

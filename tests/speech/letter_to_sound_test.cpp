@@ -17,7 +17,7 @@ using speech_test::write_file;
 
 namespace {
 
-const std::string kSource = TORVELIN_SOURCE_DIR;
+const std::string source_dir = TORVELIN_SOURCE_DIR;
 
 // Loads a rules file written from text; no exceptions.
 void load_rules(const temp_folder& dir, const std::string& text) {
@@ -279,8 +279,8 @@ TEST(Loading, FreeEmptiesTheTable) {
 class PortugueseRules : public ::testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(builtin_rules_load(kSource + "/data/regras.rgr"));
-    ASSERT_TRUE(builtin_exceptions_load(kSource + "/data/portug.exc"));
+    ASSERT_TRUE(builtin_rules_load(source_dir + "/data/regras.rgr"));
+    ASSERT_TRUE(builtin_exceptions_load(source_dir + "/data/portug.exc"));
   }
 };
 
@@ -335,16 +335,16 @@ TEST_F(PortugueseRules, CommonWords) {
 TEST_F(PortugueseRules, EveryUnitOfCommonWordsIsInTheUnitList) {
   temp_folder dir("letter_to_sound-units");
   std::vector<std::pair<std::string, std::vector<uint8_t>>> units;
-  for (const auto& name : speech_test::unit_list(kSource + "/data/units.txt")) {
+  for (const auto& name : speech_test::unit_list(source_dir + "/data/units.txt")) {
     ASSERT_LE(name.size(), 8u) << name;
     units.push_back({name, std::vector<uint8_t>(200, 128)});
   }
   ASSERT_GT(units.size(), 300u);
   speech_test::write_database(dir.str(), "difbr", units);
-  write_file(dir.str() + "regras.rgr", speech_test::read_file(kSource + "/data/regras.rgr"));
-  write_file(dir.str() + "portug.exc", speech_test::read_file(kSource + "/data/portug.exc"));
-  ASSERT_EQ(synth_start({dir.str(), dir.str(), "difbr"}), kSynthReady);
-  const auto words = speech_test::words_of(kSource + "/tests/speech/fixtures/palavras.txt");
+  write_file(dir.str() + "regras.rgr", speech_test::read_file(source_dir + "/data/regras.rgr"));
+  write_file(dir.str() + "portug.exc", speech_test::read_file(source_dir + "/data/portug.exc"));
+  ASSERT_EQ(synth_start({dir.str(), dir.str(), "difbr"}), synth_ready);
+  const auto words = speech_test::words_of(source_dir + "/tests/speech/fixtures/palavras.txt");
   ASSERT_GT(words.size(), 300u);
   for (const auto& word : words) {
     const std::string phonemes = phrase_to_phonemes(word);

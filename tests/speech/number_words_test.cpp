@@ -189,7 +189,7 @@ TEST_F(WordSounds, SpeakNumberWordsPlaysTheJoinedImage) {
   write_file(dir.str() + "teste.DIF", "");
   write_file(dir.str() + "regras.rgr", "");
   write_file(dir.str() + "portug.exc", "");
-  ASSERT_EQ(synth_start({dir.str(), dir.str(), "teste"}), kSynthReady);
+  ASSERT_EQ(synth_start({dir.str(), dir.str(), "teste"}), synth_ready);
   std::vector<std::vector<uint8_t>> played;
   number_set_player([&played](const std::vector<uint8_t>& image) { played.push_back(image); });
   speak_number_words(number_words(22), true);
@@ -259,9 +259,9 @@ TEST(TimeInWords, SpeakingUsesTheHooks) {
   for (const char* f : {"teste.IND", "teste.DIF", "regras.rgr", "portug.exc"}) {
     write_file(dir.str() + f, "");
   }
-  ASSERT_EQ(synth_start({dir.str(), dir.str(), "teste"}), kSynthReady);
+  ASSERT_EQ(synth_start({dir.str(), dir.str(), "teste"}), synth_ready);
   std::vector<std::string> heard;
-  hora_set_sound_player([&heard](const std::string& key) { heard.push_back(key); });
+  time_words_set_sound_player([&heard](const std::string& key) { heard.push_back(key); });
   number_set_player([&heard](const std::vector<uint8_t>& image) {
     heard.push_back("image " + std::to_string(image.size() - 44));
   });
@@ -269,7 +269,7 @@ TEST(TimeInWords, SpeakingUsesTheHooks) {
   EXPECT_EQ(heard, (std::vector<std::string>{"image 50", "_horas", "_minutos"}))
       << "the missing word sounds of 17 are skipped";
   heard.clear();
-  hora_set_clock([] { return local_clock{2024, 1, 1, 14, 0}; });
+  time_words_set_clock([] { return local_clock{2024, 1, 1, 14, 0}; });
   speak_time();
   EXPECT_EQ(heard, (std::vector<std::string>{"image 50", "_horas"}));
   heard.clear();
@@ -277,11 +277,11 @@ TEST(TimeInWords, SpeakingUsesTheHooks) {
   EXPECT_EQ(heard,
             (std::vector<std::string>{"_Segunda", "_primeir", "_de", "_Janeiro", "_de", "_e"}))
       << "number words without sounds in this folder are skipped";
-  hora_set_clock(nullptr);
+  time_words_set_clock(nullptr);
   heard.clear();
   speak_time();
   EXPECT_GE(heard.size(), 1u) << "the system clock";
-  hora_set_sound_player(nullptr);
+  time_words_set_sound_player(nullptr);
   number_set_player(nullptr);
   synth_end();
 }

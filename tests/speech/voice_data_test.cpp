@@ -17,13 +17,13 @@
 
 namespace {
 
-const std::string kSource = TORVELIN_SOURCE_DIR;
-const std::string kVoice = std::string(TORVELIN_BINARY_DIR) + "/share/torvelin/som";
+const std::string source_dir = TORVELIN_SOURCE_DIR;
+const std::string voice_dir = std::string(TORVELIN_BINARY_DIR) + "/share/torvelin/som";
 
 // Names of data/sounds.txt.
 std::set<std::string> sound_names() {
   std::set<std::string> names;
-  std::ifstream f(kSource + "/data/sounds.txt");
+  std::ifstream f(source_dir + "/data/sounds.txt");
   std::string line;
   while (std::getline(f, line)) {
     if (line.empty() || line[0] == '#') continue;
@@ -103,7 +103,7 @@ void expect_canonical_wave(const std::string& path) {
 // and holds settings that take effect as written: the gap between words is
 // laid in whole hundreds of samples and pauses in 50 ms steps.
 TEST(VoiceData, ShippedSpeedStepsTakeEffectAsWritten) {
-  const std::string ini = kSource + "/data/TALVEK.INI";
+  const std::string ini = source_dir + "/data/TALVEK.INI";
   for (int n = 1; n <= 5; ++n) {
     const std::string d = std::to_string(n);
     EXPECT_EQ(profile_read(ini, "SINTETIZADOR", "DIFONES" + d), "difbr") << n;
@@ -117,21 +117,22 @@ TEST(VoiceData, ShippedSpeedStepsTakeEffectAsWritten) {
 }
 
 TEST(GeneratedVoice, SoundsAreCompleteAndCanonical) {
-  if (!std::filesystem::exists(kVoice + "/letras/_65.wav")) {
+  if (!std::filesystem::exists(voice_dir + "/letras/_65.wav")) {
     GTEST_SKIP() << "the voice was not generated in this build (no speech engine installed)";
   }
-  for (const auto& name : sound_names()) expect_canonical_wave(kVoice + "/letras/" + name + ".wav");
+  for (const auto& name : sound_names())
+    expect_canonical_wave(voice_dir + "/letras/" + name + ".wav");
   for (const char* t : {"0", "1", "2", "3", "4", "5", "6", "7", "8", "9", "X", "#"}) {
-    expect_canonical_wave(kVoice + "/letras/dtmf_" + std::string(t) + ".wav");
+    expect_canonical_wave(voice_dir + "/letras/dtmf_" + std::string(t) + ".wav");
   }
 }
 
 TEST(GeneratedVoice, DatabaseHoldsEveryListedUnitInOrder) {
-  if (!std::filesystem::exists(kVoice + "/difones/difbr.IND")) {
+  if (!std::filesystem::exists(voice_dir + "/difones/difbr.IND")) {
     GTEST_SKIP() << "the voice was not generated in this build (no speech engine installed)";
   }
-  const std::string ind = speech_test::read_file(kVoice + "/difones/difbr.IND");
-  const std::string dif = speech_test::read_file(kVoice + "/difones/difbr.DIF");
+  const std::string ind = speech_test::read_file(voice_dir + "/difones/difbr.IND");
+  const std::string dif = speech_test::read_file(voice_dir + "/difones/difbr.DIF");
   ASSERT_EQ(ind.size() % 15, 0u);
   std::string previous;
   size_t end = 0;
@@ -148,14 +149,15 @@ TEST(GeneratedVoice, DatabaseHoldsEveryListedUnitInOrder) {
   }
   EXPECT_EQ(end, dif.size());
   const std::string root = std::string(TORVELIN_BINARY_DIR) + "/share/torvelin/som";
-  ASSERT_EQ(synth_start({root + "/letras", root + "/difones", "difbr"}), kSynthReady);
-  for (const auto& name : speech_test::unit_list(kSource + "/data/units.txt")) {
+  ASSERT_EQ(synth_start({root + "/letras", root + "/difones", "difbr"}), synth_ready);
+  for (const auto& name : speech_test::unit_list(source_dir + "/data/units.txt")) {
     EXPECT_TRUE(synth_has_unit(name)) << name;
   }
   // The rules beside the database turn common words into found units only.
   size_t samples = 0;
   synth_set_sink([&samples](const std::vector<uint8_t>& image) { samples += image.size() - 44; });
-  for (const auto& word : speech_test::words_of(kSource + "/tests/speech/fixtures/palavras.txt")) {
+  for (const auto& word :
+       speech_test::words_of(source_dir + "/tests/speech/fixtures/palavras.txt")) {
     synth_speak(phrase_to_phonemes(word));
     EXPECT_TRUE(synth_last_stats().missing.empty()) << word;
   }
@@ -169,11 +171,11 @@ TEST(GeneratedVoice, DatabaseHoldsEveryListedUnitInOrder) {
 // vowels as the smallest step rather than as flat zero, and br4's missing
 // diphones (an, en, un before y) were not left as a gap in a carrier.
 TEST(GeneratedVoice, UnitsAndSoundsHoldNoDigitalSilence) {
-  if (!std::filesystem::exists(kVoice + "/difones/difbr.IND")) {
+  if (!std::filesystem::exists(voice_dir + "/difones/difbr.IND")) {
     GTEST_SKIP() << "the voice was not generated in this build (no speech engine installed)";
   }
-  const std::string ind = speech_test::read_file(kVoice + "/difones/difbr.IND");
-  const std::string dif = speech_test::read_file(kVoice + "/difones/difbr.DIF");
+  const std::string ind = speech_test::read_file(voice_dir + "/difones/difbr.IND");
+  const std::string dif = speech_test::read_file(voice_dir + "/difones/difbr.DIF");
   size_t units = 0;
   for (size_t i = 0; i + 15 <= ind.size(); i += 15, ++units) {
     const std::string name = ind.substr(i + 1, static_cast<uint8_t>(ind[i]));
@@ -188,7 +190,7 @@ TEST(GeneratedVoice, UnitsAndSoundsHoldNoDigitalSilence) {
   }
   EXPECT_GT(units, 300u);
   for (const auto& name : sound_names()) {
-    const std::string wave = speech_test::read_file(kVoice + "/letras/" + name + ".wav");
+    const std::string wave = speech_test::read_file(voice_dir + "/letras/" + name + ".wav");
     ASSERT_GT(wave.size(), 44u) << name;
     const std::vector<uint8_t> x(wave.begin() + 44, wave.end());
     EXPECT_LT(speech_test::longest_silence(x), 11u) << name;
@@ -199,16 +201,16 @@ TEST(GeneratedVoice, UnitsAndSoundsHoldNoDigitalSilence) {
 // between two units puts a run of exact silence of 1 ms or more into a word
 // (the last 4 ms, where a word cut short fades out at its end, aside).
 TEST(GeneratedVoice, WordsHaveNoDropOutsAtEverySpeed) {
-  if (!std::filesystem::exists(kVoice + "/difones/difbr.IND")) {
+  if (!std::filesystem::exists(voice_dir + "/difones/difbr.IND")) {
     GTEST_SKIP() << "the voice was not generated in this build (no speech engine installed)";
   }
-  ASSERT_EQ(synth_start({kVoice + "/letras", kVoice + "/difones", "difbr"}), kSynthReady);
+  ASSERT_EQ(synth_start({voice_dir + "/letras", voice_dir + "/difones", "difbr"}), synth_ready);
   std::vector<uint8_t> out;
   synth_set_sink([&out](const std::vector<uint8_t>& image) {
     out.insert(out.end(), image.begin() + 44, image.end());
   });
   std::vector<std::string> words =
-      speech_test::words_of(kSource + "/tests/speech/fixtures/palavras.txt");
+      speech_test::words_of(source_dir + "/tests/speech/fixtures/palavras.txt");
   for (const char* w : {"Meu", "lance", "Xeque",
                         "m\xC3\xA3"
                         "e",
@@ -217,7 +219,7 @@ TEST(GeneratedVoice, WordsHaveNoDropOutsAtEverySpeed) {
                         "tabuleiro", "cavalo", "pe\xC3\xA3o", "Confirma", "muito"}) {
     words.push_back(speech_test::cp1252(w));
   }
-  const std::string ini = kSource + "/data/TALVEK.INI";
+  const std::string ini = source_dir + "/data/TALVEK.INI";
   for (int step = 1; step <= 5; ++step) {
     const std::string d = std::to_string(step);
     synth_set_cut(std::atoi(profile_read(ini, "SINTETIZADOR", "CORTEFON" + d).c_str()),

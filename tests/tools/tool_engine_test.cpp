@@ -17,7 +17,7 @@ namespace {
 using tool_test::result;
 using tool_test::run_tool;
 
-const std::regex kMoveLine(R"(([a-h][1-8][a-h][1-8][cbtd]?): (\d+))");
+const std::regex move_line_pattern(R"(([a-h][1-8][a-h][1-8][cbtd]?): (\d+))");
 
 TEST(ToolEngine, PerftDividesByRootMove) {
   const result r = run_tool("perft 3");
@@ -26,7 +26,7 @@ TEST(ToolEngine, PerftDividesByRootMove) {
   uint64_t sum = 0;
   for (size_t i = 0; i + 1 < r.out.size(); ++i) {
     std::smatch m;
-    ASSERT_TRUE(std::regex_match(r.out[i], m, kMoveLine)) << r.out[i];
+    ASSERT_TRUE(std::regex_match(r.out[i], m, move_line_pattern)) << r.out[i];
     sum += std::stoull(m[2]);
   }
   EXPECT_EQ(r.out.front(), "a2a3: 380");
@@ -70,7 +70,7 @@ TEST(ToolEngine, SearchUsesTheBookOnlyWhenGiven) {
 }
 
 // 25 knight moves, 124 characters.
-const char* const kDance =
+const char* const knight_dance =
     "g1f3 g8f6 f3g1 f6g8 g1f3 g8f6 f3g1 f6g8 g1f3 g8f6 f3g1 f6g8 g1f3 g8f6 f3g1 f6g8 g1f3 g8f6 "
     "f3g1 f6g8 g1f3 g8f6 f3g1 f6g8 g1f3";
 
@@ -94,7 +94,8 @@ TEST(ToolEngine, BookCheckReportsBadLinesByNumber) {
       "e2e4 d7d5 e4d5 c7c6 d5c6 b7b6 c6c7 b6b5 c7b8c\n"
       "e2e4 e7e5 \n" +
       // 255 characters and a CR LF: read whole. One more move is not.
-      std::string(131, ' ') + kDance + "\r\n" + std::string(131, ' ') + kDance + " g1f3\r\n";
+      std::string(131, ' ') + knight_dance + "\r\n" + std::string(131, ' ') + knight_dance +
+      " g1f3\r\n";
   ASSERT_EQ(write(fd, lines.data(), lines.size()), static_cast<ssize_t>(lines.size()));
   close(fd);
   const result c = run_tool(std::string("book-check ") + path);

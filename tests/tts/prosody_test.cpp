@@ -13,7 +13,7 @@ using namespace tts_test;
 namespace {
 
 // A small prosody file (UTF-8 here, as the data files may be).
-const std::string kProsody =
+const std::string prosody_file_text =
     "; test prosody\n"
     "[DURAÇÃO]\n"
     "a = 100\n"
@@ -34,9 +34,9 @@ const std::string kProsody =
     "XX||?\?=999\n"
     "|XX|?\?=528\n";
 
-// Loads kProsody with the given text appended, and whether it loaded.
+// Loads prosody_file_text with the given text appended, and whether it loaded.
 bool load_prosody(const std::string& extra = "") {
-  return tts::prosody_load(scratch_file("test.pro", kProsody + extra));
+  return tts::prosody_load(scratch_file("test.pro", prosody_file_text + extra));
 }
 
 bool load_diphones(const std::string& content) {

@@ -26,7 +26,7 @@ std::string phonemes(const std::string& rules, const std::string& word, int stre
 
 // Default rules for the letters of the context cases: each letter says itself
 // in lower case.
-const std::string kLetters =
+const std::string default_letter_rules =
     "(A)=a\n(B)=b\n(C)=c\n(E)=e\n(H)=h\n(I)=i\n(L)=l\n(N)=n\n(O)=o\n(R)=r\n(S)=s\n(T)=t\n"
     "(U)=u\n(X)=x\n(Z)=z\n";
 
@@ -57,7 +57,7 @@ TEST(Rules, EveryContextSymbol) {
       {"(Á)=A1", "BÁ", "b A1 /"},  // accented letters in the match
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(phonemes(std::string(c.rule) + "\n" + kLetters, c.word), c.expected)
+    EXPECT_EQ(phonemes(std::string(c.rule) + "\n" + default_letter_rules, c.word), c.expected)
         << c.rule << " on " << c.word;
   }
 }
