@@ -24,9 +24,9 @@
 
 namespace {
 
-constexpr int kSamplesPerMs = 16;
-constexpr double kTone = 200.0;        // Hz
-constexpr double kAmplitude = 8000.0;  // of 32767
+constexpr int samples_per_ms = 16;
+constexpr double tone_hz = 200.0;        // Hz
+constexpr double amplitude = 8000.0;  // of 32767
 
 // Writes all the bytes to standard output; false when the reader has gone.
 bool write_all(const std::vector<uint8_t>& bytes) {
@@ -53,19 +53,19 @@ long phoneme_ms(const std::string& line, bool& pause) {
 // Writes the samples of a phoneme of ms milliseconds; false when the reader
 // has gone.
 bool speak(long ms, bool pause, long& phase) {
-  constexpr int kPeriod = kSamplesPerMs * 1000 / static_cast<int>(kTone);
+  constexpr int period_samples = samples_per_ms * 1000 / static_cast<int>(tone_hz);
   static std::vector<uint8_t> tone = [] {
     std::vector<uint8_t> bytes;
-    for (int i = 0; i < kPeriod; ++i) {
-      const auto v = static_cast<int16_t>(kAmplitude * std::sin(2 * M_PI * i / kPeriod));
+    for (int i = 0; i < period_samples; ++i) {
+      const auto v = static_cast<int16_t>(amplitude * std::sin(2 * M_PI * i / period_samples));
       bytes.push_back(static_cast<uint8_t>(static_cast<uint16_t>(v) & 0xFF));
       bytes.push_back(static_cast<uint8_t>(static_cast<uint16_t>(v) >> 8));
     }
     return bytes;
   }();
   std::vector<uint8_t> out;
-  out.reserve(static_cast<size_t>(ms * kSamplesPerMs * 2));
-  for (long i = 0; i < ms * kSamplesPerMs; ++i, phase = (phase + 1) % kPeriod) {
+  out.reserve(static_cast<size_t>(ms * samples_per_ms * 2));
+  for (long i = 0; i < ms * samples_per_ms; ++i, phase = (phase + 1) % period_samples) {
     const size_t at = static_cast<size_t>(phase) * 2;
     out.push_back(pause ? 0 : tone[at]);
     out.push_back(pause ? 0 : tone[at + 1]);

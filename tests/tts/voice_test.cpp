@@ -69,7 +69,7 @@ struct synthesizer {
   bool real;         // the real mbrola with br4, else the fake
 };
 
-const synthesizer kSynthesizers[] = {{"RealMbrola", true}, {"FakeMbrola", false}};
+const synthesizer synthesizers[] = {{"RealMbrola", true}, {"FakeMbrola", false}};
 
 // The program and the voice database of a synthesizer ("" for the default br4).
 std::string program_of(const synthesizer& s) {
@@ -155,7 +155,7 @@ class VoiceTest : public ::testing::TestWithParam<synthesizer> {
   std::string database_;  // its voice database ("" for the default br4)
 };
 
-INSTANTIATE_TEST_SUITE_P(Synthesizers, VoiceTest, ::testing::ValuesIn(kSynthesizers),
+INSTANTIATE_TEST_SUITE_P(Synthesizers, VoiceTest, ::testing::ValuesIn(synthesizers),
                          [](const ::testing::TestParamInfo<synthesizer>& info) {
                            return std::string(info.param.name);
                          });
