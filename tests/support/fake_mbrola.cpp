@@ -25,7 +25,7 @@
 namespace {
 
 constexpr int samples_per_ms = 16;
-constexpr double tone_hz = 200.0;        // Hz
+constexpr double tone_hz = 200.0;     // Hz
 constexpr double amplitude = 8000.0;  // of 32767
 
 // Writes all the bytes to standard output; false when the reader has gone.
