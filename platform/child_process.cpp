@@ -15,6 +15,8 @@
 
 extern char** environ;
 
+namespace platform {
+
 namespace {
 
 // Milliseconds on a steady clock, for the deadlines of the waits.
@@ -261,3 +263,5 @@ bool launch_detached(const std::vector<std::string>& argv, std::string* error) {
   }).detach();
   return true;
 }
+
+}  // namespace platform

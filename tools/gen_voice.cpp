@@ -220,7 +220,7 @@ std::vector<uint8_t> to_u8(const std::vector<float>& s, float gain) {
 
 bool write_wave(const std::string& path, const std::vector<uint8_t>& samples) {
   std::vector<uint8_t> image(44 + samples.size());
-  make_wave_header(image.data(), static_cast<uint32_t>(samples.size()), kOutRate, 1, 8);
+  speech::make_wave_header(image.data(), static_cast<uint32_t>(samples.size()), kOutRate, 1, 8);
   std::copy(samples.begin(), samples.end(), image.begin() + 44);
   std::ofstream f(path, std::ios::binary);
   f.write(reinterpret_cast<const char*>(image.data()), static_cast<std::streamsize>(image.size()));
