@@ -37,7 +37,8 @@ std::vector<std::string> unit_names() {
 // not generated, on a stand-in database of the same units (1500 samples each).
 bool start_voice() {
   const std::string root = TORVELIN_BUILD_DATA_ROOT;
-  if (synth_start({root + "/som/letras", root + "/som/difones", "difbr"}) == synth_ready) {
+  if (speech::synth_start({root + "/som/letras", root + "/som/difones", "difbr"}) ==
+      speech::synth_ready) {
     return true;
   }
   const std::filesystem::path dir = std::filesystem::temp_directory_path() / "torvelin-bench-voice";
@@ -62,7 +63,7 @@ bool start_voice() {
                              std::filesystem::copy_options::overwrite_existing);
   std::filesystem::copy_file(source_dir + "/data/portug.exc", dir / "portug.exc",
                              std::filesystem::copy_options::overwrite_existing);
-  return synth_start({dir.string(), dir.string(), "difbr"}) == synth_ready;
+  return speech::synth_start({dir.string(), dir.string(), "difbr"}) == speech::synth_ready;
 }
 
 void BM_BuiltinSynthesis(benchmark::State& state) {
@@ -71,11 +72,12 @@ void BM_BuiltinSynthesis(benchmark::State& state) {
     return;
   }
   size_t samples = 0;
-  synth_set_sink([&samples](const std::vector<uint8_t>& image) { samples += image.size() - 44; });
-  synth_set_cut(0, 0, 100);
-  for (auto _ : state) synth_speak(phrase_to_phonemes(sample_phrase));
-  synth_set_sink(nullptr);
-  synth_end();
+  speech::synth_set_sink(
+      [&samples](const std::vector<uint8_t>& image) { samples += image.size() - 44; });
+  speech::synth_set_cut(0, 0, 100);
+  for (auto _ : state) speech::synth_speak(speech::phrase_to_phonemes(sample_phrase));
+  speech::synth_set_sink(nullptr);
+  speech::synth_end();
   state.counters["audio_s_per_cpu_s"] =
       benchmark::Counter(static_cast<double>(samples) / 11025.0, benchmark::Counter::kIsRate);
   state.counters["audio_s_per_phrase"] =
@@ -84,14 +86,14 @@ void BM_BuiltinSynthesis(benchmark::State& state) {
 BENCHMARK(BM_BuiltinSynthesis)->Unit(benchmark::kMillisecond);
 
 void BM_PhraseToPhonemes(benchmark::State& state) {
-  builtin_rules_load(source_dir + "/data/regras.rgr");
-  builtin_exceptions_load(source_dir + "/data/portug.exc");
+  speech::builtin_rules_load(source_dir + "/data/regras.rgr");
+  speech::builtin_exceptions_load(source_dir + "/data/portug.exc");
   size_t chars = 0;
   for (auto _ : state) {
-    benchmark::DoNotOptimize(phrase_to_phonemes(sample_phrase));
+    benchmark::DoNotOptimize(speech::phrase_to_phonemes(sample_phrase));
     chars += sample_phrase.size();
   }
-  builtin_rules_free();
+  speech::builtin_rules_free();
   state.counters["chars_per_s"] =
       benchmark::Counter(static_cast<double>(chars), benchmark::Counter::kIsRate);
 }
@@ -106,11 +108,11 @@ void BM_UnitLookup(benchmark::State& state) {
   names.push_back("$QQQ");  // a miss
   size_t i = 0;
   for (auto _ : state) {
-    benchmark::DoNotOptimize(synth_has_unit(names[i]));
+    benchmark::DoNotOptimize(speech::synth_has_unit(names[i]));
     if (++i == names.size()) i = 0;
   }
-  state.counters["units"] = static_cast<double>(synth_unit_count());
-  synth_end();
+  state.counters["units"] = static_cast<double>(speech::synth_unit_count());
+  speech::synth_end();
 }
 BENCHMARK(BM_UnitLookup);
 

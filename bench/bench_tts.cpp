@@ -33,7 +33,7 @@ void BM_FrontEnd(benchmark::State& state) {
     state.SkipWithError("cannot load data/tts");
     return;
   }
-  std::string text = utf8_to_w1252(sample_text);
+  std::string text = platform::utf8_to_w1252(sample_text);
   size_t lines = 0;
   for (auto _ : state) {
     auto out = tts::apply_prosody(tts::words_to_phonemes(tts::assign_patterns(
@@ -51,7 +51,7 @@ BENCHMARK(BM_FrontEnd);
 
 void BM_Normalise(benchmark::State& state) {
   load();
-  std::string text = utf8_to_w1252(sample_text);
+  std::string text = platform::utf8_to_w1252(sample_text);
   for (auto _ : state) benchmark::DoNotOptimize(tts::normalise_text(text));
   state.counters["chars/s"] = benchmark::Counter(
       static_cast<double>(state.iterations() * text.size()), benchmark::Counter::kIsRate);

@@ -160,73 +160,73 @@ void start_console() {
   static bool started = false;
   if (started) return;
   started = true;
-  start_headless_console(audio_backend::capture);
+  start_headless_console(platform::audio_backend::capture);
 }
 
 size_t captured_bytes() {
   size_t n = 0;
-  for (const audio_event& e : audio_capture_events())
-    if (e.kind == audio_event_kind::block) n += e.bytes.size();
+  for (const platform::audio_event& e : platform::audio_capture_events())
+    if (e.kind == platform::audio_event_kind::block) n += e.bytes.size();
   return n;
 }
 
 void BM_EspeakFirstSample(benchmark::State& state) {
   start_console();
-  if (!espeak_engine_start(0, 0, 0)) {
+  if (!speech::espeak_engine_start(0, 0, 0)) {
     state.SkipWithError("espeak-ng did not start");
     return;
   }
   for (auto _ : state) {
-    audio_capture_clear();
+    platform::audio_capture_clear();
     const auto t0 = clock_type::now();
-    espeak_engine_speak(short_text);  // a short text is queued whole when synthesized
+    speech::espeak_engine_speak(short_text);  // a short text is queued whole when synthesized
     state.SetIterationTime(std::chrono::duration<double>(clock_type::now() - t0).count());
     if (captured_bytes() == 0) state.SkipWithError("no sound");
-    wave_stop();
+    speech::wave_stop();
   }
-  espeak_engine_end();
+  speech::espeak_engine_end();
 }
 BENCHMARK(BM_EspeakFirstSample)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 void BM_EspeakKeyToSilence(benchmark::State& state) {
   start_console();
-  if (!espeak_engine_start(0, 0, 0)) {
+  if (!speech::espeak_engine_start(0, 0, 0)) {
     state.SkipWithError("espeak-ng did not start");
     return;
   }
   for (auto _ : state) {
     // The key is pending from the start: the synthesis ends at its next
     // piece (at most 100 ms of audio), the worst case of a key typed anywhere.
-    queue_key('x');
+    console::queue_key('x');
     const auto t0 = clock_type::now();
-    espeak_engine_speak(sample_text);
-    espeak_engine_busy();
+    speech::espeak_engine_speak(sample_text);
+    speech::espeak_engine_busy();
     state.SetIterationTime(std::chrono::duration<double>(clock_type::now() - t0).count());
-    while (key_available()) wait_key();
+    while (console::key_available()) console::wait_key();
   }
-  espeak_engine_end();
+  speech::espeak_engine_end();
 }
 BENCHMARK(BM_EspeakKeyToSilence)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 void BM_EspeakAudioPerCpuSecond(benchmark::State& state) {
   start_console();
-  if (!espeak_engine_start(0, 0, 0)) {
+  if (!speech::espeak_engine_start(0, 0, 0)) {
     state.SkipWithError("espeak-ng did not start");
     return;
   }
   double audio = 0, cpu = 0;
   for (auto _ : state) {
-    audio_capture_clear();
+    platform::audio_capture_clear();
     const double c0 = cpu_seconds();
-    espeak_engine_speak(sample_text);
+    speech::espeak_engine_speak(sample_text);
     const double used = cpu_seconds() - c0;
     state.SetIterationTime(used);
     cpu += used;
     audio += static_cast<double>(captured_bytes()) / (2.0 * 22050.0);
-    wave_stop();
+    speech::wave_stop();
   }
   state.counters["audio_s_per_cpu_s"] = audio / cpu;
-  espeak_engine_end();
+  speech::espeak_engine_end();
 }
 BENCHMARK(BM_EspeakAudioPerCpuSecond)->UseManualTime()->Unit(benchmark::kMillisecond);
 
@@ -247,26 +247,26 @@ void BM_SpeechdFirstSampleAndSilence(benchmark::State& state) {
     state.SkipWithError(daemon.why().c_str());
     return;
   }
-  if (!speechd_engine_start(0, 0, 0)) {
+  if (!speech::speechd_engine_start(0, 0, 0)) {
     state.SkipWithError("speech-dispatcher did not start");
     return;
   }
   double begin_s = 0, cancel_s = 0;
   for (auto _ : state) {
     const auto t0 = clock_type::now();
-    speechd_engine_speak(sample_text);
-    wait_for(speechd_engine_begun, 5000);
+    speech::speechd_engine_speak(sample_text);
+    wait_for(speech::speechd_engine_begun, 5000);
     const auto t1 = clock_type::now();
-    const long cancels = speechd_engine_cancels();
-    speechd_engine_stop();
-    wait_for([&] { return speechd_engine_cancels() > cancels; }, 5000);
+    const long cancels = speech::speechd_engine_cancels();
+    speech::speechd_engine_stop();
+    wait_for([&] { return speech::speechd_engine_cancels() > cancels; }, 5000);
     const auto t2 = clock_type::now();
     begin_s += std::chrono::duration<double>(t1 - t0).count();
     cancel_s += std::chrono::duration<double>(t2 - t1).count();
     state.SetIterationTime(std::chrono::duration<double>(t1 - t0).count());
   }
   state.counters["key_to_cancel_ms"] = 1000.0 * cancel_s / static_cast<double>(state.iterations());
-  speechd_engine_end();
+  speech::speechd_engine_end();
 }
 BENCHMARK(BM_SpeechdFirstSampleAndSilence)
     ->UseManualTime()

@@ -9,20 +9,22 @@
 #include "platform/clipboard.h"
 #include "platform/display.h"
 
+namespace console {
+
 void clipboard_put(const std::string& text) {
   const std::string t = text.substr(0, text.find('\0'));
-  display_backend* backend = console_backend();
+  platform::display_backend* backend = console_backend();
   if (backend && console_created() && backend->clipboard_put(t)) return;
-  clipboard_set_text(t);
+  platform::clipboard_set_text(t);
 }
 
 void clipboard_get(char* buffer, size_t capacity) {
   if (capacity == 0 || buffer == nullptr) return;
   std::string text;
   bool has_text = false;
-  display_backend* backend = console_backend();
+  platform::display_backend* backend = console_backend();
   if (!(backend && console_created() && backend->clipboard_get(text, has_text))) {
-    clipboard_get_text(text, has_text);
+    platform::clipboard_get_text(text, has_text);
   }
   if (!has_text) {
     buffer[0] = 0;
@@ -32,3 +34,5 @@ void clipboard_get(char* buffer, size_t capacity) {
   std::memcpy(buffer, text.data(), n - 1);
   buffer[n - 1] = 0;
 }
+
+}  // namespace console

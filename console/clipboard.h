@@ -6,8 +6,12 @@
 #include <cstddef>
 #include <string>
 
+namespace console {
+
 // Puts the text up to its first zero byte on the clipboard.
 void clipboard_put(const std::string& text);
 // Copies at most capacity - 1 bytes and a terminating zero; capacity 0 leaves
 // the buffer untouched; no text on the clipboard gives an empty string.
 void clipboard_get(char* buffer, size_t capacity);
+
+}  // namespace console

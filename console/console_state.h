@@ -15,17 +15,19 @@
 #include "platform/display.h"
 #include "platform/keyscript.h"
 
-namespace console_detail {
+namespace console {
+
+namespace detail {
 
 // The settings before any are read (screen_settings.cpp).
 screen_settings default_screen_settings();
 
 // The whole console state.
 struct console_state {
-  std::unique_ptr<display_backend> backend;  // the display in use
-  bool created = false;                      // window and grids exist
-  bool finished = false;                     // the end of the program has been handled
-  console_grid grid;                         // cells, text window, cursor, current attribute
+  std::unique_ptr<platform::display_backend> backend;  // the display in use
+  bool created = false;                                // window and grids exist
+  bool finished = false;                               // the end of the program has been handled
+  console_grid grid;  // cells, text window, cursor, current attribute
   screen_settings settings = default_screen_settings();  // screen settings taken at creation
   bool caret_forced = false;                             // caret_on is in force
   bool waiting_for_key = false;                          // wait_key is waiting
@@ -66,11 +68,13 @@ void hide_caret();
 void push_key(uint8_t b);
 bool is_headless();
 // Runs one step of the key script: its events, or a screen dump.
-void perform_step(const key_step& step);
+void perform_step(const platform::key_step& step);
 // Takes the script's timed keys that are due, whatever the program is doing.
 void play_due_script_steps();
 // Sounds a tone for ms milliseconds.
 void tone_for(int frequency, int ms);
 std::string trim_blanks(const std::string& s);
 
-}  // namespace console_detail
+}  // namespace detail
+
+}  // namespace console

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cstring>
 
+namespace console {
+
 console_grid::console_grid() {
   std::memset(chars, ' ', sizeof chars);
   std::memset(attrs, 0x07, sizeof attrs);
@@ -141,3 +143,5 @@ uint8_t grid_attr_at(const console_grid& grid, int column, int row) {
   const int i = cell_index(grid, column, row);
   return i < 0 ? 0 : grid.attrs[i];
 }
+
+}  // namespace console

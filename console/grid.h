@@ -12,6 +12,8 @@
 #include <cstddef>
 #include <cstdint>
 
+namespace console {
+
 inline constexpr int screen_columns = 80;  // grid width, fixed
 inline constexpr int screen_rows = 25;     // grid height, fixed
 inline constexpr int grid_cells = screen_columns * screen_rows;
@@ -72,3 +74,5 @@ void grid_clear_to_end_of_line(console_grid& grid);
 // Cell contents (1-based, window-relative); a space / 0 outside the grid.
 uint8_t grid_char_at(const console_grid& grid, int column, int row);
 uint8_t grid_attr_at(const console_grid& grid, int column, int row);
+
+}  // namespace console

@@ -22,15 +22,17 @@
 #include "platform/profile.h"
 #include "platform/text.h"
 
-namespace console_detail {
+namespace console {
+
+namespace detail {
 
 void push_key(uint8_t b) {
   if (state.queue_count < key_queue_capacity) state.queue[state.queue_count++] = b;
 }
 
-}  // namespace console_detail
+}  // namespace detail
 
-using namespace console_detail;
+using namespace detail;
 
 namespace {
 
@@ -47,28 +49,28 @@ struct special_key {
 };
 
 constexpr special_key special_key_table[] = {
-    {vk_f1, key::f1, key::ctrl_f1},
-    {vk_f1 + 1, key::f2, key::ctrl_f2},
-    {vk_f1 + 2, key::f3, key::ctrl_f3},
-    {vk_f1 + 3, key::f4, key::ctrl_f4},
-    {vk_f1 + 4, key::f5, key::ctrl_f5},
-    {vk_f1 + 5, key::f6, key::ctrl_f6},
-    {vk_f1 + 6, key::f7, key::ctrl_f7},
-    {vk_f1 + 7, key::f8, key::ctrl_f8},
-    {vk_f1 + 8, key::f9, key::ctrl_f9},
-    {vk_f1 + 9, key::f10, key::ctrl_f10},
-    {vk_f11, key::f11, key::ctrl_f11},
-    {vk_f12, key::f12, key::ctrl_f12},
-    {vk_insert, key::insert, key::ctrl_insert},
-    {vk_delete, key::del, key::del},
-    {vk_home, key::home, key::ctrl_home},
-    {vk_end, key::end, key::ctrl_end},
-    {vk_prior, key::page_up, key::ctrl_page_up},
-    {vk_next, key::page_down, key::ctrl_page_down},
-    {vk_up, key::up, key::ctrl_up},
-    {vk_down, key::down, key::ctrl_down},
-    {vk_left, key::left, key::ctrl_left},
-    {vk_right, key::right, key::ctrl_right},
+    {platform::vk_f1, key::f1, key::ctrl_f1},
+    {platform::vk_f1 + 1, key::f2, key::ctrl_f2},
+    {platform::vk_f1 + 2, key::f3, key::ctrl_f3},
+    {platform::vk_f1 + 3, key::f4, key::ctrl_f4},
+    {platform::vk_f1 + 4, key::f5, key::ctrl_f5},
+    {platform::vk_f1 + 5, key::f6, key::ctrl_f6},
+    {platform::vk_f1 + 6, key::f7, key::ctrl_f7},
+    {platform::vk_f1 + 7, key::f8, key::ctrl_f8},
+    {platform::vk_f1 + 8, key::f9, key::ctrl_f9},
+    {platform::vk_f1 + 9, key::f10, key::ctrl_f10},
+    {platform::vk_f11, key::f11, key::ctrl_f11},
+    {platform::vk_f12, key::f12, key::ctrl_f12},
+    {platform::vk_insert, key::insert, key::ctrl_insert},
+    {platform::vk_delete, key::del, key::del},
+    {platform::vk_home, key::home, key::ctrl_home},
+    {platform::vk_end, key::end, key::ctrl_end},
+    {platform::vk_prior, key::page_up, key::ctrl_page_up},
+    {platform::vk_next, key::page_down, key::ctrl_page_down},
+    {platform::vk_up, key::up, key::ctrl_up},
+    {platform::vk_down, key::down, key::ctrl_down},
+    {platform::vk_left, key::left, key::ctrl_left},
+    {platform::vk_right, key::right, key::ctrl_right},
 };
 
 constexpr uint8_t letter_scan_codes[26] = {30, 48, 46, 32, 18, 33, 34, 35, 23, 36, 37, 38, 50,
@@ -87,24 +89,24 @@ constexpr uint8_t braille_table[64] = {
 };
 
 bool ctrl_held(unsigned mods) {
-  return mods & mod_ctrl;
+  return mods & platform::mod_ctrl;
 }
 
 unsigned braille_bit(int key) {
   switch (key) {
-    case vk_a + ('F' - 'A'):
+    case platform::vk_a + ('F' - 'A'):
       return 1;
-    case vk_a + ('D' - 'A'):
+    case platform::vk_a + ('D' - 'A'):
       return 2;
-    case vk_a + ('S' - 'A'):
+    case platform::vk_a + ('S' - 'A'):
       return 4;
-    case vk_a + ('J' - 'A'):
+    case platform::vk_a + ('J' - 'A'):
       return 8;
-    case vk_a + ('K' - 'A'):
+    case platform::vk_a + ('K' - 'A'):
       return 16;
-    case vk_a + ('L' - 'A'):
+    case platform::vk_a + ('L' - 'A'):
       return 32;
-    case vk_space:
+    case platform::vk_space:
       return space_bar_bit;
     default:
       return 0;
@@ -112,7 +114,7 @@ unsigned braille_bit(int key) {
 }
 
 bool is_letter_key(int key) {
-  return key >= vk_a && key < vk_a + 26;
+  return key >= platform::vk_a && key < platform::vk_a + 26;
 }
 
 void clear_signs() {
@@ -135,7 +137,7 @@ bool apply_signs(uint8_t& ch) {
     }
   }
   if ((state.capital_pending || state.capital_lock) && ch >= 'a' && ch <= 'z') {
-    ch = upper_char(ch);
+    ch = platform::upper_char(ch);
   }
   if (ch == '#') {
     state.number_mode = true;
@@ -170,13 +172,13 @@ uint8_t wait_key() {
     state.waiting_for_key = true;
     if (state.has_focus) show_caret();
     while (!key_available()) {
-      if (keyscript_active()) {
-        key_step step;
-        if (keyscript_next(clock_ms(), true, step)) {
+      if (platform::keyscript_active()) {
+        platform::key_step step;
+        if (platform::keyscript_next(platform::clock_ms(), true, step)) {
           perform_step(step);
           continue;
         }
-        if (keyscript_exhausted()) terminate_program();
+        if (platform::keyscript_exhausted()) terminate_program();
       } else if (is_headless() || state.finished) {
         // No keyboard: nothing will ever come.
         terminate_program();
@@ -279,20 +281,21 @@ void on_char_typed(uint8_t ch, unsigned mods) {
 bool on_key_down(int key, unsigned mods) {
   state.held_mods = mods;
   const bool ctrl = ctrl_held(mods);
-  if (state.break_handling && key == vk_cancel) terminate_program();
-  if (mods & mod_alt) {
-    if (ctrl && key == vk_f12) {
+  if (state.break_handling && key == platform::vk_cancel) terminate_program();
+  if (mods & platform::mod_alt) {
+    if (ctrl && key == platform::vk_f12) {
       set_braille_mode(0);
       return true;
     }
-    if (ctrl && key == vk_f11) {
+    if (ctrl && key == platform::vk_f11) {
       set_braille_mode(state.braille + 1);
       return true;
     }
-    if (is_letter_key(key) || (key >= vk_0 && key <= vk_0 + 9)) {
+    if (is_letter_key(key) || (key >= platform::vk_0 && key <= platform::vk_0 + 9)) {
       if (state.queue_count <= key_queue_capacity - 2) {
         push_key(0);
-        push_key(is_letter_key(key) ? letter_scan_codes[key - vk_a] : alt_digit_codes[key - vk_0]);
+        push_key(is_letter_key(key) ? letter_scan_codes[key - platform::vk_a]
+                                    : alt_digit_codes[key - platform::vk_0]);
       }
       return true;
     }
@@ -308,7 +311,7 @@ bool on_key_down(int key, unsigned mods) {
     uint8_t code = k.code;
     if (ctrl) {
       code = k.ctrl;
-    } else if (key == vk_insert && (mods & mod_shift)) {
+    } else if (key == platform::vk_insert && (mods & platform::mod_shift)) {
       code = key::shift_insert;
     }
     push_key(0);
@@ -321,7 +324,7 @@ bool on_key_down(int key, unsigned mods) {
 bool on_key_up(int key, unsigned mods) {
   state.held_mods = mods;
   if (state.braille == 0) return false;
-  if (ctrl_held(mods) || !(key == vk_space || is_letter_key(key))) {
+  if (ctrl_held(mods) || !(key == platform::vk_space || is_letter_key(key))) {
     clear_signs();
     // A braille key let go with Ctrl held is up all the same: were it kept
     // as held, no later chord could end. A chord left with no key held is
@@ -348,37 +351,39 @@ bool on_key_up(int key, unsigned mods) {
   return true;
 }
 
-void dispatch_display_event(const display_event& e) {
+void dispatch_display_event(const platform::display_event& e) {
   switch (e.type) {
-    case display_event_type::char_typed:
+    case platform::display_event_type::char_typed:
       on_char_typed(e.ch, e.mods);
       break;
-    case display_event_type::key_down: {
-      const bool alt_alone = (e.mods & mod_alt) && !(e.mods & mod_ctrl);
-      const bool system_key = alt_alone || (e.key == vk_f10 && !(e.mods & mod_ctrl));
-      if (system_key && !(state.break_handling && (e.key == vk_left || e.key == vk_right))) {
+    case platform::display_event_type::key_down: {
+      const bool alt_alone = (e.mods & platform::mod_alt) && !(e.mods & platform::mod_ctrl);
+      const bool system_key =
+          alt_alone || (e.key == platform::vk_f10 && !(e.mods & platform::mod_ctrl));
+      if (system_key &&
+          !(state.break_handling && (e.key == platform::vk_left || e.key == platform::vk_right))) {
         break;
       }
       on_key_down(e.key, e.mods);
       break;
     }
-    case display_event_type::key_up:
+    case platform::display_event_type::key_up:
       on_key_up(e.key, e.mods);
       break;
-    case display_event_type::focus_gained:
+    case platform::display_event_type::focus_gained:
       state.has_focus = true;
       if (state.waiting_for_key || state.caret_forced) show_caret();
       break;
-    case display_event_type::focus_lost:
+    case platform::display_event_type::focus_lost:
       if (state.waiting_for_key || state.caret_forced) hide_caret();
       state.has_focus = false;
       break;
-    case display_event_type::close_requested:
+    case platform::display_event_type::close_requested:
       close_console_and_exit();
-    case display_event_type::quit_requested:
+    case platform::display_event_type::quit_requested:
       terminate_program();
-    case display_event_type::wake:
-    case display_event_type::none:
+    case platform::display_event_type::wake:
+    case platform::display_event_type::none:
       break;
   }
 }
@@ -389,3 +394,5 @@ const key_help* find_key_help(std::span<const key_help> table, bool extended, ui
   }
   return nullptr;
 }
+
+}  // namespace console

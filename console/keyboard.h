@@ -22,6 +22,8 @@
 
 #include "platform/display.h"
 
+namespace console {
+
 // The key codes: a typed byte, or the code that follows 0 for a special key.
 namespace key {
 
@@ -161,4 +163,6 @@ bool on_key_up(int key, unsigned mods);
 // Handles one backend event as the window procedure does: the system-key
 // rule (with Alt held without Ctrl, and for F10 without Ctrl, only Left and
 // Right reach on_key_down), focus and caret, close and quit.
-void dispatch_display_event(const display_event& event);
+void dispatch_display_event(const platform::display_event& event);
+
+}  // namespace console

@@ -22,7 +22,9 @@
 #include "platform/profile.h"
 #include "platform/tone.h"
 
-namespace console_detail {
+namespace console {
+
+namespace detail {
 
 console_state state;
 
@@ -85,28 +87,28 @@ void beep() {
 }  // namespace
 
 void tone_for(int frequency, int ms) {
-  start_tone(frequency);
+  platform::start_tone(frequency);
   pause_ms(ms);
-  stop_tone();
+  platform::stop_tone();
 }
 
 bool is_headless() {
   return state.backend && std::strcmp(state.backend->name(), "headless") == 0;
 }
 
-void perform_step(const key_step& step) {
-  if (step.what == key_step::kind::dump) {
-    screen_dump_write(state.grid.chars);
+void perform_step(const platform::key_step& step) {
+  if (step.what == platform::key_step::kind::dump) {
+    platform::screen_dump_write(state.grid.chars);
     return;
   }
-  for (const display_event& e : step.events) dispatch_display_event(e);
+  for (const platform::display_event& e : step.events) dispatch_display_event(e);
 }
 
 // Takes the script's timed keys that are due, whatever the program is doing.
 void play_due_script_steps() {
-  if (!keyscript_active()) return;
-  key_step step;
-  while (keyscript_next(clock_ms(), false, step)) perform_step(step);
+  if (!platform::keyscript_active()) return;
+  platform::key_step step;
+  while (platform::keyscript_next(platform::clock_ms(), false, step)) perform_step(step);
 }
 
 // Handles the end of the program once: last screen, backend restored, end actions.
@@ -118,19 +120,19 @@ std::string trim_blanks(const std::string& s) {
   return s.substr(a, b - a);
 }
 
-}  // namespace console_detail
+}  // namespace detail
 
-using namespace console_detail;
+using namespace detail;
 
 namespace {
 
 void finish_program() {
   if (state.finished) return;
   state.finished = true;
-  stop_tone();
-  if (screen_dump_active()) {
-    screen_dump_write(state.grid.chars);
-    screen_dump_close();
+  platform::stop_tone();
+  if (platform::screen_dump_active()) {
+    platform::screen_dump_write(state.grid.chars);
+    platform::screen_dump_close();
   }
   if (state.backend && state.created) state.backend->close();
   state.created = false;
@@ -173,68 +175,68 @@ std::string program_path() {
 // ---------------------------------------------------------------------------
 // Start and end.
 
-int console_start(const console_options& options) {
-  apply_console_options(options);
+int console_start(const platform::console_options& options) {
+  platform::apply_console_options(options);
   state.caption = program_path();
-  console_use_backend(create_display(options));
+  console_use_backend(platform::create_display(options));
   if (!options.keys_file.empty()) {
-    std::vector<key_step> steps;
+    std::vector<platform::key_step> steps;
     std::string error;
-    if (!load_key_script(options.keys_file, steps, error)) {
+    if (!platform::load_key_script(options.keys_file, steps, error)) {
       std::fprintf(stderr, "torvelin: %s\n", error.c_str());
       return 2;
     }
-    keyscript_start(std::move(steps));
+    platform::keyscript_start(std::move(steps));
   }
   if (!options.screen_dump_file.empty()) {
     std::string error;
-    if (!screen_dump_open(options.screen_dump_file, error)) {
+    if (!platform::screen_dump_open(options.screen_dump_file, error)) {
       std::fprintf(stderr, "torvelin: %s\n", error.c_str());
       return 2;
     }
   }
-  audio_set_clock(&clock_ms);
+  platform::audio_set_clock(&platform::clock_ms);
   // Headless runs on virtual time: sound keeps the designed timing unheard.
   if (options.no_sound || (is_headless() && options.audio_capture_file.empty())) {
-    audio_start(audio_backend::null);
+    platform::audio_start(platform::audio_backend::null);
   } else if (!options.audio_capture_file.empty()) {
-    if (!audio_start(audio_backend::capture, options.audio_capture_file)) {
+    if (!platform::audio_start(platform::audio_backend::capture, options.audio_capture_file)) {
       std::fprintf(stderr, "torvelin: cannot create the audio capture %s\n",
                    options.audio_capture_file.c_str());
       return 2;
     }
   } else {
-    audio_start(audio_backend::sdl);
+    platform::audio_start(platform::audio_backend::sdl);
   }
   console_bind_standard_streams();
   std::atexit(&at_exit_handler);
   return 0;
 }
 
-void console_use_backend(std::unique_ptr<display_backend> backend) {
-  msgbox_set_handler(&show_console_message_box);
+void console_use_backend(std::unique_ptr<platform::display_backend> backend) {
+  platform::msgbox_set_handler(&show_console_message_box);
   if (state.backend && state.created) state.backend->close();
   state.created = false;
   state.backend = std::move(backend);
-  if (is_headless()) clock_set_virtual(true);
+  if (is_headless()) platform::clock_set_virtual(true);
 }
 
-display_backend* console_backend() {
+platform::display_backend* console_backend() {
   return state.backend.get();
 }
 
 void console_shutdown() {
-  tone_reset();
+  platform::tone_reset();
   if (state.backend && state.created) state.backend->close();
   if (state.saved_cout) std::cout.rdbuf(state.saved_cout);
   if (state.saved_cin) std::cin.rdbuf(state.saved_cin);
   const console_exit_fn hook = state.exit_hook;
   state = console_state();
   state.exit_hook = hook;
-  keyscript_stop();
-  screen_dump_close();
-  clipboard_clear();
-  msgbox_set_handler(nullptr);
+  platform::keyscript_stop();
+  platform::screen_dump_close();
+  platform::clipboard_clear();
+  platform::msgbox_set_handler(nullptr);
 }
 
 bool console_created() {
@@ -243,7 +245,7 @@ bool console_created() {
 
 void ensure_console() {
   if (state.created || state.finished) return;
-  if (!state.backend) state.backend = display_headless_create();
+  if (!state.backend) state.backend = platform::display_headless_create();
   int work_w = 1024, work_h = 734;
   if (!state.backend->work_area(work_w, work_h) || work_w <= 0 || work_h <= 0) {
     work_w = 1024;
@@ -251,7 +253,7 @@ void ensure_console() {
   }
   state.settings = load_screen_settings(work_w, work_h);
   state.grid.attribute = state.settings.first_attribute;
-  display_settings ds;
+  platform::display_settings ds;
   ds.font_name = state.settings.font_name;
   ds.font_width = state.settings.font_width;
   ds.font_height = state.settings.font_height;
@@ -266,8 +268,8 @@ void ensure_console() {
     const std::string failed = state.backend->name();
     std::fprintf(stderr, "torvelin: the %s display cannot start (%s)\n", failed.c_str(),
                  why.c_str());
-    state.backend = create_display_after(failed);
-    if (is_headless()) clock_set_virtual(true);
+    state.backend = platform::create_display_after(failed);
+    if (is_headless()) platform::clock_set_virtual(true);
     why.clear();
   }
   uint8_t map[16];
@@ -429,25 +431,25 @@ const std::string& window_caption() {
 // Services.
 
 void pause_ms(int ms) {
-  clock_sleep_ms(std::clamp(ms, 0, 65535));
+  platform::clock_sleep_ms(std::clamp(ms, 0, 65535));
   pump_all_messages();
   pump_console_messages();
 }
 
 void wait_for_message(int max_ms) {
   if (!state.backend) {
-    clock_sleep_ms(max_ms);
+    platform::clock_sleep_ms(max_ms);
     return;
   }
-  const int64_t now = clock_ms();
+  const int64_t now = platform::clock_ms();
   int64_t until = now + std::max(max_ms, 0);
   // A script step falling due ends the wait early; one already due but not
   // taken yet (a dump waits for a key wait) must not stop time from passing.
-  const int64_t due = keyscript_due_ms();
+  const int64_t due = platform::keyscript_due_ms();
   if (due > now) until = std::min(until, due);
-  const int64_t finish = audio_next_finish_ms();
+  const int64_t finish = platform::audio_next_finish_ms();
   if (finish >= 0) until = std::min(until, std::max(finish, now));
-  display_event e;
+  platform::display_event e;
   if (state.backend->wait_event(e, static_cast<int>(until - now))) dispatch_display_event(e);
   pump_all_messages();
 }
@@ -458,7 +460,7 @@ void console_wake() {
 
 void pump_all_messages() {
   if (state.backend && state.created) {
-    display_event e;
+    platform::display_event e;
     while (state.backend->poll_event(e)) dispatch_display_event(e);
   }
   if (state.created) play_due_script_steps();
@@ -477,3 +479,5 @@ void set_wave_done_handler(wave_done_fn handler) {
 void enable_wave_done_handler(bool enabled) {
   state.wave_done_enabled = enabled;
 }
+
+}  // namespace console

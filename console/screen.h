@@ -23,6 +23,8 @@
 #include "platform/cmdline.h"
 #include "platform/display.h"
 
+namespace console {
+
 // ---------------------------------------------------------------------------
 // Start and end.
 
@@ -31,13 +33,13 @@
 // sound output (--no-sound, --audio-capture), binds std::cout and std::cin to
 // the console and installs the end-of-program handling. Returns 0, or 2 after
 // a one-line message on stderr (unreadable key script, dump not created).
-int console_start(const console_options& options);
+int console_start(const platform::console_options& options);
 
 // Uses this backend from now on (tests; console_start calls it).
-void console_use_backend(std::unique_ptr<display_backend> backend);
+void console_use_backend(std::unique_ptr<platform::display_backend> backend);
 
 // The backend in use (null before one is set).
-display_backend* console_backend();
+platform::display_backend* console_backend();
 
 // Forgets the whole console state, closing the backend, without ending the
 // program (tests).
@@ -137,3 +139,5 @@ void pump_console_messages();
 using wave_done_fn = void (*)();
 void set_wave_done_handler(wave_done_fn handler);
 void enable_wave_done_handler(bool enabled);
+
+}  // namespace console

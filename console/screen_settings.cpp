@@ -22,7 +22,9 @@
 #include "platform/profile.h"
 #include "platform/text.h"
 
-namespace console_detail {
+namespace console {
+
+namespace detail {
 
 screen_settings default_screen_settings() {
   screen_settings s{};
@@ -34,9 +36,9 @@ screen_settings default_screen_settings() {
   return s;
 }
 
-}  // namespace console_detail
+}  // namespace detail
 
-using namespace console_detail;
+using namespace detail;
 
 namespace {
 
@@ -68,14 +70,14 @@ int leading_int(const std::string& s) {
 std::string setting(const char* section, const char* key, const std::string& fallback,
                     size_t max = 80) {
   std::string v;
-  if (!find_family_setting(section, key, v)) v = fallback;
+  if (!platform::find_family_setting(section, key, v)) v = fallback;
   if (v.size() > max) v.resize(max);
   return v;
 }
 
 uint8_t upper_first(const std::string& s) {
   if (s.empty()) return 0;
-  return upper_char(static_cast<uint8_t>(s[0]));
+  return platform::upper_char(static_cast<uint8_t>(s[0]));
 }
 
 }  // namespace
@@ -143,3 +145,5 @@ screen_settings load_screen_settings(int work_width, int work_height) {
 const screen_settings& current_screen_settings() {
   return state.settings;
 }
+
+}  // namespace console

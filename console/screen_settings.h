@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <string>
 
+namespace console {
+
 // ---------------------------------------------------------------------------
 // Screen settings (sections VIDEO and BRAILLE of TALVEK.INI).
 
@@ -32,3 +34,5 @@ screen_settings load_screen_settings(int work_width, int work_height);
 
 // The settings taken at window creation.
 const screen_settings& current_screen_settings();
+
+}  // namespace console

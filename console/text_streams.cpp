@@ -21,7 +21,9 @@
 #include "platform/msgbox.h"
 #include "platform/profile.h"
 
-using namespace console_detail;
+namespace console {
+
+using namespace detail;
 
 namespace {
 
@@ -104,3 +106,5 @@ std::ostream& console_output_stream() {
 std::istream& console_input_stream() {
   return in_stream;
 }
+
+}  // namespace console

@@ -5,6 +5,8 @@
 
 #include <iosfwd>
 
+namespace console {
+
 // ---------------------------------------------------------------------------
 // Standard streams.
 
@@ -14,3 +16,5 @@ void console_bind_standard_streams();
 // A stream writing to the console (std::cout once bound).
 std::ostream& console_output_stream();
 std::istream& console_input_stream();
+
+}  // namespace console

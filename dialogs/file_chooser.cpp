@@ -24,6 +24,8 @@
 #include "platform/text.h"
 #include "speech/speaker.h"
 
+namespace dialogs {
+
 // Fold of codes 128 ... 255 (index code - 128).
 // clang-format off
 const uint8_t sort_fold[128] = {
@@ -50,17 +52,17 @@ namespace {
 
 // The list of one browse and the last chosen name.
 struct chooser_state {
-  std::vector<file_entry> entries;    // entries 0 ... n - 1 in sort order
-  int left = 1;                       // list_left
-  int top = 1;                        // list_top
-  int right = 1;                      // list_right
-  int bottom = 1;                     // list_bottom
-  int width = 1;                      // list_width
-  int top_index = 0;                  // entry shown on list_top
-  int bottom_index = 0;               // entry shown on list_bottom
-  std::string row_prefix;             // " " for a list of several rows
-  uint8_t saved_attribute = 0;        // current_attribute before the list
-  int saved_column = 1;               // cursor before the list
+  std::vector<file_entry> entries;  // entries 0 ... n - 1 in sort order
+  int left = 1;                     // list_left
+  int top = 1;                      // list_top
+  int right = 1;                    // list_right
+  int bottom = 1;                   // list_bottom
+  int width = 1;                    // list_width
+  int top_index = 0;                // entry shown on list_top
+  int bottom_index = 0;             // entry shown on list_bottom
+  std::string row_prefix;           // " " for a list of several rows
+  uint8_t saved_attribute = 0;      // current_attribute before the list
+  int saved_column = 1;             // cursor before the list
   int saved_row = 1;
   saved_rectangle saved;        // the screen under the list
   std::string chosen_shown;     // the last name browse_directory returned
@@ -78,12 +80,12 @@ int entry_count() {
 }
 
 void write_text(const std::string& text) {
-  console_output(text);
+  console::console_output(text);
 }
 
 // A name from the file system as Windows-1252.
 std::string shown_name(const std::string& raw) {
-  return text_to_w1252(raw);
+  return platform::text_to_w1252(raw);
 }
 
 std::string current_folder_raw() {
@@ -105,7 +107,7 @@ bool wildcard_match(const char* p, const char* s) {
       return wildcard_match(p + 1, s + std::char_traits<char>::length(s));
     }
     if (*s == '\0') return false;
-    if (*p != '?' && upper_char(*p) != upper_char(*s)) {
+    if (*p != '?' && platform::upper_char(*p) != platform::upper_char(*s)) {
       return false;
     }
   }
@@ -136,13 +138,13 @@ std::string row_text(const file_entry& e, bool pad) {
 void draw_page() {
   chooser_state& c = chooser();
   for (int i = c.top_index; i <= c.bottom_index; ++i) {
-    set_cursor(c.left, c.top + i - c.top_index);
-    set_fore_colour(15);
-    set_back_colour(6);
+    console::set_cursor(c.left, c.top + i - c.top_index);
+    console::set_fore_colour(15);
+    console::set_back_colour(6);
     if (i < entry_count()) {
       const file_entry& e = c.entries[static_cast<size_t>(i)];
-      if (e.attributes & attribute_folder) set_fore_colour(3);
-      if (e.marked) set_fore_colour(2);
+      if (e.attributes & attribute_folder) console::set_fore_colour(3);
+      if (e.marked) console::set_fore_colour(2);
       write_text(row_text(e, true));
     }
   }
@@ -152,13 +154,13 @@ void draw_entry(int i) {
   chooser_state& c = chooser();
   if (i < c.top_index || i > c.bottom_index) return;
   const file_entry& e = c.entries[static_cast<size_t>(i)];
-  set_cursor(c.left, c.top + i - c.top_index);
+  console::set_cursor(c.left, c.top + i - c.top_index);
   if (e.marked) {
-    set_fore_colour(2);
+    console::set_fore_colour(2);
   } else if (e.attributes & attribute_folder) {
-    set_fore_colour(3);
+    console::set_fore_colour(3);
   } else {
-    set_fore_colour(15);
+    console::set_fore_colour(15);
   }
   write_text(row_text(e, false));
 }
@@ -182,18 +184,18 @@ void scroll_to(int p, bool redraw) {
 void highlight(int p) {
   chooser_state& c = chooser();
   const int row = c.top + p - c.top_index;
-  set_cursor(c.left, row);
-  set_fore_colour(14);
+  console::set_cursor(c.left, row);
+  console::set_fore_colour(14);
   write_text(row_text(c.entries[static_cast<size_t>(p)], false));
-  set_cursor(c.left, row);
+  console::set_cursor(c.left, row);
 }
 
 // Reads a key as the console delivers it: extended is the second byte of a
 // special key (0 first), else ' '.
 void read_key(uint8_t& key, uint8_t& extended) {
-  key = wait_key();
+  key = console::wait_key();
   extended = ' ';
-  if (key == 0) extended = wait_key();
+  if (key == 0) extended = console::wait_key();
 }
 
 // The position of the next entry after p whose name begins with the letter
@@ -204,12 +206,14 @@ int search_from(int p, uint8_t letter) {
     ++p;
     if (p >= n) return n;
     const std::string& name = chooser().entries[static_cast<size_t>(p)].name;
-    if (!name.empty() && upper_char(static_cast<uint8_t>(name[0])) == upper_char(letter)) return p;
+    if (!name.empty() &&
+        platform::upper_char(static_cast<uint8_t>(name[0])) == platform::upper_char(letter))
+      return p;
   }
 }
 
 bool shift_held() {
-  return (held_modifiers() & mod_shift) != 0;
+  return (console::held_modifiers() & platform::mod_shift) != 0;
 }
 
 bool on_entry(int p) {
@@ -222,7 +226,7 @@ int move_down(int p) {
   const bool shift = shift_held();
   if (shift && on_entry(p)) {
     file_entry& e = chooser().entries[static_cast<size_t>(p)];
-    if (!e.marked) buzz();
+    if (!e.marked) speech::buzz();
     e.marked = true;
     draw_entry(p);
   }
@@ -239,7 +243,7 @@ int move_down(int p) {
 int move_up(int p) {
   if (shift_held() && on_entry(p)) {
     file_entry& e = chooser().entries[static_cast<size_t>(p)];
-    if (e.marked) click();
+    if (e.marked) speech::click();
     e.marked = false;
     draw_entry(p);
   }
@@ -256,58 +260,58 @@ int browse(int position) {
     position = std::clamp(position, 0, n - 1);
     scroll_to(position, true);
     uint8_t letter = ' ';
-    key = key::say_field;  // no key yet: the browse does nothing for it
+    key = console::key::say_field;  // no key yet: the browse does nothing for it
     uint8_t extended = ' ';
     bool ending = false;
     for (;;) {
       if (position >= 0 && position < n) draw_entry(position);
       if (key == 0) {
         switch (extended) {
-          case key::f5: {
+          case console::key::f5: {
             // The next byte is the letter; a special key's code is dropped
             // (its 0 is then searched for, and no name begins with it).
-            letter = wait_key();
-            if (letter == 0) wait_key();
+            letter = console::wait_key();
+            if (letter == 0) console::wait_key();
             position = search_from(position, letter);
             break;
           }
-          case key::ctrl_f5:
+          case console::key::ctrl_f5:
             position = search_from(position, letter);
             break;
-          case key::home:
-          case key::ctrl_page_up:
+          case console::key::home:
+          case console::key::ctrl_page_up:
             if (shift_held()) {
               position = std::min(position, n - 1);
               for (int i = 0; i <= position; ++i) c.entries[static_cast<size_t>(i)].marked = false;
-              buzz();
+              speech::buzz();
               draw_page();
             }
             position = 0;
             break;
-          case key::end:
-          case key::ctrl_page_down:
+          case console::key::end:
+          case console::key::ctrl_page_down:
             if (shift_held()) {
               for (int i = std::max(position, 0); i < n; ++i)
                 c.entries[static_cast<size_t>(i)].marked = true;
-              buzz();
+              speech::buzz();
               draw_page();
             }
             position = n - 1;
             break;
-          case key::up:
+          case console::key::up:
             position = move_up(position);
             break;
-          case key::page_up:
+          case console::key::page_up:
             for (int i = 0; i < 10; ++i) position = move_up(position);
             break;
-          case key::down:
+          case console::key::down:
             position = move_down(position);
             break;
-          case key::page_down:
+          case console::key::page_down:
             for (int i = 0; i < 10; ++i) position = move_down(position);
             break;
-          case key::left:
-          case key::right:
+          case console::key::left:
+          case console::key::right:
             break;
           default:
             ending = true;
@@ -321,43 +325,43 @@ int browse(int position) {
       } else if (key == '*' || key == '/') {
         for (file_entry& e : c.entries) e.marked = key == '*';
         draw_page();
-      } else if (key == key::say_field) {
+      } else if (key == console::key::say_field) {
         // nothing: the first pass of a step
-      } else if (key == key::await_key) {
-        while (!key_available()) wait_for_message();
+      } else if (key == console::key::await_key) {
+        while (!console::key_available()) console::wait_for_message();
       } else {
         ending = true;
       }
       position = std::clamp(position, -1, n);
       if (position == -1 || position == n) {
-        buzz();
+        speech::buzz();
         scroll_to(position, false);
-        set_cursor(c.right, c.bottom);
+        console::set_cursor(c.right, c.bottom);
       } else {
         scroll_to(position, false);
         if (!ending) {
           highlight(position);
           const file_entry& e = c.entries[static_cast<size_t>(position)];
-          if (key == 0 && extended == key::right) {
-            spell(e.name);
-          } else if (key == 0 && extended == key::left) {
-            spell(e.short_name);
+          if (key == 0 && extended == console::key::right) {
+            speech::spell(e.name);
+          } else if (key == 0 && extended == console::key::left) {
+            speech::spell(e.short_name);
           } else {
-            if (e.marked) buzz();
-            speak_text(e.name);
+            if (e.marked) speech::buzz();
+            speech::speak_text(e.name);
           }
         }
       }
       if (ending) break;
-      while (is_speaking() && !key_available()) wait_for_message();
+      while (speech::is_speaking() && !console::key_available()) console::wait_for_message();
       read_key(key, extended);
     }
-    if (key == key::esc || key == key::tab || key == key::enter) break;
+    if (key == console::key::esc || key == console::key::tab || key == console::key::enter) break;
   }
-  if (key == key::tab) return -2;
-  if (key == key::esc || position < 0 || position >= n) return -1;
+  if (key == console::key::tab) return -2;
+  if (key == console::key::esc || position < 0 || position >= n) return -1;
   highlight(position);
-  set_fore_colour(15);
+  console::set_fore_colour(15);
   return position;
 }
 
@@ -380,7 +384,7 @@ std::string fold_name(const std::string& name) {
   std::string out = name;
   for (char& ch : out) {
     const uint8_t c = static_cast<uint8_t>(ch);
-    ch = c >= 128 ? static_cast<char>(sort_fold[c - 128]) : upper_char(ch);
+    ch = c >= 128 ? static_cast<char>(sort_fold[c - 128]) : platform::upper_char(ch);
   }
   return out;
 }
@@ -402,7 +406,7 @@ int compare_folded(const std::string& a, const std::string& b) {
 
 std::string extension_of(const std::string& name) {
   const size_t dot = name.rfind('.');
-  return dot == std::string::npos ? "" : upper_text(name.substr(dot + 1));
+  return dot == std::string::npos ? "" : platform::upper_text(name.substr(dot + 1));
 }
 
 }  // namespace
@@ -480,7 +484,7 @@ std::string browse_directory(int left, int top, int right, int bottom, const std
               return compare_entries(a, b, sort_key) < 0;
             });
   // The list stays inside the text window and never writes its last cell.
-  const text_window_rect& w = text_window();
+  const console::text_window_rect& w = console::text_window();
   const int window_width = w.right - w.left + 1;
   right = std::min(right, window_width);
   bottom = std::min(bottom, window_last_row());
@@ -495,9 +499,9 @@ std::string browse_directory(int left, int top, int right, int bottom, const std
   c.top_index = 0;
   c.bottom_index = bottom - top;
   c.row_prefix = bottom > top ? " " : "";
-  c.saved_attribute = current_attribute();
-  c.saved_column = cursor_column();
-  c.saved_row = cursor_row();
+  c.saved_attribute = console::current_attribute();
+  c.saved_column = console::cursor_column();
+  c.saved_row = console::cursor_row();
   c.saved = save_rectangle(left, top, right, bottom);
   const int chosen = browse(0);
   std::string result;
@@ -518,8 +522,8 @@ std::string browse_directory(int left, int top, int right, int bottom, const std
   c.entries.clear();
   restore_rectangle(c.saved);
   c.saved = saved_rectangle{};
-  current_attribute() = c.saved_attribute;
-  set_cursor(c.saved_column, c.saved_row);
+  console::current_attribute() = c.saved_attribute;
+  console::set_cursor(c.saved_column, c.saved_row);
   if (::chdir(old_raw.c_str()) != 0) return "";
   return result;
 }
@@ -531,36 +535,40 @@ std::string file_system_path(const std::string& name) {
     if (c.chosen_shown.find('/') == std::string::npos && name.size() > c.chosen_shown.size() &&
         name.compare(name.size() - c.chosen_shown.size(), std::string::npos, c.chosen_shown) == 0 &&
         name[name.size() - c.chosen_shown.size() - 1] == '/') {
-      return w1252_to_utf8(name.substr(0, name.size() - c.chosen_shown.size())) + c.chosen_raw;
+      return platform::w1252_to_utf8(name.substr(0, name.size() - c.chosen_shown.size())) +
+             c.chosen_raw;
     }
   }
-  return w1252_to_utf8(name);
+  return platform::w1252_to_utf8(name);
 }
 
 std::string choose_file_name(int rows, const std::string& default_mask) {
   for (;;) {
     std::string s;
-    const int key = edit_field_to_eol(s, cursor_column(), cursor_row(), 255, true);
-    if (key == key::esc) return "";
-    if (key == key::enter && s.empty()) return "";
+    const int key =
+        edit_field_to_eol(s, console::cursor_column(), console::cursor_row(), 255, true);
+    if (key == console::key::esc) return "";
+    if (key == console::key::enter && s.empty()) return "";
     s = trimmed(s);
     if (!s.empty() && is_folder(file_system_path(s)) && s.back() != '/') s += "/";
     const size_t slash = s.rfind('/');
     const std::string d = slash == std::string::npos ? "" : s.substr(0, slash + 1);
     if (s.empty()) s = default_mask;
-    if (key != key::enter || s.find('*') != std::string::npos) {
-      s = browse_directory(cursor_column(), cursor_row(), 80, rows + cursor_row() - 1, s,
-                           attribute_archive, sort_by_name);
+    if (key != console::key::enter || s.find('*') != std::string::npos) {
+      s = browse_directory(console::cursor_column(), console::cursor_row(), 80,
+                           rows + console::cursor_row() - 1, s, attribute_archive, sort_by_name);
       // No list to show (nothing matches, or the folder cannot be entered):
       // a buzz, and the name is asked again, so that looking for files in
       // an empty folder does not give up the save.
       if (s.empty() && chooser().listed_nothing) {
-        buzz();
+        speech::buzz();
         continue;
       }
     }
     if (s != "@TAB@") return s.find('/') != std::string::npos ? s : d + s;
-    click();
-    click();
+    speech::click();
+    speech::click();
   }
 }
+
+}  // namespace dialogs

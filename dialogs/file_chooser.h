@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+namespace dialogs {
+
 // One entry of the list.
 struct file_entry {
   int64_t time;            // last-write time (seconds since the epoch)
@@ -69,3 +71,5 @@ std::vector<file_entry> list_entries(const std::string& folder, const std::strin
 // a name listed in the last browse gives back that entry's bytes; any other
 // text is converted to UTF-8.
 std::string file_system_path(const std::string& name);
+
+}  // namespace dialogs

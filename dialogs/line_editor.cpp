@@ -15,6 +15,8 @@
 #include "speech/speaker.h"
 #include "speech/time_words.h"
 
+namespace dialogs {
+
 // ---------------------------------------------------------------------------
 // The line editor with speech.
 //
@@ -29,7 +31,7 @@
 
 namespace {
 
-key_modifiers_fn modifiers_query = held_modifiers;
+key_modifiers_fn modifiers_query = console::held_modifiers;
 
 // One editing call.
 struct editor {
@@ -58,7 +60,7 @@ struct editor {
 };
 
 bool is_consonant(uint8_t c) {
-  c = upper_char(c);
+  c = platform::upper_char(c);
   return c >= 'B' && c <= 'Z' && c != 'E' && c != 'I' && c != 'O' && c != 'U' && c != 'W' &&
          c != 'Y';
 }
@@ -67,21 +69,21 @@ bool is_consonant(uint8_t c) {
 void draw(editor& e) {
   if (e.cursor < e.offset) e.offset = e.cursor;
   if (e.offset + e.width < e.cursor) e.offset = e.cursor - e.width;
-  set_cursor(e.x, e.y);
+  console::set_cursor(e.x, e.y);
   const int lo = std::min(e.sel_start, e.sel_end);
   const int hi = std::max(e.sel_start, e.sel_end);
-  const uint8_t saved = current_attribute();
+  const uint8_t saved = console::current_attribute();
   for (int i = 0; i < e.width; ++i) {
     const int pos = e.offset + i;
     uint8_t c = e.at(pos);
     if (c < 32) c = ' ';
     const bool selected = e.has_selection() && pos >= lo && pos < hi;
-    if (selected) set_back_colour(8);
-    console_write_char(c);
-    if (selected) current_attribute() = saved;
+    if (selected) console::set_back_colour(8);
+    console::console_write_char(c);
+    if (selected) console::current_attribute() = saved;
   }
-  if (e.width < 80) clear_to_end_of_line();
-  set_cursor(e.x + e.cursor - e.offset, e.y);
+  if (e.width < 80) console::clear_to_end_of_line();
+  console::set_cursor(e.x + e.cursor - e.offset, e.y);
 }
 
 // Removes the character at the cursor (a space comes in at the end).
@@ -91,15 +93,15 @@ void delete_at(editor& e, bool with_sound) {
   e.text.erase(static_cast<size_t>(e.cursor - 1), 1);
   e.text += ' ';
   draw(e);
-  if (with_sound) speak_sound("_DEL");
-  speak_char(removed);
+  if (with_sound) speech::speak_sound("_DEL");
+  speech::speak_char(removed);
 }
 
 void delete_selection(editor& e) {
   if (!e.editable) return;
   if (e.sel_start > e.sel_end) std::swap(e.sel_start, e.sel_end);
   e.cursor = e.sel_start;
-  speak_sound("_DEL");
+  speech::speak_sound("_DEL");
   for (int i = e.sel_end - e.sel_start; i > 0; --i) delete_at(e, false);
   e.sel_end = e.sel_start;
 }
@@ -107,14 +109,14 @@ void delete_selection(editor& e) {
 void insert_char(editor& e, uint8_t c) {
   if (!e.editable) return;
   if (e.cursor > e.max_len) {
-    buzz();
+    speech::buzz();
     return;
   }
   e.text.insert(static_cast<size_t>(e.cursor - 1), 1, static_cast<char>(c));
   e.pad();
   ++e.cursor;
   draw(e);
-  if (echo_typed()) speak_char(c);
+  if (speech::echo_typed()) speech::speak_char(c);
 }
 
 // The first typed character replaces a proposed text (two clicks say so).
@@ -123,14 +125,14 @@ void first_key_rule(editor& e, uint8_t key, bool paste) {
   bool rest_non_blank = false;
   for (int p = e.cursor; p <= e.max_len; ++p) rest_non_blank |= e.at(p) != ' ';
   if (paste) {
-    click();
-    click();
+    speech::click();
+    speech::click();
     e.text.assign(static_cast<size_t>(e.max_len), ' ');
     return;
   }
   if (!rest_non_blank) return;
-  click();
-  click();
+  speech::click();
+  speech::click();
   if (key >= 32 && e.editable) e.text.assign(static_cast<size_t>(e.max_len), ' ');
 }
 
@@ -138,15 +140,16 @@ void copy(editor& e) {
   if (e.has_selection()) {
     const int lo = std::min(e.sel_start, e.sel_end);
     const int hi = std::max(e.sel_start, e.sel_end);
-    clipboard_put(e.text.substr(static_cast<size_t>(lo - 1), static_cast<size_t>(hi - lo)));
+    console::clipboard_put(
+        e.text.substr(static_cast<size_t>(lo - 1), static_cast<size_t>(hi - lo)));
   } else {
-    clipboard_put(e.text.substr(0, static_cast<size_t>(e.last_non_blank())) + "\r\n");
+    console::clipboard_put(e.text.substr(0, static_cast<size_t>(e.last_non_blank())) + "\r\n");
   }
 }
 
 void paste(editor& e) {
   std::vector<char> buffer(static_cast<size_t>(e.max_len) + 1, '\0');
-  clipboard_get(buffer.data(), buffer.size());
+  console::clipboard_get(buffer.data(), buffer.size());
   std::string pasted(buffer.data());
   const size_t line_end = pasted.find_first_of("\r\n");
   if (line_end != std::string::npos) pasted.resize(line_end);
@@ -165,19 +168,19 @@ void paste(editor& e) {
 
 void word_right(editor& e) {
   if (e.cursor <= e.max_len && e.at(e.cursor) != ' ') {
-    if (is_digit(e.at(e.cursor))) {
-      while (e.cursor <= e.max_len && is_digit(e.at(e.cursor))) ++e.cursor;
+    if (platform::is_digit(e.at(e.cursor))) {
+      while (e.cursor <= e.max_len && platform::is_digit(e.at(e.cursor))) ++e.cursor;
     } else {
       ++e.cursor;
-      while (e.cursor <= e.max_len && is_letter(e.at(e.cursor))) ++e.cursor;
+      while (e.cursor <= e.max_len && platform::is_letter(e.at(e.cursor))) ++e.cursor;
     }
   }
   while (e.cursor <= e.max_len && e.at(e.cursor) == ' ') ++e.cursor;
   if (e.cursor > e.max_len) {
     e.cursor = e.last_non_blank() + 1;
-    buzz();
+    speech::buzz();
   } else {
-    click();
+    speech::click();
   }
 }
 
@@ -186,16 +189,16 @@ void word_left(editor& e) {
   while (p >= 1 && e.at(p) == ' ') --p;
   if (p < 1) {
     e.cursor = 1;
-    buzz();
+    speech::buzz();
     return;
   }
-  if (!is_digit(e.at(p))) {
-    while (p > 1 && is_letter(e.at(p - 1))) --p;
+  if (!platform::is_digit(e.at(p))) {
+    while (p > 1 && platform::is_letter(e.at(p - 1))) --p;
   } else {
-    while (p > 1 && is_digit(e.at(p - 1))) --p;
+    while (p > 1 && platform::is_digit(e.at(p - 1))) --p;
   }
   e.cursor = p;
-  click();
+  speech::click();
 }
 
 void delete_word_before(editor& e) {
@@ -212,25 +215,25 @@ void say_item(editor& e) {
   int p = e.cursor;
   while (p <= e.max_len && e.at(p) == ' ') ++p;
   if (p > e.max_len) {
-    buzz();
+    speech::buzz();
     return;
   }
   const uint8_t c = e.at(p);
   int q = p + 1;
-  if (is_digit(c) || c == '-') {
-    while (q <= e.max_len && is_digit(e.at(q))) ++q;
-    speak_text(e.text.substr(static_cast<size_t>(p - 1), static_cast<size_t>(q - p)));
-  } else if (is_letter(c)) {
+  if (platform::is_digit(c) || c == '-') {
+    while (q <= e.max_len && platform::is_digit(e.at(q))) ++q;
+    speech::speak_text(e.text.substr(static_cast<size_t>(p - 1), static_cast<size_t>(q - p)));
+  } else if (platform::is_letter(c)) {
     bool consonants = true;
     q = p;
-    while (q <= e.max_len && is_letter(e.at(q))) consonants &= is_consonant(e.at(q++));
+    while (q <= e.max_len && platform::is_letter(e.at(q))) consonants &= is_consonant(e.at(q++));
     const std::string run = e.text.substr(static_cast<size_t>(p - 1), static_cast<size_t>(q - p));
     if (consonants)
-      spell(run);
+      speech::spell(run);
     else
-      speak_text(run);
+      speech::speak_text(run);
   } else {
-    spell(std::string(1, static_cast<char>(c)));
+    speech::spell(std::string(1, static_cast<char>(c)));
   }
   e.cursor = q;
 }
@@ -246,7 +249,7 @@ void open_word(editor& e) {
   const char* strip = "\"(*-.<=>[_{";
   const size_t first = word.find_first_not_of(strip);
   if (first == std::string::npos) {
-    buzz();
+    speech::buzz();
     return;
   }
   word = word.substr(first, word.find_last_not_of(strip) - first + 1);
@@ -255,201 +258,205 @@ void open_word(editor& e) {
 
 // Ctrl+F4: the next key chooses the speed step.
 void change_speed() {
-  speak_sound("_VELOC");
+  speech::speak_sound("_VELOC");
   uint8_t key;
   do {
-    key = read_key_spoken();
-  } while (key_available());
-  if (key == key::esc || key == key::enter) return;
-  const std::string folder = message_sound_folder();
-  speech_end();
-  speech_start(key - 48, folder);
+    key = speech::read_key_spoken();
+  } while (console::key_available());
+  if (key == console::key::esc || key == console::key::enter) return;
+  const std::string folder = speech::message_sound_folder();
+  speech::speech_end();
+  speech::speech_start(key - 48, folder);
 }
 
 // The keys of the editor, for the player's guide.
-constexpr key_help editor_keys[] = {
-    {true, key::left, "Seta à esquerda", "volta um caractere e o diz"},
-    {true, key::right, "Seta à direita", "diz o caractere e avança (com Alt: a letra soletrada)"},
-    {true, key::ctrl_left, "Ctrl+Seta à esquerda", "volta uma palavra"},
-    {true, key::ctrl_right, "Ctrl+Seta à direita", "avança uma palavra"},
-    {true, key::home, "Home", "vai ao começo da linha"},
-    {true, key::end, "End", "vai ao fim do texto"},
-    {false, key::backspace, "Backspace", "apaga o caractere antes do cursor"},
-    {true, key::del, "Delete", "apaga o caractere do cursor (ou o trecho marcado)"},
-    {false, key::ctrl_backspace, "Ctrl+Backspace", "apaga a palavra antes do cursor"},
-    {false, key::ctrl_d, "Ctrl+D", "apaga do cursor ao fim"},
-    {false, key::ctrl_s, "Ctrl+S", "apaga do começo até o cursor"},
-    {false, key::ctrl_y, "Ctrl+Y", "apaga a linha toda"},
-    {false, key::ctrl_u, "Ctrl+U", "desfaz: volta ao texto do começo da edição"},
-    {true, key::f1, "F1", "diz o número, palavra ou sinal no cursor e passa adiante"},
-    {true, key::ctrl_f1, "Ctrl+F1", "lê a linha inteira"},
-    {false, key::ctrl_k, "Ctrl+K", "diz a coluna do cursor"},
-    {true, key::f4, "F4", "liga ou desliga a fala de cada tecla digitada"},
-    {true, key::ctrl_f4, "Ctrl+F4", "muda a velocidade da fala: a tecla seguinte, de 1 a 5"},
-    {true, key::f8, "F8", "diz a hora"},
-    {true, key::ctrl_f8, "Ctrl+F8", "diz a data"},
-    {true, key::f12, "F12", "abre o endereço, documento ou programa sob o cursor"},
-    {true, key::ctrl_f9, "Alt+Ctrl+F9",
+constexpr console::key_help editor_keys[] = {
+    {true, console::key::left, "Seta à esquerda", "volta um caractere e o diz"},
+    {true, console::key::right, "Seta à direita",
+     "diz o caractere e avança (com Alt: a letra soletrada)"},
+    {true, console::key::ctrl_left, "Ctrl+Seta à esquerda", "volta uma palavra"},
+    {true, console::key::ctrl_right, "Ctrl+Seta à direita", "avança uma palavra"},
+    {true, console::key::home, "Home", "vai ao começo da linha"},
+    {true, console::key::end, "End", "vai ao fim do texto"},
+    {false, console::key::backspace, "Backspace", "apaga o caractere antes do cursor"},
+    {true, console::key::del, "Delete", "apaga o caractere do cursor (ou o trecho marcado)"},
+    {false, console::key::ctrl_backspace, "Ctrl+Backspace", "apaga a palavra antes do cursor"},
+    {false, console::key::ctrl_d, "Ctrl+D", "apaga do cursor ao fim"},
+    {false, console::key::ctrl_s, "Ctrl+S", "apaga do começo até o cursor"},
+    {false, console::key::ctrl_y, "Ctrl+Y", "apaga a linha toda"},
+    {false, console::key::ctrl_u, "Ctrl+U", "desfaz: volta ao texto do começo da edição"},
+    {true, console::key::f1, "F1", "diz o número, palavra ou sinal no cursor e passa adiante"},
+    {true, console::key::ctrl_f1, "Ctrl+F1", "lê a linha inteira"},
+    {false, console::key::ctrl_k, "Ctrl+K", "diz a coluna do cursor"},
+    {true, console::key::f4, "F4", "liga ou desliga a fala de cada tecla digitada"},
+    {true, console::key::ctrl_f4, "Ctrl+F4",
+     "muda a velocidade da fala: a tecla seguinte, de 1 a 5"},
+    {true, console::key::f8, "F8", "diz a hora"},
+    {true, console::key::ctrl_f8, "Ctrl+F8", "diz a data"},
+    {true, console::key::f12, "F12", "abre o endereço, documento ou programa sob o cursor"},
+    {true, console::key::ctrl_f9, "Alt+Ctrl+F9",
      "revisão de tela: percorre e lê a tela com calma; Esc volta"},
-    {false, key::ctrl_c, "Ctrl+C", "copia a linha (ou o trecho marcado)"},
-    {true, key::ctrl_insert, "Ctrl+Insert", "copia a linha (ou o trecho marcado)"},
-    {false, key::ctrl_v, "Ctrl+V", "cola"},
-    {true, key::shift_insert, "Shift+Insert", "cola"},
-    {false, key::ctrl_backslash, "Ctrl+\\", "toca os tons de telefone dos dígitos da linha"},
-    {false, key::enter, "Enter", "termina a linha"},
-    {false, key::esc, "Esc", "termina a linha (na linha do lance, apaga o que foi digitado)"},
+    {false, console::key::ctrl_c, "Ctrl+C", "copia a linha (ou o trecho marcado)"},
+    {true, console::key::ctrl_insert, "Ctrl+Insert", "copia a linha (ou o trecho marcado)"},
+    {false, console::key::ctrl_v, "Ctrl+V", "cola"},
+    {true, console::key::shift_insert, "Shift+Insert", "cola"},
+    {false, console::key::ctrl_backslash, "Ctrl+\\",
+     "toca os tons de telefone dos dígitos da linha"},
+    {false, console::key::enter, "Enter", "termina a linha"},
+    {false, console::key::esc, "Esc",
+     "termina a linha (na linha do lance, apaga o que foi digitado)"},
 };
 
 void act_extended(editor& e, uint8_t code, unsigned mods) {
-  const bool alt = mods & mod_alt;
+  const bool alt = mods & platform::mod_alt;
   switch (code) {
-    case key::f1:
+    case console::key::f1:
       if (alt)
-        e.result = key::ctrl_f11;
+        e.result = console::key::ctrl_f11;
       else
         say_item(e);
       break;
-    case key::f4:
-      set_echo_typed(!echo_typed());
-      speak_sound(echo_typed() ? "_FALACI" : "_FALDLG");
+    case console::key::f4:
+      speech::set_echo_typed(!speech::echo_typed());
+      speech::speak_sound(speech::echo_typed() ? "_FALACI" : "_FALDLG");
       break;
-    case key::f8:
-      speak_time();
+    case console::key::f8:
+      speech::speak_time();
       break;
-    case key::f12:
+    case console::key::f12:
       open_word(e);
       break;
-    case key::home:
+    case console::key::home:
       e.cursor = 1;
       break;
-    case key::left:
+    case console::key::left:
       if (e.cursor == 1) {
-        buzz();
+        speech::buzz();
       } else {
         --e.cursor;
-        speak_char(e.at(e.cursor));
+        speech::speak_char(e.at(e.cursor));
       }
       break;
-    case key::right:
+    case console::key::right:
       if (e.cursor > e.max_len) {
-        buzz();
+        speech::buzz();
       } else {
         const uint8_t c = e.at(e.cursor);
         if (alt && ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z')))
-          speak_sound("_FON" + std::to_string(c));
+          speech::speak_sound("_FON" + std::to_string(c));
         else
-          speak_char(c);
+          speech::speak_char(c);
         ++e.cursor;
       }
       break;
-    case key::end:
+    case console::key::end:
       e.cursor = e.last_non_blank() + 1;
       break;
-    case key::del:
+    case console::key::del:
       if (e.has_selection())
         delete_selection(e);
       else
         delete_at(e, true);
       break;
-    case key::ctrl_f1:
-      speak_text(e.text);
+    case console::key::ctrl_f1:
+      speech::speak_text(e.text);
       break;
-    case key::ctrl_f4:
+    case console::key::ctrl_f4:
       change_speed();
       break;
-    case key::ctrl_f8:
-      speak_date();
+    case console::key::ctrl_f8:
+      speech::speak_date();
       break;
-    case key::ctrl_f9:
+    case console::key::ctrl_f9:
       if (alt)
         screen_review();
       else
-        e.result = key::ctrl_f9;
+        e.result = console::key::ctrl_f9;
       break;
-    case key::ctrl_left:
+    case console::key::ctrl_left:
       word_left(e);
       break;
-    case key::ctrl_right:
+    case console::key::ctrl_right:
       word_right(e);
       break;
-    case key::shift_insert:
+    case console::key::shift_insert:
       paste(e);
       break;
-    case key::ctrl_insert:
+    case console::key::ctrl_insert:
       copy(e);
       break;
     default:
-      if (code < key::ctrl_alt_1 || code > key::ctrl_alt_0) e.result = code;
+      if (code < console::key::ctrl_alt_1 || code > console::key::ctrl_alt_0) e.result = code;
       break;
   }
 }
 
 void act_ordinary(editor& e, uint8_t key) {
   switch (key) {
-    case key::ctrl_c:
+    case console::key::ctrl_c:
       copy(e);
       break;
-    case key::ctrl_d:
+    case console::key::ctrl_d:
       if (e.editable) {
         for (int p = e.cursor; p <= e.max_len; ++p) e.text[p - 1] = ' ';
-        speak_sound("_APFCPO");
+        speech::speak_sound("_APFCPO");
       }
       break;
-    case key::backspace:
+    case console::key::backspace:
       if (e.cursor == 1) {
-        buzz();
+        speech::buzz();
       } else {
         --e.cursor;
         delete_at(e, true);
       }
       break;
-    case key::tab:
-    case key::ctrl_enter:
-    case key::enter:
-    case key::esc:
+    case console::key::tab:
+    case console::key::ctrl_enter:
+    case console::key::enter:
+    case console::key::esc:
       e.result = key;
       break;
-    case key::ctrl_k:
-      speak_text(std::to_string(e.cursor));
+    case console::key::ctrl_k:
+      speech::speak_text(std::to_string(e.cursor));
       break;
-    case key::ctrl_s:
+    case console::key::ctrl_s:
       if (e.editable) {
         e.text = e.text.substr(static_cast<size_t>(std::min(e.cursor - 1, e.max_len)));
         e.pad();
         e.cursor = 1;
-        speak_sound("_APICPO");
+        speech::speak_sound("_APICPO");
       }
       break;
-    case key::ctrl_u:
+    case console::key::ctrl_u:
       if (e.editable) {
         e.text = e.entry_text;
         e.cursor = 1;
-        buzz();
-        buzz();
-        buzz();
+        speech::buzz();
+        speech::buzz();
+        speech::buzz();
       }
       break;
-    case key::ctrl_v:
+    case console::key::ctrl_v:
       paste(e);
       break;
-    case key::ctrl_y:
+    case console::key::ctrl_y:
       if (e.editable) {
         e.text.assign(static_cast<size_t>(e.max_len), ' ');
-        speak_sound("_CPOAPA");
+        speech::speak_sound("_CPOAPA");
         e.cursor = 1;
       }
       break;
-    case key::ctrl_backslash:
-      for (char c : e.text) speak_dtmf(std::string(1, c));
+    case console::key::ctrl_backslash:
+      for (char c : e.text) speech::speak_dtmf(std::string(1, c));
       break;
-    case key::ctrl_backspace:
+    case console::key::ctrl_backspace:
       delete_word_before(e);
       break;
-    case key::say_field:
-      wait_speech();
-      speak_text(e.text);
+    case console::key::say_field:
+      speech::wait_speech();
+      speech::speak_text(e.text);
       break;
-    case key::await_key:
+    case console::key::await_key:
       break;
     default:
       first_key_rule(e, key, false);
@@ -460,12 +467,12 @@ void act_ordinary(editor& e, uint8_t key) {
 
 }  // namespace
 
-std::span<const key_help> line_editor_keys() {
+std::span<const console::key_help> line_editor_keys() {
   return editor_keys;
 }
 
 void set_key_modifiers_query(key_modifiers_fn query) {
-  modifiers_query = query ? query : held_modifiers;
+  modifiers_query = query ? query : console::held_modifiers;
 }
 
 int edit_field(std::string& text, int x, int y, int max_len, int width, bool field_editable) {
@@ -476,23 +483,24 @@ int edit_field(std::string& text, int x, int y, int max_len, int width, bool fie
   e.x = x;
   e.y = y;
   e.width = std::min(width, e.max_len);
-  const text_window_rect& w = text_window();
+  const console::text_window_rect& w = console::text_window();
   if (y == w.bottom - w.top + 1 && x + e.width > w.right - w.left + 1) --e.width;
   e.width = std::max(e.width, 0);
   e.editable = field_editable;
   e.entry_text = e.text;
   while (e.result == 0) {
     draw(e);
-    uint8_t key = wait_key();
-    stop_speech();
+    uint8_t key = console::wait_key();
+    speech::stop_speech();
     unsigned mods = modifiers_query();
-    const bool shift = mods & mod_shift;
+    const bool shift = mods & platform::mod_shift;
     bool extended = false;
     uint8_t code = 0;
     if (key == 0) {
-      code = wait_key();
-      if (code == key::ctrl_alt_q || code == key::ctrl_alt_w || code == key::ctrl_alt_e) {
-        key = wait_key();
+      code = console::wait_key();
+      if (code == console::key::ctrl_alt_q || code == console::key::ctrl_alt_w ||
+          code == console::key::ctrl_alt_e) {
+        key = console::wait_key();
         mods = modifiers_query();
       } else {
         extended = true;
@@ -500,22 +508,23 @@ int edit_field(std::string& text, int x, int y, int max_len, int width, bool fie
     }
     if (extended) {
       if (shift && e.sel_start == 0) e.sel_start = e.sel_end = e.cursor;
-      if (!shift && code != key::shift_insert && code != key::ctrl_insert)
+      if (!shift && code != console::key::shift_insert && code != console::key::ctrl_insert)
         e.sel_start = e.sel_end = 0;
       act_extended(e, code, mods);
       if (shift) e.sel_end = e.cursor;
     } else {
-      if (key != key::ctrl_c && key != key::ctrl_v && key != key::say_field &&
-          key != key::await_key)
+      if (key != console::key::ctrl_c && key != console::key::ctrl_v &&
+          key != console::key::say_field && key != console::key::await_key)
         e.sel_start = e.sel_end = 0;
       act_ordinary(e, key);
-      if ((key == key::ctrl_c || key == key::ctrl_v) && shift) e.sel_end = e.cursor;
+      if ((key == console::key::ctrl_c || key == console::key::ctrl_v) && shift)
+        e.sel_end = e.cursor;
     }
     e.first_key = false;
   }
-  set_cursor(x, y);
-  for (int i = 1; i <= e.width; ++i) console_write_char(e.at(i) < 32 ? ' ' : e.at(i));
-  set_cursor(x, y);
+  console::set_cursor(x, y);
+  for (int i = 1; i <= e.width; ++i) console::console_write_char(e.at(i) < 32 ? ' ' : e.at(i));
+  console::set_cursor(x, y);
   const size_t last = e.text.find_last_not_of(' ');
   e.text.erase(last == std::string::npos ? 0 : last + 1);
   text = e.text;
@@ -523,20 +532,22 @@ int edit_field(std::string& text, int x, int y, int max_len, int width, bool fie
 }
 
 int edit_field_to_eol(std::string& text, int x, int y, int max_len, bool field_editable) {
-  const text_window_rect& w = text_window();
+  const console::text_window_rect& w = console::text_window();
   return edit_field(text, x, y, max_len, (w.right - w.left + 1) - x - 1, field_editable);
 }
 
 void read_line_spoken(std::string& text) {
   text.clear();
-  const int x = cursor_column();
-  const int y = cursor_row();
-  if (edit_field_to_eol(text, x, y, 255, true) == key::esc) {
-    set_cursor(x, y);
+  const int x = console::cursor_column();
+  const int y = console::cursor_row();
+  if (edit_field_to_eol(text, x, y, 255, true) == console::key::esc) {
+    console::set_cursor(x, y);
     const std::string blanks(text.size(), ' ');
-    console_write(blanks.data(), blanks.size());
-    set_cursor(x, y);
+    console::console_write(blanks.data(), blanks.size());
+    console::set_cursor(x, y);
     text.clear();
   }
-  console_output_stream() << '\n' << std::flush;
+  console::console_output_stream() << '\n' << std::flush;
 }
+
+}  // namespace dialogs

@@ -10,6 +10,8 @@
 
 #include "console/keyboard.h"
 
+namespace dialogs {
+
 // ---------------------------------------------------------------------------
 // The line editor with speech. Results: the key code that ended the call
 // (Tab 9, Ctrl+Enter 10, Enter 13, Esc 27; an unhandled extended key gives its
@@ -28,8 +30,10 @@ int edit_field(std::string& text, int x, int y, int max_len, int width, bool fie
 int edit_field_to_eol(std::string& text, int x, int y, int max_len, bool field_editable);
 // The keys of the line editor (act_extended and act_ordinary handle each
 // row; a typed character of code 32 or more is written at the cursor).
-std::span<const key_help> line_editor_keys();
+std::span<const console::key_help> line_editor_keys();
 
 // Reads a line at the console cursor (at most 255 characters); Esc blanks
 // what was typed and gives an empty text. Ends the line on the console.
 void read_line_spoken(std::string& text);
+
+}  // namespace dialogs

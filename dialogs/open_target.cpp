@@ -25,6 +25,8 @@
 #include "platform/text.h"
 #include "speech/speaker.h"
 
+namespace dialogs {
+
 namespace {
 
 // The module's state: where failures go.
@@ -47,7 +49,7 @@ bool starts_with(const std::string& text, const char* prefix) {
 std::string extension_of(const std::string& target) {
   const size_t dot = target.find('.');
   if (dot == std::string::npos) return "";
-  return upper_text(target.substr(dot + 1, 3));
+  return platform::upper_text(target.substr(dot + 1, 3));
 }
 
 // The target as a path: itself when absolute, else in the folder dir.
@@ -89,13 +91,13 @@ std::vector<std::string> open_target_command(const std::string& target, const st
   if (target.empty()) return {};
   if (starts_with(target, "http://") || starts_with(target, "https://") ||
       starts_with(target, "www.")) {
-    const std::string program = read_family_setting("TALVEK", "PROG.HTM");
+    const std::string program = platform::read_family_setting("TALVEK", "PROG.HTM");
     if (!program.empty()) return with_program(program, target);
     return with_system_opener(starts_with(target, "www.") ? "http://" + target : target);
   }
   const std::string ext = extension_of(target);
   if (ext == "EXE" || ext == "COM") return {path_in(dir, target)};
-  const std::string program = read_family_setting("TALVEK", "PROG." + ext);
+  const std::string program = platform::read_family_setting("TALVEK", "PROG." + ext);
   if (!program.empty()) return with_program(program, target);
   const std::string path = path_in(dir, target);
   if (is_executable_file(path)) return {path};
@@ -104,16 +106,18 @@ std::vector<std::string> open_target_command(const std::string& target, const st
 
 void open_target(const std::string& target) {
   const std::vector<std::string> argv = open_target_command(target, current_folder());
-  wait_speech();
+  speech::wait_speech();
   std::string error;
   if (argv.empty()) {
     log_failure("open: nothing to open");
-  } else if (!launch_detached(argv, &error)) {
+  } else if (!platform::launch_detached(argv, &error)) {
     log_failure("open: " + error);
   }
-  wait_speech();
+  speech::wait_speech();
 }
 
 void set_open_failure_log(open_failure_log_fn log) {
   os().failure_log = log;
 }
+
+}  // namespace dialogs

@@ -12,6 +12,8 @@
 #include <string_view>
 #include <vector>
 
+namespace dialogs {
+
 // Opens the target (Windows-1252 text of at most 255 characters is expected;
 // it is used as it is, never interpreted by a shell).
 void open_target(const std::string& target);
@@ -24,3 +26,5 @@ std::vector<std::string> open_target_command(const std::string& target, const st
 // whether it is on); null forgets it.
 using open_failure_log_fn = void (*)(std::string_view line);
 void set_open_failure_log(open_failure_log_fn log);
+
+}  // namespace dialogs

@@ -15,16 +15,18 @@
 #include "platform/text.h"
 #include "speech/speaker.h"
 
+namespace dialogs {
+
 namespace {
 
 // The one option box.
 struct option_box {
-  int column = 1;                // box_column: first column of the entries
-  int row = 1;                   // box_row: screen row of the first visible entry
-  int width = 1;                 // box_width: characters shown per entry
-  int first_visible = 1;         // entry shown on box_row
+  int column = 1;                     // box_column: first column of the entries
+  int row = 1;                        // box_row: screen row of the first visible entry
+  int width = 1;                      // box_width: characters shown per entry
+  int first_visible = 1;              // entry shown on box_row
   std::vector<option_entry> entries;  // entries 1 ... option_count
-  int saved_column = 1;          // cursor at open_option_box
+  int saved_column = 1;               // cursor at open_option_box
   int saved_row = 1;
   uint8_t saved_attribute = 0;       // current_attribute at open_option_box
   saved_rectangle saved;             // the screen under the box
@@ -41,7 +43,7 @@ int option_count() {
 }
 
 void write_text(const std::string& text) {
-  console_output(text);
+  console::console_output(text);
 }
 
 // The entry's text padded with blanks and cut to the box width.
@@ -63,8 +65,8 @@ void draw_all() {
     const int r = b.row + i - b.first_visible;
     if (r < b.row) continue;
     if (r > last) break;
-    set_cursor(b.column, r);
-    set_fore_colour(15);
+    console::set_cursor(b.column, r);
+    console::set_fore_colour(15);
     write_text(padded(b.entries[i - 1].text, b.width));
   }
 }
@@ -84,7 +86,7 @@ void keep_visible(int cur) {
 }
 
 bool is_search_key(uint8_t k) {
-  const uint8_t u = upper_char(k);
+  const uint8_t u = platform::upper_char(k);
   return (u >= 1 && u <= 26) || u == '*' || u == '+' || u == '-' || u == '/' ||
          (u >= '0' && u <= '9') || (u >= 'A' && u <= 'Z');
 }
@@ -99,7 +101,7 @@ std::string without_leading_blanks(const std::string& s) {
 }  // namespace
 
 int window_last_row() {
-  const text_window_rect& w = text_window();
+  const console::text_window_rect& w = console::text_window();
   return std::min(25, w.bottom - w.top + 1);
 }
 
@@ -111,8 +113,8 @@ saved_rectangle save_rectangle(int left, int top, int right, int bottom) {
   r.bottom = bottom;
   for (int y = top; y <= bottom; ++y) {
     for (int x = left; x <= right; ++x) {
-      r.chars.push_back(char_at(x, y));
-      r.attrs.push_back(attr_at(x, y));
+      r.chars.push_back(console::char_at(x, y));
+      r.attrs.push_back(console::attr_at(x, y));
     }
   }
   return r;
@@ -122,15 +124,15 @@ void restore_rectangle(const saved_rectangle& rect) {
   int previous = 255;
   size_t k = 0;
   for (int y = rect.top; y <= rect.bottom; ++y) {
-    set_cursor(rect.left, y);
+    console::set_cursor(rect.left, y);
     std::string run;
     for (int x = rect.left; x <= rect.right; ++x, ++k) {
       const uint8_t a = rect.attrs[k];
       if (a != previous) {
         write_text(run);
         run.clear();
-        set_fore_colour(a & 15);
-        set_back_colour(a >> 4);
+        console::set_fore_colour(a & 15);
+        console::set_back_colour(a >> 4);
         previous = a;
       }
       run.push_back(static_cast<char>(rect.chars[k]));
@@ -140,25 +142,25 @@ void restore_rectangle(const saved_rectangle& rect) {
 }
 
 void reserve_lines(int n) {
-  const int column = cursor_column();
+  const int column = console::cursor_column();
   write_text(std::string(static_cast<size_t>(std::max(0, n)), '\n'));
-  set_cursor(column, cursor_row() - n);
+  console::set_cursor(column, console::cursor_row() - n);
 }
 
 void open_option_box(int column, int row, int width, uint8_t colour, int height) {
   option_box& b = box();
-  b.saved_column = cursor_column();
-  b.saved_row = cursor_row();
+  b.saved_column = console::cursor_column();
+  b.saved_row = console::cursor_row();
   // The screen's 80 columns, or the text window's when it is narrower.
-  const text_window_rect& w = text_window();
+  const console::text_window_rect& w = console::text_window();
   const int right_edge = std::min(80, w.right - w.left + 1);
   if (column + width > right_edge) column = right_edge - width;
   if (column < 1) column = 1;
   const int last = window_last_row();
   if (row + height > last) row = last - height + 1;
   if (row < 1) row = 1;
-  b.saved_attribute = current_attribute();
-  set_back_colour(colour);
+  b.saved_attribute = console::current_attribute();
+  console::set_back_colour(colour);
   b.column = column;
   b.row = row;
   b.width = width;
@@ -197,91 +199,95 @@ int run_option_box() {
   draw_all();
   keep_visible(cur);
   for (;;) {
-    set_cursor(b.column, b.row + cur - b.first_visible);
+    console::set_cursor(b.column, b.row + cur - b.first_visible);
     if (cur >= 1 && cur <= option_count()) {
-      set_fore_colour(15);
+      console::set_fore_colour(15);
       write_text(in_box(b.entries[cur - 1].text));
     }
     if (k == 0) {
       switch (e) {
-        case key::down:
-        case key::tab:  // the byte of Tab after 0: no key queues it, it moves down
+        case console::key::down:
+        case console::key::tab:  // the byte of Tab after 0: no key queues it, it moves down
           ++cur;
           break;
-        case key::up:
+        case console::key::up:
           --cur;
           break;
-        case key::home:
-        case key::ctrl_page_up:
+        case console::key::home:
+        case console::key::ctrl_page_up:
           cur = 1;
           break;
-        case key::end:
-        case key::ctrl_page_down:
+        case console::key::end:
+        case console::key::ctrl_page_down:
           cur = option_count();
           break;
-        case key::page_up:
+        case console::key::page_up:
           cur -= 10;
           break;
-        case key::page_down:
+        case console::key::page_down:
           cur += 10;
           break;
         default:
           break;
       }
-    } else if (k == key::enter || k == key::esc) {
+    } else if (k == console::key::enter || k == console::key::esc) {
       done = true;
-    } else if (k == key::await_key) {
-      while (!key_available()) wait_for_message();
+    } else if (k == console::key::await_key) {
+      while (!console::key_available()) console::wait_for_message();
     } else if (is_search_key(k)) {
       if (cur > option_count()) cur = 0;
       for (;;) {
         ++cur;
         if (cur > option_count()) break;
         const std::string t = without_leading_blanks(b.entries[cur - 1].text);
-        if (!t.empty() && upper_char(static_cast<uint8_t>(t[0])) == upper_char(k)) break;
+        if (!t.empty() &&
+            platform::upper_char(static_cast<uint8_t>(t[0])) == platform::upper_char(k))
+          break;
       }
     }
     if (cur < 0) cur = 0;
     if (cur > option_count()) cur = option_count() + 1;
     if (cur < 1 || cur > option_count()) {
-      buzz();
-    } else if (k != key::esc && k != key::enter) {
+      speech::buzz();
+    } else if (k != console::key::esc && k != console::key::enter) {
       keep_visible(cur);
       const int r = b.row + cur - b.first_visible;
       const option_entry& entry = b.entries[cur - 1];
-      set_cursor(b.column, r);
-      set_fore_colour(14);
+      console::set_cursor(b.column, r);
+      console::set_fore_colour(14);
       write_text(in_box(entry.text));
-      set_cursor(b.column, r);
-      if (k == 0 && e == key::right) {
-        spell(entry.text);
+      console::set_cursor(b.column, r);
+      if (k == 0 && e == console::key::right) {
+        speech::spell(entry.text);
       } else if (b.speaker) {
         b.speaker(entry);
-      } else if (!entry.sound_key.empty() && sound_exists(entry.sound_key)) {
-        speak_sound(entry.sound_key);
+      } else if (!entry.sound_key.empty() && speech::sound_exists(entry.sound_key)) {
+        speech::speak_sound(entry.sound_key);
       } else {
-        speak_text(entry.text);
+        speech::speak_text(entry.text);
       }
     }
     if (done) break;
-    k = wait_key();
+    k = console::wait_key();
     e = ' ';
-    stop_speech();
-    if (k == 0) e = wait_key();
+    speech::stop_speech();
+    if (k == 0) e = console::wait_key();
   }
   int result = 0;
-  if (cur >= 1 && cur <= option_count() && k != key::esc) {
-    set_cursor(b.column, b.row + cur - b.first_visible);
-    set_fore_colour(14);
+  if (cur >= 1 && cur <= option_count() && k != console::key::esc) {
+    console::set_cursor(b.column, b.row + cur - b.first_visible);
+    console::set_fore_colour(14);
     write_text(in_box(b.entries[cur - 1].text));
-    set_fore_colour(15);
+    console::set_fore_colour(15);
     result = b.entries[cur - 1].number;
   }
-  set_cursor(1, std::min(window_last_row(), b.row + option_count()));
+  console::set_cursor(1, std::min(window_last_row(), b.row + option_count()));
   b.entries.clear();
   restore_rectangle(b.saved);
   b.saved = saved_rectangle{};
-  current_attribute() = b.saved_attribute;
-  set_cursor(b.saved_column, b.saved_row);
+  console::current_attribute() = b.saved_attribute;
+  console::set_cursor(b.saved_column, b.saved_row);
   return result;
 }
+
+}  // namespace dialogs

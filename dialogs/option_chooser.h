@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+namespace dialogs {
+
 // One entry of the list.
 struct option_entry {
   int32_t number;         // its position 1 ... n, in the order added
@@ -69,3 +71,5 @@ int option_box_row();
 
 // The entries of the open box (tests).
 const std::vector<option_entry>& option_entries();
+
+}  // namespace dialogs

@@ -11,6 +11,8 @@
 #include "platform/text.h"
 #include "speech/speaker.h"
 
+namespace dialogs {
+
 // The review loop, one key at a time:
 //
 //   buzz, position := console cursor ----------------------------------+
@@ -49,12 +51,12 @@ review_state& rs() {
 
 uint8_t review_char(int row, int column) {
   if (row < 1 || row > last_row || column < 1 || column > last_column) return ' ';
-  return char_at(column, row);
+  return console::char_at(column, row);
 }
 
 uint8_t review_attr(int row, int column) {
   if (row < 1 || row > last_row || column < 1 || column > last_column) return 0;
-  return attr_at(column, row);
+  return console::attr_at(column, row);
 }
 
 uint8_t here() {
@@ -70,7 +72,7 @@ bool is_word_char(uint8_t c) {
 }
 
 bool is_consonant_char(uint8_t c) {
-  c = upper_char(c);
+  c = platform::upper_char(c);
   return c >= 'B' && c <= 'Z' && c != 'E' && c != 'I' && c != 'O' && c != 'U';
 }
 
@@ -83,14 +85,14 @@ bool is_ascii_letter(uint8_t c) {
 }
 
 void place_caret() {
-  set_cursor(rs().column, rs().row);
+  console::set_cursor(rs().column, rs().row);
 }
 
 // Boundary, tick, boundary: a key the review does not know.
 void error_pattern() {
-  buzz();
-  click();
-  buzz();
+  speech::buzz();
+  speech::click();
+  speech::buzz();
 }
 
 // ---------------------------------------------------------------------------
@@ -108,15 +110,15 @@ void previous_word() {
   do --s.column;
   while (s.column >= 1 && here() == ' ');
   if (s.column < 1) {
-    buzz();
+    speech::buzz();
     s.column = 1;
     return;
   }
   while (s.column >= 1 && here() != ' ') --s.column;
   if (s.column >= 1)
-    click();
+    speech::click();
   else
-    buzz();
+    speech::buzz();
   ++s.column;
 }
 
@@ -125,9 +127,9 @@ void next_word() {
   while (s.column <= last_column && here() != ' ') ++s.column;
   while (s.column <= last_column && here() == ' ') ++s.column;
   if (s.column <= last_column) {
-    click();
+    speech::click();
   } else {
-    buzz();
+    speech::buzz();
     end_of_line();
   }
 }
@@ -140,7 +142,7 @@ void letter_on_screen(bool first) {
     const int cell = first ? i : last_row * last_column - 1 - i;
     const int row = cell / last_column + 1;
     const int column = cell % last_column + 1;
-    const uint8_t c = upper_char(review_char(row, column));
+    const uint8_t c = platform::upper_char(review_char(row, column));
     if (c >= 'A' && c <= 'Z') {
       s.row = row;
       s.column = column;
@@ -173,7 +175,7 @@ void next_field() {
   field_bounds(start, end);
   rs().column = end + 2;
   if (rs().column <= last_column)
-    click();
+    speech::click();
   else
     end_of_line();
 }
@@ -182,7 +184,7 @@ void previous_field() {
   int start, end;
   field_bounds(start, end);
   rs().column = start - 2;
-  click();
+  speech::click();
 }
 
 // ---------------------------------------------------------------------------
@@ -216,18 +218,19 @@ void read_word() {
   if (text.size() > 1 && std::all_of(text.begin(), text.end(), [](char c) {
         return is_consonant_char(static_cast<uint8_t>(c));
       })) {
-    spell(text);
+    speech::spell(text);
   } else {
-    speak_text(text);
+    speech::speak_text(text);
   }
-  for (int i = 0; i < std::min(extra, extra_run_ticks) && !key_available(); ++i) click();
+  for (int i = 0; i < std::min(extra, extra_run_ticks) && !console::key_available(); ++i)
+    speech::click();
 }
 
 // Reads from (r1, c1) to (r2, c2); keep brings the position back afterwards.
 void read_span(int r1, int c1, int r2, int c2, bool keep) {
   review_state& s = rs();
   if (r1 == r2 && c2 < c1) {
-    buzz();
+    speech::buzz();
     return;
   }
   const int saved_row = s.row;
@@ -236,23 +239,23 @@ void read_span(int r1, int c1, int r2, int c2, bool keep) {
   for (int r = r1; r <= r2; ++r) {
     s.row = r;
     const int last = r == r2 ? c2 : last_column;
-    if (engine_active()) {
+    if (speech::engine_active()) {
       std::string text;
       for (int c = std::max(s.column, 1); c <= last; ++c)
         text += static_cast<char>(review_char(r, c));
       place_caret();
-      speak_text(text);
+      speech::speak_text(text);
     } else {
-      while (s.column <= last && !key_available()) {
+      while (s.column <= last && !console::key_available()) {
         read_word();
         while (s.column <= last && here() == ' ') ++s.column;
       }
     }
-    if (key_available()) break;
+    if (console::key_available()) break;
     s.column = 1;
-    click();
+    speech::click();
   }
-  is_speaking();
+  speech::is_speaking();
   if (c2 >= last_column) end_of_line();
   if (keep) {
     s.row = saved_row;
@@ -294,13 +297,13 @@ void span_command(uint8_t first, uint8_t second) {
 // A typed letter starts a two-key command (L counts as T); a first letter
 // other than I, T, L, F gives the error pattern at once.
 void two_key_command(uint8_t first) {
-  first = upper_char(first);
+  first = platform::upper_char(first);
   if (first == 'L') first = 'T';
   if (first != 'I' && first != 'T' && first != 'F') {
     error_pattern();
     return;
   }
-  const uint8_t second = upper_char(wait_key());
+  const uint8_t second = platform::upper_char(console::wait_key());
   if (second != 'T' && second != 'L' && second != 'C') {
     error_pattern();
     return;
@@ -312,16 +315,16 @@ void two_key_command(uint8_t first) {
 // Go to, search, copy.
 
 void go_to() {
-  speak_text("Entre linha e coluna");
+  speech::speak_text("Entre linha e coluna");
   int digits[4];
   for (int& d : digits) {
-    const uint8_t k = wait_key();
+    const uint8_t k = console::wait_key();
     if (k < '0' || k > '9') {
-      buzz();
-      buzz();
+      speech::buzz();
+      speech::buzz();
       return;
     }
-    speak_char(k);
+    speech::speak_char(k);
     d = k - '0';
   }
   rs().row = digits[0] * 10 + digits[1];
@@ -341,32 +344,32 @@ void search() {
       if (at != std::string::npos) {
         s.row = row;
         s.column = static_cast<int>(at) + 1;
-        click();
+        speech::click();
         return;
       }
     }
   }
-  buzz();
-  buzz();
+  speech::buzz();
+  speech::buzz();
 }
 
 void ask_and_search() {
   review_state& s = rs();
-  speak_text("Qual texto");
+  speech::speak_text("Qual texto");
   s.search_text.clear();
   for (;;) {
-    const uint8_t k = wait_key();
-    if (k == key::esc) return;
-    if (k == key::enter) break;
-    if (k == key::backspace) {
+    const uint8_t k = console::wait_key();
+    if (k == console::key::esc) return;
+    if (k == console::key::enter) break;
+    if (k == console::key::backspace) {
       if (!s.search_text.empty()) {
-        speak_sound("_DEL");
-        speak_char(static_cast<uint8_t>(s.search_text.back()));
+        speech::speak_sound("_DEL");
+        speech::speak_char(static_cast<uint8_t>(s.search_text.back()));
         s.search_text.pop_back();
       }
     } else {
       s.search_text += static_cast<char>(k);
-      speak_char(k);
+      speech::speak_char(k);
     }
   }
   search();
@@ -379,11 +382,11 @@ void copy_screen() {
     for (int c = 1; c <= last_column; ++c) text += static_cast<char>(review_char(row, c));
     text += "\r\n";
   }
-  clipboard_put(text);
+  console::clipboard_put(text);
 }
 
 void say_position() {
-  speak_text(std::to_string(rs().row) + " " + std::to_string(rs().column));
+  speech::speak_text(std::to_string(rs().row) + " " + std::to_string(rs().column));
 }
 
 // ---------------------------------------------------------------------------
@@ -393,91 +396,91 @@ void say_position() {
 void act_extended(uint8_t code) {
   review_state& s = rs();
   switch (code) {
-    case key::right:
+    case console::key::right:
       if (s.column <= last_column + 1)
-        speak_char(here());
+        speech::speak_char(here());
       else
-        buzz();
+        speech::buzz();
       ++s.column;
       break;
-    case key::left:
+    case console::key::left:
       if (s.column > 1)
-        speak_char(review_char(s.row, s.column - 1));
+        speech::speak_char(review_char(s.row, s.column - 1));
       else
-        buzz();
+        speech::buzz();
       --s.column;
       break;
-    case key::home:
+    case console::key::home:
       s.column = 1;
       break;
-    case key::end:
+    case console::key::end:
       end_of_line();
       break;
-    case key::up:
+    case console::key::up:
       --s.row;
       s.column = 1;
       if (s.row >= 1) {
         read_line();
       } else {
-        buzz();
+        speech::buzz();
         s.row = 1;
       }
       break;
-    case key::down:
+    case console::key::down:
       ++s.row;
       s.column = 1;
-      click();
+      speech::click();
       if (s.row <= last_row) {
         read_line();
       } else {
-        buzz();
+        speech::buzz();
         s.row = last_row;
       }
       break;
-    case key::page_up:
+    case console::key::page_up:
       s.row = 1;
       s.column = 1;
       read_line();
       break;
-    case key::page_down:
+    case console::key::page_down:
       s.row = last_row;
       s.column = 1;
       read_line();
       break;
-    case key::ctrl_page_up:
+    case console::key::ctrl_page_up:
       letter_on_screen(true);
       read_line();
       break;
-    case key::ctrl_page_down:
+    case console::key::ctrl_page_down:
       letter_on_screen(false);
       read_line();
       break;
-    case key::ctrl_left:
+    case console::key::ctrl_left:
       previous_word();
       break;
-    case key::ctrl_right:
+    case console::key::ctrl_right:
       next_word();
       break;
-    case key::f1:
-      if (!(engine_active() && key_available())) read_word();
+    case console::key::f1:
+      if (!(speech::engine_active() && console::key_available())) read_word();
       if (s.column >= last_column) {
-        click();
+        speech::click();
         end_of_line();
       }
       break;
-    case key::ctrl_f1:
+    case console::key::ctrl_f1:
       span_command('T', 'C');
       break;
-    case key::shift_tab:
+    case console::key::shift_tab:
       previous_field();
       break;
-    case key::f5:
+    case console::key::f5:
       ask_and_search();
       break;
-    case key::ctrl_f5:
+    case console::key::ctrl_f5:
       search();
       break;
-    case key::f6:
+    case console::key::f6:
       go_to();
       break;
     default:
@@ -490,31 +493,31 @@ void act_extended(uint8_t code) {
 bool act_ordinary(uint8_t key) {
   review_state& s = rs();
   switch (key) {
-    case key::esc:
+    case console::key::esc:
       return true;
-    case key::backspace:
-      act_extended(key::left);
+    case console::key::backspace:
+      act_extended(console::key::left);
       break;
-    case key::tab:
+    case console::key::tab:
       // The console types Tab for Shift+Tab as well: Shift held tells them apart.
-      if (held_modifiers() & mod_shift)
+      if (console::held_modifiers() & platform::mod_shift)
         previous_field();
       else
         next_field();
       break;
-    case key::space:
+    case console::key::space:
       read_line();
       break;
-    case key::enter:
+    case console::key::enter:
       ++s.row;
       s.column = 1;
-      click();
+      speech::click();
       break;
-    case key::ctrl_k:
-    case key::ctrl_l:
+    case console::key::ctrl_k:
+    case console::key::ctrl_l:
       say_position();
       break;
-    case key::ctrl_c:
+    case console::key::ctrl_c:
       copy_screen();
       break;
     default:
@@ -532,19 +535,19 @@ bool act_ordinary(uint8_t key) {
 void clamp() {
   review_state& s = rs();
   if (s.column < 1) {
-    buzz();
+    speech::buzz();
     s.column = 1;
   }
   if (s.column > last_column + 1) {
-    buzz();
+    speech::buzz();
     s.column = last_column;
   }
   if (s.row < 1) {
-    buzz();
+    speech::buzz();
     s.row = 1;
   }
   if (s.row > last_row) {
-    buzz();
+    speech::buzz();
     s.row = last_row;
   }
 }
@@ -553,26 +556,28 @@ void clamp() {
 
 void screen_review() {
   review_state& s = rs();
-  buzz();
-  s.row = cursor_row();
-  s.column = cursor_column();
+  speech::buzz();
+  s.row = console::cursor_row();
+  s.column = console::cursor_column();
   const int entry_row = s.row;
   const int entry_column = s.column;
   for (;;) {
     place_caret();
-    const uint8_t key = wait_key();
+    const uint8_t key = console::wait_key();
     if (key == 0) {
-      act_extended(wait_key());
+      act_extended(console::wait_key());
     } else if (act_ordinary(key)) {
       break;
     }
     clamp();
   }
-  buzz();
-  buzz();
-  set_cursor(entry_column, entry_row);
+  speech::buzz();
+  speech::buzz();
+  console::set_cursor(entry_column, entry_row);
 }
 
 const std::string& review_search_text() {
   return rs().search_text;
 }
+
+}  // namespace dialogs

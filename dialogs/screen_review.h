@@ -14,9 +14,13 @@
 
 #include <string>
 
+namespace dialogs {
+
 // Runs the review from the console cursor until Esc (the line editor's
 // Alt+Ctrl+F9).
 void screen_review();
 
 // The text of the last search (F5), kept between reviews; empty at start.
 const std::string& review_search_text();
+
+}  // namespace dialogs

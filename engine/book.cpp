@@ -53,17 +53,19 @@ bool game_from_start_position() {
 
 }  // namespace
 
-regular_file_result read_book_lines(const std::string& path, std::vector<std::string>& lines) {
+platform::regular_file_result read_book_lines(const std::string& path,
+                                              std::vector<std::string>& lines) {
   lines.clear();
   std::string text;
-  regular_file_result r = read_regular_file(path, book_max_bytes, text);
-  if (r != regular_file_result::ok && r != regular_file_result::too_large) return r;
+  platform::regular_file_result r = platform::read_regular_file(path, book_max_bytes, text);
+  if (r != platform::regular_file_result::ok && r != platform::regular_file_result::too_large)
+    return r;
   size_t at = 0;
   while (at < text.size()) {
-    if (lines.size() == book_max_lines) return regular_file_result::too_large;
+    if (lines.size() == book_max_lines) return platform::regular_file_result::too_large;
     const size_t end = text.find('\n', at);
     // The last line of a file cut at the byte limit may itself be cut.
-    if (end == std::string::npos && r == regular_file_result::too_large) break;
+    if (end == std::string::npos && r == platform::regular_file_result::too_large) break;
     const size_t stop = end == std::string::npos ? text.size() : end;
     lines.push_back(text.substr(at, stop - at));
     at = stop + 1;
@@ -77,7 +79,7 @@ bool open_book(const char* path) {
   const uint32_t day_ms = static_cast<uint32_t>((ts.tv_sec % 86400) * 1000 + ts.tv_nsec / 1000000);
   set_random_seed(day_ms);
   close_book();
-  if (!is_readable_regular_file(path)) {
+  if (!platform::is_readable_regular_file(path)) {
     std::printf("Opening book missing.\n");
     std::fflush(stdout);
     return false;

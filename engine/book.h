@@ -32,7 +32,8 @@ int32_t choose_book_move();
 // book_max_lines lines of the first book_max_bytes bytes (a line cut by the
 // byte limit is dropped), each without its line end. not_regular and
 // cannot_open leave lines empty; too_large keeps the lines read.
-regular_file_result read_book_lines(const std::string& path, std::vector<std::string>& lines);
+platform::regular_file_result read_book_lines(const std::string& path,
+                                              std::vector<std::string>& lines);
 
 // Capacities of the book.
 inline constexpr int book_line_size = 255;                 // characters read of a line

@@ -42,13 +42,13 @@ void encode_extended(double d, uint8_t out[10]) {
     significand = static_cast<uint64_t>(std::ldexp(f, 64));
     exponent = static_cast<unsigned>(e + extended_bias - 1);
   }
-  write_le64(out, significand);
-  write_le16(out + 8, static_cast<uint16_t>(exponent | sign << 15));
+  platform::write_le64(out, significand);
+  platform::write_le16(out + 8, static_cast<uint16_t>(exponent | sign << 15));
 }
 
 bool decode_extended(const uint8_t in[10], double* d) {
-  const uint64_t significand = read_le64(in);
-  const unsigned top = read_le16(in + 8);
+  const uint64_t significand = platform::read_le64(in);
+  const unsigned top = platform::read_le16(in + 8);
   unsigned exponent = top & 0x7fff;
   bool negative = (top & 0x8000) != 0;
   if (exponent == 0x7fff) return false;                         // infinity or NaN

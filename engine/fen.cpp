@@ -104,7 +104,7 @@ bool set_position_from_fen(std::string_view fen, std::string* error) {
       continue;
     }
     const bool upper = c >= 'A' && c <= 'Z';
-    const int p = piece_of_letter(lower_char(c));
+    const int p = piece_of_letter(platform::lower_char(c));
     if (p < 0)
       return refuse(error, std::string("FEN placement has an unknown character '") + c + "'");
     if (file >= 8)
@@ -195,7 +195,7 @@ std::string position_fen() {
       if (gap != 0) fen += static_cast<char>('0' + gap);
       gap = 0;
       const char letter = "pnbrqk"[e.board_piece[sq]];
-      fen += e.board_colour[sq] == white ? upper_char(letter) : letter;
+      fen += e.board_colour[sq] == white ? platform::upper_char(letter) : letter;
     }
     if (gap != 0) fen += static_cast<char>('0' + gap);
     if (row != 7) fen += '/';

@@ -21,7 +21,7 @@ int find_move_by_text(std::string_view text) {
   const int from = (t[0] - 'a') + 8 * (8 - (t[1] - '0'));
   const int to = (t[2] - 'a') + 8 * (8 - (t[3] - '0'));
   char fifth = t.size() > 4 ? t[4] : ' ';
-  fifth = upper_char(fifth);
+  fifth = platform::upper_char(fifth);
 
   const engine_state& e = state();
   for (int i = 0; i < e.ply_start[1]; ++i) {

@@ -80,7 +80,7 @@ bool fail_game(pgn_game& g, const cursor& c, std::string reason) {
 }
 
 bool is_name_char(char c) {
-  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || is_digit(c) || c == '_';
+  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || platform::is_digit(c) || c == '_';
 }
 
 // One tag pair at '['.
@@ -172,8 +172,9 @@ bool read_move_text(cursor& c, pgn_game& g) {
       c.next();
     } else if (ch == '$') {
       c.next();
-      if (c.at_end() || !is_digit(c.peek())) return fail_game(g, c, "'$' without a number");
-      while (!c.at_end() && is_digit(c.peek())) c.next();
+      if (c.at_end() || !platform::is_digit(c.peek()))
+        return fail_game(g, c, "'$' without a number");
+      while (!c.at_end() && platform::is_digit(c.peek())) c.next();
     } else if (ch == '[') {
       if (depth > 0) return fail_game(g, c, "a variation is not closed");
       return fail_game(g, c, "the game ends without a result");
@@ -190,7 +191,7 @@ bool read_move_text(cursor& c, pgn_game& g) {
       }
       // A move number ("12", "12.", "12...") and any dots before the move.
       size_t k = 0;
-      while (k < token.size() && is_digit(token[k])) ++k;
+      while (k < token.size() && platform::is_digit(token[k])) ++k;
       if (k == token.size() || (k > 0 && token[k] == '.')) token.remove_prefix(k);
       while (!token.empty() && token.front() == '.') token.remove_prefix(1);
       while (!token.empty() && (token.back() == '!' || token.back() == '?')) token.remove_suffix(1);
@@ -269,7 +270,7 @@ int fen_move_number(std::string_view fen) {
     if (++field == 6) {
       int n = 0;
       for (size_t k = start; k < i; ++k) {
-        if (!is_digit(fen[k]) || n > 99999) return 1;
+        if (!platform::is_digit(fen[k]) || n > 99999) return 1;
         n = n * 10 + (fen[k] - '0');
       }
       return n >= 1 ? n : 1;

@@ -46,11 +46,11 @@ constexpr size_t at_ep_keys = 42976;
 static_assert(at_ep_keys + 4 * square_count == state_image_size);
 
 void put32(uint8_t* out, size_t at, int32_t v) {
-  write_le32(out + at, static_cast<uint32_t>(v));
+  platform::write_le32(out + at, static_cast<uint32_t>(v));
 }
 
 int32_t get32(const uint8_t* in, size_t at) {
-  return static_cast<int32_t>(read_le32(in + at));
+  return static_cast<int32_t>(platform::read_le32(in + at));
 }
 
 void put_array(uint8_t* out, size_t at, const int32_t* values, size_t count) {

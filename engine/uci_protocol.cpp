@@ -173,7 +173,7 @@ int find_uci_move(std::string_view text) {
   int promotion = -1;
   if (text.size() == 5) {
     const char* letters = "nbrq";
-    const char c = lower_char(text[4]);
+    const char c = platform::lower_char(text[4]);
     const char* at = std::strchr(letters, c);
     if (c == '\0' || at == nullptr) return -1;
     promotion = knight + static_cast<int>(at - letters);

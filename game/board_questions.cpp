@@ -39,7 +39,7 @@ question_state& module() {
 
 // Gives the time since the last mark to the side, and marks now.
 void charge_since_mark(int side) {
-  const int64_t now = clock_ms();
+  const int64_t now = platform::clock_ms();
   if (module().started) module().used_ms[side] += now - module().last_mark;
   module().last_mark = now;
 }
@@ -82,12 +82,12 @@ std::string wrapped(const std::string& text) {
 // Writes the answer on a line of its own, then speaks its parts until a key
 // is typed.
 void answer(const parts& list) {
-  if (cursor_column() != 1) write_only("\r\n");
+  if (console::cursor_column() != 1) write_only("\r\n");
   std::string text;
   for (const answer_part& p : list) text += p.key.empty() ? p.text : message_text(p.key);
   write_only(wrapped(text) + "\r\n");
   for (const answer_part& p : list) {
-    if (key_queue_count() > 0) break;
+    if (console::key_queue_count() > 0) break;
     if (!p.key.empty()) {
       say_message(p.key);
     } else if (p.said && !p.text.empty()) {
@@ -226,7 +226,7 @@ void last_ten_moves() {
     return;
   }
   for (const half_move& h : moves) {
-    if (key_queue_count() > 0) return;
+    if (console::key_queue_count() > 0) return;
     parts out{said(std::to_string(h.number)), shown(" ")};
     add_half_move(out, h);
     answer(out);
@@ -299,7 +299,7 @@ void clock_answer() {
   const engine::engine_state& st = engine::state();
   int64_t used[2] = {module().used_ms[0], module().used_ms[1]};
   const int turn = st.side_to_move == engine::black ? 1 : 0;
-  if (module().started) used[turn] += clock_ms() - module().last_mark;
+  if (module().started) used[turn] += platform::clock_ms() - module().last_mark;
   parts out;
   for (int side : {engine::white, engine::black}) {
     const int64_t seconds = std::max<int64_t>(used[side], 0) / 1000;
@@ -318,10 +318,10 @@ void clock_answer() {
 
 // Asks with a catalogue key and reads the answer typed.
 std::string ask(const char* prompt) {
-  if (cursor_column() != 1) write_only("\r\n");
+  if (console::cursor_column() != 1) write_only("\r\n");
   announce(prompt, 0);
   std::string line;
-  read_line_spoken(line);
+  dialogs::read_line_spoken(line);
   return line;
 }
 
@@ -428,8 +428,9 @@ void read_board_line() {
     std::vector<int> squares;
     for (int c = 0; c < 8; ++c) squares.push_back(row * 8 + c);
     read_line_of(out, squares);
-  } else if (text.size() == 1 && lower_char(text[0]) >= 'a' && lower_char(text[0]) <= 'h') {
-    const int c = lower_char(text[0]) - 'a';
+  } else if (text.size() == 1 && platform::lower_char(text[0]) >= 'a' &&
+             platform::lower_char(text[0]) <= 'h') {
+    const int c = platform::lower_char(text[0]) - 'a';
     std::vector<int> squares;
     for (int r = 7; r >= 0; --r) squares.push_back(r * 8 + c);
     read_line_of(out, squares);
@@ -459,14 +460,14 @@ void help() {
     }
   }
   for (const char* k : menu_item_keys) entries.push_back(k);
-  const int column = cursor_column();
-  const int row = cursor_row();
-  set_text_window(1, 1, 80, 25);
-  open_option_box(1, 3, 78, 5, static_cast<int>(entries.size()));
-  for (const char* k : entries) add_option(k, message_text(k));
-  run_option_box();
-  set_text_window(1, 3, 40, 25);
-  set_cursor(column, row);
+  const int column = console::cursor_column();
+  const int row = console::cursor_row();
+  console::set_text_window(1, 1, 80, 25);
+  dialogs::open_option_box(1, 3, 78, 5, static_cast<int>(entries.size()));
+  for (const char* k : entries) dialogs::add_option(k, message_text(k));
+  dialogs::run_option_box();
+  console::set_text_window(1, 3, 40, 25);
+  console::set_cursor(column, row);
 }
 
 }  // namespace
@@ -485,7 +486,7 @@ int parse_square(std::string_view text) {
     text.remove_suffix(1);
   }
   if (text.size() != 2) return -1;
-  const int file = lower_char(text[0]) - 'a';
+  const int file = platform::lower_char(text[0]) - 'a';
   const int rank = text[1] - '1';
   if (file < 0 || file > 7 || rank < 0 || rank > 7) return -1;
   return (7 - rank) * 8 + file;
@@ -494,7 +495,7 @@ int parse_square(std::string_view text) {
 void clock_restart() {
   module() = question_state{};
   module().started = true;
-  module().last_mark = clock_ms();
+  module().last_mark = platform::clock_ms();
 }
 
 void clock_note_move() {
@@ -507,28 +508,28 @@ void clock_note_undo() {
 
 bool answer_question(int code, bool shift) {
   switch (code) {
-    case key::f2:
+    case console::key::f2:
       shift ? last_ten_moves() : last_move();
       return true;
-    case key::f3:
+    case console::key::f3:
       pieces_of(shift ? engine::state().other_side : engine::state().side_to_move);
       return true;
-    case key::f4:
+    case console::key::f4:
       shift ? clock_answer() : material();
       return true;
-    case key::f5:
+    case console::key::f5:
       if (shift) return false;
       attackers_of();
       return true;
-    case key::f6:
+    case console::key::f6:
       if (shift) return false;
       moves_of();
       return true;
-    case key::f7:
+    case console::key::f7:
       if (shift) return false;
       read_board_line();
       return true;
-    case key::f11:
+    case console::key::f11:
       if (shift) return false;
       help();
       return true;

@@ -33,42 +33,56 @@ namespace game {
 // with "XDOPINF9"), F11 says the help entries of its rows in order (an entry
 // shared by several rows once), and the player's guide lists its named rows.
 struct prompt_key {
-  key_help key;      // the key and what it does, in the guide's words; a null
-                     // name: typed text, told in the guide's prose
-  bool shift;        // typed with Shift (the code is the same without)
-  const char* help;  // catalogue key of its F11 help entry, or null for none
+  console::key_help key;  // the key and what it does, in the guide's words; a null
+                          // name: typed text, told in the guide's prose
+  bool shift;             // typed with Shift (the code is the same without)
+  const char* help;       // catalogue key of its F11 help entry, or null for none
 };
 
 inline constexpr prompt_key prompt_keys[] = {
     {{false, 0, nullptr, nullptr}, false, "XDKLANCE"},
-    {{true, key::f1, "F1", "abre o menu do jogo"}, false, "XDKF1"},
-    {{true, key::f9, "F9", "abre o menu do jogo"}, false, "XDKF1"},
-    {{true, key::f2, "F2", "diz o último lance"}, false, "XDKF2"},
-    {{true, key::f2, "Shift+F2", "diz os dez últimos meios-lances"}, true, "XDKSF2"},
-    {{true, key::f3, "F3", "diz as minhas peças e as suas casas"}, false, "XDKF3"},
-    {{true, key::f3, "Shift+F3", "diz as peças do outro lado e as suas casas"}, true, "XDKSF3"},
-    {{true, key::f4, "F4", "diz o material de cada lado"}, false, "XDKF4"},
-    {{true, key::f4, "Shift+F4", "diz o relógio de cada lado e quem joga"}, true, "XDKSF4"},
-    {{true, key::f5, "F5", "pede uma casa e diz quem a ataca"}, false, "XDKF5"},
-    {{true, key::f6, "F6", "pede uma casa e diz os lances da sua peça"}, false, "XDKF6"},
-    {{true, key::f7, "F7", "pede fileira, coluna ou casa e lê casa por casa"}, false, "XDKF7"},
-    {{true, key::f8, "F8", "diz a hora"}, false, "XDKF8"},
-    {{true, key::ctrl_f8, "Ctrl+F8", "diz a data"}, false, "XDKCF8"},
-    {{true, key::f11, "F11", "ajuda: as teclas do lance e os itens do menu"}, false, "XDKF11"},
-    {{true, key::f11, "Shift+F11", "escolhe a voz"}, true, nullptr},
-    {{false, key::ctrl_f, "Ctrl+F", "copia a posição FEN para a área de transferência"},
+    {{true, console::key::f1, "F1", "abre o menu do jogo"}, false, "XDKF1"},
+    {{true, console::key::f9, "F9", "abre o menu do jogo"}, false, "XDKF1"},
+    {{true, console::key::f2, "F2", "diz o último lance"}, false, "XDKF2"},
+    {{true, console::key::f2, "Shift+F2", "diz os dez últimos meios-lances"}, true, "XDKSF2"},
+    {{true, console::key::f3, "F3", "diz as minhas peças e as suas casas"}, false, "XDKF3"},
+    {{true, console::key::f3, "Shift+F3", "diz as peças do outro lado e as suas casas"},
+     true,
+     "XDKSF3"},
+    {{true, console::key::f4, "F4", "diz o material de cada lado"}, false, "XDKF4"},
+    {{true, console::key::f4, "Shift+F4", "diz o relógio de cada lado e quem joga"},
+     true,
+     "XDKSF4"},
+    {{true, console::key::f5, "F5", "pede uma casa e diz quem a ataca"}, false, "XDKF5"},
+    {{true, console::key::f6, "F6", "pede uma casa e diz os lances da sua peça"}, false, "XDKF6"},
+    {{true, console::key::f7, "F7", "pede fileira, coluna ou casa e lê casa por casa"},
+     false,
+     "XDKF7"},
+    {{true, console::key::f8, "F8", "diz a hora"}, false, "XDKF8"},
+    {{true, console::key::ctrl_f8, "Ctrl+F8", "diz a data"}, false, "XDKCF8"},
+    {{true, console::key::f11, "F11", "ajuda: as teclas do lance e os itens do menu"},
+     false,
+     "XDKF11"},
+    {{true, console::key::f11, "Shift+F11", "escolhe a voz"}, true, nullptr},
+    {{false, console::key::ctrl_f, "Ctrl+F", "copia a posição FEN para a área de transferência"},
      false,
      nullptr},
-    {{true, key::ctrl_f9, "Alt+Ctrl+F9",
+    {{true, console::key::ctrl_f9, "Alt+Ctrl+F9",
       "revisão de tela: percorre e lê a tela com calma; Esc volta"},
      false,
      nullptr},
-    {{true, key::up, "Seta acima", "entra no cursor do tabuleiro"}, false, "XDKSETAS"},
-    {{true, key::left, "Seta à esquerda", "entra no cursor do tabuleiro"}, false, "XDKSETAS"},
-    {{true, key::right, "Seta à direita", "entra no cursor do tabuleiro"}, false, "XDKSETAS"},
-    {{true, key::down, "Seta abaixo", "entra no cursor do tabuleiro"}, false, "XDKSETAS"},
-    {{true, key::del, "Delete", "limpa a área do diálogo"}, false, "XDKDEL"},
-    {{false, key::esc, "Esc", "termina o jogo (pergunta antes; N continua)"}, false, "XDKESC"},
+    {{true, console::key::up, "Seta acima", "entra no cursor do tabuleiro"}, false, "XDKSETAS"},
+    {{true, console::key::left, "Seta à esquerda", "entra no cursor do tabuleiro"},
+     false,
+     "XDKSETAS"},
+    {{true, console::key::right, "Seta à direita", "entra no cursor do tabuleiro"},
+     false,
+     "XDKSETAS"},
+    {{true, console::key::down, "Seta abaixo", "entra no cursor do tabuleiro"}, false, "XDKSETAS"},
+    {{true, console::key::del, "Delete", "limpa a área do diálogo"}, false, "XDKDEL"},
+    {{false, console::key::esc, "Esc", "termina o jogo (pergunta antes; N continua)"},
+     false,
+     "XDKESC"},
 };
 
 // The first row of a key (either Shift), or null.

@@ -29,12 +29,12 @@ board_cursor& cursor() {
 }
 
 void write(const std::string& text) {
-  console_output(text);
+  console::console_output(text);
 }
 
 void set_dialogue_window(int column, int row) {
-  set_text_window(1, 3, 40, 25);
-  set_cursor(column, row);
+  console::set_text_window(1, 3, 40, 25);
+  console::set_cursor(column, row);
 }
 
 // Whether the board is drawn from Black's side: asked for in the settings
@@ -76,31 +76,31 @@ void draw_cell(const board_look& look, int square, bool with_cursor) {
   const bool light = (engine::row_of(square) + engine::column_of(square)) % 2 == 0;
   const int square_back =
       with_cursor ? colours.cursor_back : (light ? colours.light_square : colours.dark_square);
-  set_cursor(cell_column(square, look.flipped), cell_row(square, look.flipped));
-  set_back_colour(square_back);
+  console::set_cursor(cell_column(square, look.flipped), cell_row(square, look.flipped));
+  console::set_back_colour(square_back);
   write(" ");
   if ((colour == engine::white || colour == engine::black) && piece >= 0 && piece < 6) {
     char letter = engine::piece_letters[piece];
-    if (colour == engine::black) letter = lower_char(letter);
-    if (!with_cursor && colours.piece_back >= 0) set_back_colour(colours.piece_back);
-    set_fore_colour(with_cursor
-                        ? colours.cursor_fore
-                        : (colour == engine::white ? colours.white_piece : colours.black_piece));
+    if (colour == engine::black) letter = platform::lower_char(letter);
+    if (!with_cursor && colours.piece_back >= 0) console::set_back_colour(colours.piece_back);
+    console::set_fore_colour(
+        with_cursor ? colours.cursor_fore
+                    : (colour == engine::white ? colours.white_piece : colours.black_piece));
     write(std::string(1, letter));
-    set_fore_colour(15);
-    set_back_colour(square_back);
+    console::set_fore_colour(15);
+    console::set_back_colour(square_back);
   } else {
-    if (with_cursor) set_fore_colour(colours.cursor_fore);
+    if (with_cursor) console::set_fore_colour(colours.cursor_fore);
     write(".");
-    set_fore_colour(15);
+    console::set_fore_colour(15);
   }
   write(" ");
-  set_back_colour(0);
+  console::set_back_colour(0);
 }
 
 void go_to_cursor_cell(bool flipped) {
   const int square = cursor().row * 8 + cursor().column;
-  set_cursor(cell_column(square, flipped) + 1, cell_row(square, flipped));
+  console::set_cursor(cell_column(square, flipped) + 1, cell_row(square, flipped));
 }
 
 }  // namespace
@@ -114,18 +114,18 @@ int board_cursor_row() {
 }
 
 void show_board() {
-  const int column = cursor_column();
-  const int row = cursor_row();
+  const int column = console::cursor_column();
+  const int row = console::cursor_row();
   const board_look look = current_look();
   const bool flipped = look.flipped;
-  set_text_window(1, 1, 80, 25);
+  console::set_text_window(1, 1, 80, 25);
   for (int line = 0; line < 8; ++line) {
-    set_cursor(50, line + 3);
+    console::set_cursor(50, line + 3);
     write(" " + std::to_string(flipped ? line + 1 : 8 - line) + "  ");
     for (int cell = 0; cell < 8; ++cell)
       draw_cell(look, flipped ? 63 - (line * 8 + cell) : line * 8 + cell, false);
   }
-  set_cursor(50, 12);
+  console::set_cursor(50, 12);
   write(flipped ? "     h  g  f  e  d  c  b  a" : "     a  b  c  d  e  f  g  h");
   set_dialogue_window(column, row);
 }
@@ -144,61 +144,63 @@ void say_square(int column, int row) {
   } else if (colour == engine::black) {
     say_message("XDNEGRO");
   }
-  speak_char(static_cast<uint8_t>('a' + column));
-  speak_char(static_cast<uint8_t>('8' - row));
+  speech::speak_char(static_cast<uint8_t>('a' + column));
+  speech::speak_char(static_cast<uint8_t>('8' - row));
 }
 
 namespace {
 // The keys of the board cursor.
-constexpr key_help cursor_keys[] = {
-    {true, key::up, "Seta acima", "vai uma casa para cima (rumo à fila 8) e diz a casa"},
-    {true, key::down, "Seta abaixo", "vai uma casa para baixo (rumo à fila 1) e diz a casa"},
-    {true, key::left, "Seta à esquerda",
+constexpr console::key_help cursor_keys[] = {
+    {true, console::key::up, "Seta acima", "vai uma casa para cima (rumo à fila 8) e diz a casa"},
+    {true, console::key::down, "Seta abaixo",
+     "vai uma casa para baixo (rumo à fila 1) e diz a casa"},
+    {true, console::key::left, "Seta à esquerda",
      "vai uma casa para a esquerda (rumo à coluna a) e diz a casa"},
-    {true, key::right, "Seta à direita",
+    {true, console::key::right, "Seta à direita",
      "vai uma casa para a direita (rumo à coluna h) e diz a casa"},
-    {false, key::enter, "Enter", "escolhe a casa de origem; na segunda vez, a de destino, e joga"},
-    {false, key::backspace, "Backspace", "esquece a casa de origem escolhida"},
-    {false, key::esc, "Esc", "desiste e volta ao diálogo"},
+    {false, console::key::enter, "Enter",
+     "escolhe a casa de origem; na segunda vez, a de destino, e joga"},
+    {false, console::key::backspace, "Backspace", "esquece a casa de origem escolhida"},
+    {false, console::key::esc, "Esc", "desiste e volta ao diálogo"},
 };
 }  // namespace
 
-std::span<const key_help> board_cursor_keys() {
+std::span<const console::key_help> board_cursor_keys() {
   return cursor_keys;
 }
 
 bool pick_move_on_board(std::string& text) {
-  click();
-  click();
-  const int dialogue_column = cursor_column();
-  const int dialogue_row = cursor_row();
-  set_text_window(1, 1, 80, 25);
+  speech::click();
+  speech::click();
+  const int dialogue_column = console::cursor_column();
+  const int dialogue_row = console::cursor_row();
+  console::set_text_window(1, 1, 80, 25);
   board_cursor& c = cursor();
   const board_look look = current_look();
   const int step = look.flipped ? -1 : 1;  // arrows follow the board as drawn
   draw_cell(look, c.row * 8 + c.column, true);
   go_to_cursor_cell(look.flipped);
-  caret_on();
+  console::caret_on();
   say_square(c.column, c.row);
   int origin = -1;
   int destination = -1;
   uint8_t key = 0;
   for (;;) {
-    key = wait_key();
-    caret_off();
+    key = console::wait_key();
+    console::caret_off();
     draw_cell(look, c.row * 8 + c.column, false);
     if (key == 0) {
-      switch (wait_key()) {
-        case key::up:
+      switch (console::wait_key()) {
+        case console::key::up:
           c.row -= step;
           break;
-        case key::left:
+        case console::key::left:
           c.column -= step;
           break;
-        case key::right:
+        case console::key::right:
           c.column += step;
           break;
-        case key::down:
+        case console::key::down:
           c.row += step;
           break;
         default:
@@ -206,32 +208,32 @@ bool pick_move_on_board(std::string& text) {
       }
     }
     if (c.column < 0 || c.column > 7 || c.row < 0 || c.row > 7) {
-      buzz();
+      speech::buzz();
       c.column = std::clamp(c.column, 0, 7);
       c.row = std::clamp(c.row, 0, 7);
     }
     const int square = c.row * 8 + c.column;
     draw_cell(look, square, true);
     go_to_cursor_cell(look.flipped);
-    caret_on();
-    if (key == key::backspace) {
+    console::caret_on();
+    if (key == console::key::backspace) {
       origin = -1;
-    } else if (key == key::enter) {
+    } else if (key == console::key::enter) {
       if (origin < 0) {
         origin = square;
       } else {
         destination = square;
       }
-    } else if (key != key::esc) {
+    } else if (key != console::key::esc) {
       say_square(c.column, c.row);
     }
-    caret_off();
-    if (key == key::esc || destination >= 0) break;
+    console::caret_off();
+    if (key == console::key::esc || destination >= 0) break;
   }
   draw_cell(look, c.row * 8 + c.column, false);
-  buzz();
+  speech::buzz();
   set_dialogue_window(dialogue_column, dialogue_row);
-  if (key == key::esc) {
+  if (key == console::key::esc) {
     write("\n");
     announce("XDDESIST", 1);
     return false;
@@ -241,7 +243,7 @@ bool pick_move_on_board(std::string& text) {
            static_cast<char>('8' - engine::row_of(sq));
   };
   text = square_text(origin) + square_text(destination);
-  writeln_spoken(text);
+  speech::writeln_spoken(text);
   return true;
 }
 

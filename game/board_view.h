@@ -35,7 +35,7 @@ bool pick_move_on_board(std::string& text);
 
 // The keys of the board cursor (pick_move_on_board handles each row; any
 // other key says the square again).
-std::span<const key_help> board_cursor_keys();
+std::span<const console::key_help> board_cursor_keys();
 
 // The board cursor (column, row); it starts on a1 and keeps its place.
 int board_cursor_column();

@@ -54,7 +54,7 @@ struct opponent_state {
   std::string program = default_program;           // the program's name or path
   bool ask_level = false;                          // TALVEK.INI names a level
   link_state link = link_state::idle;              // the outside program's state
-  child_process child;                             // the running program
+  platform::child_process child;                   // the running program
 };
 
 opponent_state& module() {
@@ -94,7 +94,7 @@ std::string plain_text(std::string_view text) {
     }
     if (c >= 0xC0 && c <= 0xC5) c = 'a';
     if (c >= 0xE0 && c <= 0xE5) c = 'a';
-    c = lower_char(c);
+    c = platform::lower_char(c);
     if (c != ' ' && c != '\t' && c != '\r' && c != '\n') out += static_cast<char>(c);
   }
   return out;
@@ -124,21 +124,21 @@ std::string resolve_program(const std::string& name) {
 // Reads lines until the program's answer that starts with the word.
 bool wait_for(const std::string& word, int32_t timeout_ms, std::string* line = nullptr) {
   std::string got;
-  if (!child_read_line_starting(module().child, word, got, timeout_ms)) return false;
+  if (!platform::child_read_line_starting(module().child, word, got, timeout_ms)) return false;
   if (line != nullptr) *line = got;
   return true;
 }
 
 bool send(const std::string& text) {
-  return child_write(module().child, text + "\n");
+  return platform::child_write(module().child, text + "\n");
 }
 
 // Hands the game to the built-in engine and says so, once.
 void fail() {
   opponent_state& s = module();
-  child_stop(s.child);
+  platform::child_stop(s.child);
   s.link = link_state::failed;
-  if (cursor_column() != 1) console_output("\r\n");
+  if (console::cursor_column() != 1) console::console_output("\r\n");
   announce(failure_key, 1);
 }
 
@@ -146,7 +146,7 @@ void fail() {
 bool start_program() {
   opponent_state& s = module();
   std::string error;
-  if (!child_start(s.child, {resolve_program(s.program)}, &error)) {
+  if (!platform::child_start(s.child, {resolve_program(s.program)}, &error)) {
     fail();
     return false;
   }
@@ -199,9 +199,9 @@ bool level_from_text(std::string_view text, opponent_level& level) {
 
 void load_opponent_settings() {
   opponent_state& s = module();
-  const std::string program = read_family_setting(settings_section, "PROGRAMA");
+  const std::string program = platform::read_family_setting(settings_section, "PROGRAMA");
   std::string level_text;
-  s.ask_level = find_family_setting(settings_section, "NIVEL", level_text);
+  s.ask_level = platform::find_family_setting(settings_section, "NIVEL", level_text);
   opponent_level level = opponent_level::classic;
   if (!s.ask_level || !level_from_text(level_text, level)) level = opponent_level::classic;
   set_opponent(level, program.empty() ? default_program : program);
@@ -256,7 +256,7 @@ void end_external_game() {
   if (s.link == link_state::running) {
     send("quit");
   }
-  child_stop(s.child);
+  platform::child_stop(s.child);
   s.link = link_state::idle;
 }
 

@@ -161,12 +161,14 @@ file_result save_game_file(const std::string& path) {
 
 file_result load_game_file(const std::string& path, std::string* reason) {
   std::string image;
-  const regular_file_result r = read_regular_file(path, engine::state_image_size, image);
-  if (r == regular_file_result::cannot_open || r == regular_file_result::not_regular) {
+  const platform::regular_file_result r =
+      platform::read_regular_file(path, engine::state_image_size, image);
+  if (r == platform::regular_file_result::cannot_open ||
+      r == platform::regular_file_result::not_regular) {
     if (reason != nullptr) *reason = "the file cannot be opened";
     return file_result::cannot_open;
   }
-  const bool complete = r == regular_file_result::ok;
+  const bool complete = r == platform::regular_file_result::ok;
   if (!complete || image.size() != engine::state_image_size) {
     if (reason != nullptr) {
       *reason = complete ? "the file is too short for a saved game"
@@ -195,7 +197,7 @@ std::string study_text() {
       char c = '.';
       if (piece >= 0 && piece < engine::empty && e.board_colour[sq] != engine::empty) {
         c = engine::piece_letters[piece];
-        if (e.board_colour[sq] == engine::black) c = lower_char(c);
+        if (e.board_colour[sq] == engine::black) c = platform::lower_char(c);
       }
       out += ' ';
       out += c;
@@ -217,7 +219,7 @@ file_result write_study_file(const std::string& path) {
 
 bool is_pgn_name(std::string_view name) {
   if (name.size() < 4) return false;
-  return lower_text(name.substr(name.size() - 4)) == ".pgn";
+  return platform::lower_text(name.substr(name.size() - 4)) == ".pgn";
 }
 
 namespace {
@@ -290,12 +292,14 @@ file_result save_pgn_file(const std::string& path) {
 
 file_result read_pgn_file(const std::string& path, engine::pgn_file* file, std::string* reason) {
   std::string bytes;
-  const regular_file_result r = read_regular_file(path, engine::pgn_max_file_bytes, bytes);
-  if (r == regular_file_result::cannot_open || r == regular_file_result::not_regular) {
+  const platform::regular_file_result r =
+      platform::read_regular_file(path, engine::pgn_max_file_bytes, bytes);
+  if (r == platform::regular_file_result::cannot_open ||
+      r == platform::regular_file_result::not_regular) {
     if (reason != nullptr) *reason = "the file cannot be opened";
     return file_result::cannot_open;
   }
-  if (r == regular_file_result::too_large) {
+  if (r == platform::regular_file_result::too_large) {
     if (reason != nullptr) *reason = "the file is too large";
     return file_result::not_pgn;
   }
@@ -310,7 +314,7 @@ file_result read_pgn_file(const std::string& path, engine::pgn_file* file, std::
 
 std::string pgn_game_label(const engine::pgn_game& game) {
   auto tag = [&](const char* name) {
-    std::string v = text_to_w1252(engine::pgn_tag_value(game, name));
+    std::string v = platform::text_to_w1252(engine::pgn_tag_value(game, name));
     return v.empty() ? std::string("?") : v;
   };
   std::string label = tag("White") + " \x96 " + tag("Black");
@@ -336,7 +340,7 @@ std::string current_fen() {
 }
 
 void copy_fen_to_clipboard() {
-  clipboard_put(current_fen());
+  console::clipboard_put(current_fen());
   announce(fen_copied_key, 1);
 }
 
@@ -372,16 +376,16 @@ namespace {
 // Asks for a file name with the pattern; empty (after "XDDESIST") when the
 // player gave up, else the file system's path.
 std::string ask_file_name(const char* question_key, const char* pattern) {
-  reserve_lines(10);
+  dialogs::reserve_lines(10);
   announce(question_key, 1);
-  const std::string name = choose_file_name(10, pattern);
+  const std::string name = dialogs::choose_file_name(10, pattern);
   // The name typed stays visible on its line; what follows goes below it.
-  console_output("\r\n");
+  console::console_output("\r\n");
   if (name.empty()) {
     announce(gave_up_key, 1);
     return "";
   }
-  return file_system_path(name);
+  return dialogs::file_system_path(name);
 }
 
 }  // namespace
@@ -392,7 +396,7 @@ namespace {
 void confirm(const char* key, const std::string& name) {
   const size_t slash = name.find_last_of('/');
   announce(key, 0);
-  writeln_spoken(slash == std::string::npos ? name : name.substr(slash + 1));
+  speech::writeln_spoken(slash == std::string::npos ? name : name.substr(slash + 1));
 }
 
 // The game of a PGN file to restore: the only one, else the one the player
@@ -402,10 +406,10 @@ int choose_pgn_game(const engine::pgn_file& file) {
   constexpr size_t pgn_chooser_limit = 500;
   const size_t count = std::min(file.games.size(), pgn_chooser_limit);
   announce("XDUSESET", 1);
-  reserve_lines(10);
-  open_option_box(0, cursor_row(), 40, 5, 10);
-  for (size_t i = 0; i < count; ++i) add_option("", pgn_game_label(file.games[i]));
-  const int k = run_option_box();
+  dialogs::reserve_lines(10);
+  dialogs::open_option_box(0, console::cursor_row(), 40, 5, 10);
+  for (size_t i = 0; i < count; ++i) dialogs::add_option("", pgn_game_label(file.games[i]));
+  const int k = dialogs::run_option_box();
   return k >= 1 ? k - 1 : -1;
 }
 
@@ -428,10 +432,10 @@ bool load_pgn(const std::string& path, const std::string& name) {
     announce(read_error_key, 1);
     if (stop.ply >= 0) {
       announce(stopped_at_move_key, 0);
-      writeln_spoken(text_to_w1252(engine::pgn_stop_text(stop)));
+      speech::writeln_spoken(platform::text_to_w1252(engine::pgn_stop_text(stop)));
     } else if (game.error_line > 0) {
       announce(broken_at_line_key, 0);
-      writeln_spoken(std::to_string(game.error_line));
+      speech::writeln_spoken(std::to_string(game.error_line));
     }
     return false;
   }
@@ -450,7 +454,7 @@ void save_game() {
     announce(write_error_key, 1);
     return;
   }
-  confirm(saved_key, text_to_w1252(path));
+  confirm(saved_key, platform::text_to_w1252(path));
 }
 
 bool load_game() {
@@ -461,13 +465,13 @@ bool load_game() {
       ::stat(save_name(path).c_str(), &st) == 0) {
     path = save_name(path);
   }
-  if (is_pgn_name(path)) return load_pgn(path, text_to_w1252(path));
+  if (is_pgn_name(path)) return load_pgn(path, platform::text_to_w1252(path));
   if (load_game_file(path, nullptr) != file_result::ok) {
     announce(read_error_key, 1);
     return false;
   }
   module().start_fen.clear();
-  confirm(restored_key, text_to_w1252(path));
+  confirm(restored_key, platform::text_to_w1252(path));
   return true;
 }
 
@@ -475,9 +479,9 @@ void record_game_text() {
   announce("XDDESGRV", 0);
   uint8_t key = 0;
   uint8_t extended = ' ';
-  read_key_echo(key, extended);
-  if (key == 'N' || key == 'n' || key == key::esc) return;
-  console_output("\r\n");
+  speech::read_key_echo(key, extended);
+  if (key == 'N' || key == 'n' || key == console::key::esc) return;
+  console::console_output("\r\n");
   const std::string path = ask_file_name("XDNOMXAD", "*.xad");
   if (path.empty()) return;
   if (write_study_file(path) != file_result::ok ||

@@ -15,21 +15,24 @@ namespace {
 
 // The family file in use, read whole; empty when there is none.
 std::string family_text() {
-  const std::string path = family_config_path();
+  const std::string path = platform::family_config_path();
   std::string text;
   if (path.empty()) return "";
-  const regular_file_result r = read_regular_file(path, profile_max_bytes, text);
-  return r == regular_file_result::ok || r == regular_file_result::too_large ? text : "";
+  const platform::regular_file_result r =
+      platform::read_regular_file(path, platform::profile_max_bytes, text);
+  return r == platform::regular_file_result::ok || r == platform::regular_file_result::too_large
+             ? text
+             : "";
 }
 
 // The value of a key in the family file's text, lower case, blanks
 // trimmed; empty when absent.
 std::string setting_in(const std::string& text, const char* section, const char* key) {
   std::string value;
-  if (!profile_find_in_text(text, section, key, value)) return "";
+  if (!platform::profile_find_in_text(text, section, key, value)) return "";
   std::string out;
   for (char c : value) {
-    if (c != ' ' && c != '\t') out += lower_char(c);
+    if (c != ' ' && c != '\t') out += platform::lower_char(c);
   }
   return out;
 }

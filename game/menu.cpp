@@ -27,7 +27,7 @@ namespace game {
 namespace {
 
 void line_end() {
-  console_output("\r\n");
+  console::console_output("\r\n");
 }
 
 std::string trimmed(const std::string& s) {
@@ -53,10 +53,10 @@ constexpr char menu_letters[11] = {'T', 'U', 'H', 'C', 'N', 'G', 'R', 'P', 'J', 
 char game_menu() {
   line_end();
   announce("XDUSESET", 1);
-  reserve_lines(11);
-  open_option_box(0, cursor_row(), 40, 5, 11);
-  for (const char* key : menu_item_keys) add_option(key, message_text(key));
-  const int k = run_option_box();
+  dialogs::reserve_lines(11);
+  dialogs::open_option_box(0, console::cursor_row(), 40, 5, 11);
+  for (const char* key : menu_item_keys) dialogs::add_option(key, message_text(key));
+  const int k = dialogs::run_option_box();
   return k >= 1 && k <= 11 ? menu_letters[k - 1] : static_cast<char>(1);
 }
 
@@ -67,9 +67,9 @@ std::vector<std::string> menu_item_texts() {
 }
 
 void menu_command(char ch) {
-  clear_to_end_of_line();
+  console::clear_to_end_of_line();
   engine::engine_state& st = engine::state();
-  switch (upper_char(ch)) {
+  switch (platform::upper_char(ch)) {
     case 'T':
       say_elapsed();
       break;
@@ -105,7 +105,7 @@ void menu_command(char ch) {
     case 'D':
       toggle_debug_log();
       break;
-    case key::esc:
+    case console::key::esc:
       set_game_running(!confirm_end());
       break;
     default:
@@ -116,14 +116,14 @@ void menu_command(char ch) {
 
 void say_elapsed() {
   const int32_t ms = engine::ms_between(engine::state().game_started_at, engine::now_days());
-  write_spoken(std::to_string(ms / 1000));
+  speech::write_spoken(std::to_string(ms / 1000));
   announce("XDSEGUND", 1);
 }
 
 void undo_last_move() {
   engine::engine_state& st = engine::state();
   if (st.game_ply == 0) {
-    buzz();
+    speech::buzz();
     return;
   }
   st.search_ply = 0;
@@ -142,19 +142,20 @@ void undo_last_move() {
 void show_move_list() {
   const engine::engine_state& st = engine::state();
   if (st.game_ply == 0) {
-    buzz();
+    speech::buzz();
     return;
   }
-  const int column = cursor_column();
-  const int row = cursor_row();
+  const int column = console::cursor_column();
+  const int row = console::cursor_row();
   announce("XDUSELER", 1);
-  set_text_window(1, 1, 80, 25);
-  open_option_box(50, 14, 4, 4, 10);
+  console::set_text_window(1, 1, 80, 25);
+  dialogs::open_option_box(50, 14, 4, 4, 10);
   const int count = std::min(st.game_ply, engine::game_record_size);
-  for (int i = count - 1; i >= 0; --i) add_option("", engine::move_text(st.game_record[i].move));
-  run_option_box();
-  set_text_window(1, 3, 40, 25);
-  set_cursor(column, row);
+  for (int i = count - 1; i >= 0; --i)
+    dialogs::add_option("", engine::move_text(st.game_record[i].move));
+  dialogs::run_option_box();
+  console::set_text_window(1, 3, 40, 25);
+  console::set_cursor(column, row);
   line_end();
 }
 
@@ -175,13 +176,13 @@ namespace {
 // Reads one answer of the settings; empty when the player gave none.
 std::string read_answer() {
   std::string line;
-  read_line_spoken(line);
+  dialogs::read_line_spoken(line);
   return trimmed(line);
 }
 
 // A setting out of its range is refused and the current value kept.
 void refuse_setting() {
-  buzz();
+  speech::buzz();
   announce("XDVALINV", 1);
 }
 

@@ -29,7 +29,7 @@ bool is_rank(char c) {
 std::string joined_squares(std::string_view text) {
   std::string t;
   for (char c : text) {
-    if (c != ' ' && c != '\t') t += lower_char(c);
+    if (c != ' ' && c != '\t') t += platform::lower_char(c);
   }
   if (t.size() < 4 || !is_file(t[0]) || !is_rank(t[1])) return "";
   size_t at = 2;
@@ -60,7 +60,7 @@ std::vector<int32_t> read_typed_move(std::string_view text) {
 }
 
 void ask_which_move(const std::vector<int32_t>& moves) {
-  if (cursor_column() != 1) write_only("\r\n");
+  if (console::cursor_column() != 1) write_only("\r\n");
   announce("XDAMBIG", 0);
   for (size_t i = 0; i < moves.size(); ++i) {
     if (i > 0) announce("XDOU", 0);

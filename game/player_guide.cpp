@@ -17,15 +17,15 @@ namespace game {
 
 namespace {
 
-std::string key_table(std::span<const key_help> keys) {
+std::string key_table(std::span<const console::key_help> keys) {
   std::string t = "| Tecla | O que faz |\n|---|---|\n";
-  for (const key_help& k : keys) t += std::string("| ") + k.key + " | " + k.what + " |\n";
+  for (const console::key_help& k : keys) t += std::string("| ") + k.key + " | " + k.what + " |\n";
   return t;
 }
 
 // The prompt's keys the guide lists (typed moves are told in its text).
-std::vector<key_help> prompt_rows() {
-  std::vector<key_help> rows;
+std::vector<console::key_help> prompt_rows() {
+  std::vector<console::key_help> rows;
   for (const prompt_key& k : prompt_keys) {
     if (k.key.key != nullptr) rows.push_back(k.key);
   }
@@ -36,7 +36,7 @@ std::vector<key_help> prompt_rows() {
 std::string menu_table() {
   std::string t = "| Letra | Item do menu |\n|---|---|\n";
   for (const std::string& item : menu_item_texts()) {
-    const std::string text = w1252_to_utf8(item);
+    const std::string text = platform::w1252_to_utf8(item);
     const size_t dash = text.find(" - ");
     const size_t start = text.find_first_not_of(' ');
     if (dash == std::string::npos || start == std::string::npos || start > dash) {
@@ -50,7 +50,7 @@ std::string menu_table() {
 
 std::string option_table() {
   std::string t = "| Opção | O que faz |\n|---|---|\n";
-  for (const option_line& o : option_lines()) {
+  for (const platform::option_line& o : platform::option_lines()) {
     t += std::string("| `") + o.name + (*o.value_pt ? std::string(" ") + o.value_pt : "") + "` | " +
          o.portuguese + " |\n";
   }
@@ -65,7 +65,7 @@ std::vector<guide_table> guide_tables() {
       {"lance", key_table(prompt_rows())},
       {"cursor", key_table(board_cursor_keys())},
       {"menu", menu_table()},
-      {"editor", key_table(line_editor_keys())},
+      {"editor", key_table(dialogs::line_editor_keys())},
   };
 }
 

@@ -17,45 +17,48 @@
 namespace game {
 
 std::string startup_problem() {
-  const std::string root = data_root();
+  const std::string root = platform::data_root();
   std::error_code ec;
   if (!std::filesystem::is_directory(root, ec)) {
-    return (current_console_options().data_dir.empty()
+    return (platform::current_console_options().data_dir.empty()
                 ? "A pasta de dados do Torvelin n\xE3o existe: "
                 : "A pasta de dados dada em --data n\xE3o existe: ") +
-           utf8_to_w1252(root);
+           platform::utf8_to_w1252(root);
   }
-  const std::string unreadable = unreadable_family_file();
+  const std::string unreadable = platform::unreadable_family_file();
   if (!unreadable.empty()) {
-    return "N\xE3o consigo ler o arquivo de configura\xE7\xE3o " + utf8_to_w1252(unreadable) + ".";
+    return "N\xE3o consigo ler o arquivo de configura\xE7\xE3o " +
+           platform::utf8_to_w1252(unreadable) + ".";
   }
-  return builtin_voice_problem();
+  return speech::builtin_voice_problem();
 }
 
-[[noreturn]] void stop_at_startup(const std::string& problem, const console_options& options) {
-  std::fprintf(stderr, "torvelin: %s\n", w1252_to_utf8(problem).c_str());
-  if (resolve_display_choice(options) == display_choice::headless || console_start(options) != 0) {
+[[noreturn]] void stop_at_startup(const std::string& problem,
+                                  const platform::console_options& options) {
+  std::fprintf(stderr, "torvelin: %s\n", platform::w1252_to_utf8(problem).c_str());
+  if (platform::resolve_display_choice(options) == platform::display_choice::headless ||
+      console::console_start(options) != 0) {
     std::exit(2);
   }
   const std::string closing = "Tecle algo para sair.";
-  if (builtin_voice_problem().empty()) {
-    speech_start(0, "");
-    writeln_spoken(problem);
-    writeln_spoken(closing);
-    wait_key();
+  if (speech::builtin_voice_problem().empty()) {
+    speech::speech_start(0, "");
+    speech::writeln_spoken(problem);
+    speech::writeln_spoken(closing);
+    console::wait_key();
   } else {
-    speech_log_open(options.speech_log_file);
-    console_output(problem + "\r\n" + closing + "\r\n");
-    speech_log("espeak-ng " + problem);
+    speech::speech_log_open(options.speech_log_file);
+    console::console_output(problem + "\r\n" + closing + "\r\n");
+    speech::speech_log("espeak-ng " + problem);
     // The espeak-ng program, from an argument vector (never a shell), its
     // complaints kept off the console; stopped at the key if still talking.
-    child_process speaking;
-    child_start(speaking,
-                {"espeak-ng", "-v", "pt-br", "--", w1252_to_utf8(problem + " " + closing)});
-    wait_key();
-    child_stop(speaking);
+    platform::child_process speaking;
+    platform::child_start(speaking, {"espeak-ng", "-v", "pt-br", "--",
+                                     platform::w1252_to_utf8(problem + " " + closing)});
+    console::wait_key();
+    platform::child_stop(speaking);
   }
-  close_console_and_exit(2);
+  console::close_console_and_exit(2);
 }
 
 }  // namespace game

@@ -19,6 +19,7 @@ std::string startup_problem();
 // standard error (UTF-8); then, unless the run is headless, the console
 // opens, shows it, speaks it (the built-in voice when it can start, else the
 // espeak-ng program) and waits for a key.
-[[noreturn]] void stop_at_startup(const std::string& problem, const console_options& options);
+[[noreturn]] void stop_at_startup(const std::string& problem,
+                                  const platform::console_options& options);
 
 }  // namespace game

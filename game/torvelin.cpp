@@ -21,10 +21,10 @@ int main(int argc, char** argv) {
   // A write past the file-size limit fails with an error the game reports
   // ("Erro ao gravar") instead of killing the game.
   std::signal(SIGXFSZ, SIG_IGN);
-  config_start();
+  platform::config_start();
   std::vector<std::string> args(argv + 1, argv + argc);
-  console_options options;
-  const int code = parse_program_options(args, options, stdout, stderr);
+  platform::console_options options;
+  const int code = platform::parse_program_options(args, options, stdout, stderr);
   if (code >= 0) return code;
   if (!options.fen.empty()) {
     engine::make_keys();
@@ -35,10 +35,10 @@ int main(int argc, char** argv) {
     }
     game::set_start_position(options.fen);
   }
-  apply_console_options(options);
+  platform::apply_console_options(options);
   const std::string problem = game::startup_problem();
   if (!problem.empty()) game::stop_at_startup(problem, options);
-  const int started = console_start(options);
+  const int started = console::console_start(options);
   if (started != 0) return started;
   game::play_game();
 }

@@ -55,7 +55,7 @@ game_loop_state& loop() {
 }
 
 void write(std::string_view text) {
-  console_output(text);
+  console::console_output(text);
 }
 
 void line_end() {
@@ -64,21 +64,21 @@ void line_end() {
 
 // Ends the line unless the cursor is in column 1.
 void end_open_line() {
-  if (cursor_column() != 1) line_end();
+  if (console::cursor_column() != 1) line_end();
 }
 
 // The speech hooks of the catalogue: the console and the speech services.
 void hook_write(std::string_view text) {
-  console_output(text);
+  console::console_output(text);
 }
 bool hook_sound_exists(std::string_view key) {
-  return sound_exists(std::string(key));
+  return speech::sound_exists(std::string(key));
 }
 void hook_speak_sound(std::string_view key) {
-  speak_sound(std::string(key));
+  speech::speak_sound(std::string(key));
 }
 void hook_speak_text(std::string_view text) {
-  speak_text(std::string(text));
+  speech::speak_text(std::string(text));
 }
 
 // Announces the word of the piece on a square, then writes a blank.
@@ -93,9 +93,9 @@ void announce_piece_on(int square) {
 // queue_key appends.
 void put_back_first(uint8_t key) {
   std::string later;
-  while (key_queue_count() > 0) later.push_back(static_cast<char>(wait_key()));
-  queue_key(key);
-  for (char c : later) queue_key(static_cast<uint8_t>(c));
+  while (console::key_queue_count() > 0) later.push_back(static_cast<char>(console::wait_key()));
+  console::queue_key(key);
+  for (char c : later) console::queue_key(static_cast<uint8_t>(c));
 }
 
 // The index of a candidate move in the move stack of the position, or -1.
@@ -115,8 +115,8 @@ bool any_king_in_check() {
 // message (written to the process's standard output) is written on the
 // console instead.
 void open_opening_book() {
-  const std::string path = data_root() + "/book.txt";
-  if (is_readable_regular_file(path) && engine::open_book(path.c_str())) return;
+  const std::string path = platform::data_root() + "/book.txt";
+  if (platform::is_readable_regular_file(path) && engine::open_book(path.c_str())) return;
   write("Opening book missing.\r\n");
 }
 
@@ -143,29 +143,29 @@ void set_start_position(const std::string& fen) {
 }
 
 void start_up() {
-  speech_start(0, "");
-  set_open_failure_log(debug_log);
+  speech::speech_start(0, "");
+  dialogs::set_open_failure_log(debug_log);
   set_speech_hooks({hook_write, hook_sound_exists, hook_speak_sound, hook_speak_text});
-  clear_text_window();
-  set_back_colour(1);
-  set_window_caption("Torvelin");
+  console::clear_text_window();
+  console::set_back_colour(1);
+  console::set_window_caption("Torvelin");
   announce("XDINIC", 0);
-  write_spoken("v" TORVELIN_VERSION);
-  set_back_colour(0);
+  speech::write_spoken("v" TORVELIN_VERSION);
+  console::set_back_colour(0);
   line_end();
-  set_fore_colour(14);
+  console::set_fore_colour(14);
   for (const char* line : credit_lines) {
     write(line);
     line_end();
   }
-  set_fore_colour(15);
+  console::set_fore_colour(15);
   line_end();
-  flush_keys();
+  speech::flush_keys();
   announce("XDAPTF9", 1);
   announce("XDDICA", 1);
   int columns = 0;
   int rows = 0;
-  if (terminal_display_size(columns, rows) && (columns < 80 || rows < 25)) {
+  if (platform::terminal_display_size(columns, rows) && (columns < 80 || rows < 25)) {
     announce("XDTELAPQ", 1);
   }
   engine::make_keys();
@@ -198,11 +198,11 @@ void computer_turn() {
     st.computer_side = engine::empty;
     return;
   }
-  flush_keys();
+  speech::flush_keys();
   end_open_line();
-  set_back_colour(1);
+  console::set_back_colour(1);
   announce("XDMEUJOG", 0);
-  set_back_colour(0);
+  console::set_back_colour(0);
   const std::string text = engine::move_text(move).substr(0, 10);
   st.last_reply_text[0] = static_cast<uint8_t>(text.size());
   std::memset(st.last_reply_text + 1, 0, 10);
@@ -210,7 +210,7 @@ void computer_turn() {
   debug_log("c: " + text);
   write(text);
   line_end();
-  spell(text);
+  speech::spell(text);
   announce_piece_on(engine::move_from(move));
   engine::play_move(move);
   st.search_ply = 0;
@@ -252,71 +252,71 @@ void user_turn() {
   for (;;) {
     show_board();
     end_open_line();
-    set_cursor(1, cursor_row());
-    set_back_colour(4);
+    console::set_cursor(1, console::cursor_row());
+    console::set_back_colour(4);
     announce(engine::state().side_to_move == engine::white ? "XDBRANCS" : "XDPRETAS", 0);
     announce("XDJOGAM", 0);
     write("> ");
-    set_back_colour(0);
-    const uint8_t key = wait_key();
-    if (key == key::esc) {
+    console::set_back_colour(0);
+    const uint8_t key = console::wait_key();
+    if (key == console::key::esc) {
       loop().running = !confirm_end();
-    } else if (key == key::ctrl_f) {
+    } else if (key == console::key::ctrl_f) {
       end_open_line();
       copy_fen_to_clipboard();
     } else if (key != 0) {
       put_back_first(key);
       std::string line;
-      read_line_spoken(line);
+      dialogs::read_line_spoken(line);
       if (line.size() == 1) {
         menu_command(line[0]);
-        if (upper_char(line[0]) == 'J') return;
+        if (platform::upper_char(line[0]) == 'J') return;
       } else if (try_user_move(line)) {
         debug_log("u: " + line);
         return;
       }
     } else {
-      const uint8_t code = wait_key();
+      const uint8_t code = console::wait_key();
       switch (find_prompt_key(true, code) != nullptr ? code : 0) {
-        case key::f1:
-        case key::f9: {
+        case console::key::f1:
+        case console::key::f9: {
           const char ch = game_menu();
-          writeln_spoken(std::string(1, ch));
+          speech::writeln_spoken(std::string(1, ch));
           menu_command(ch);
-          if (upper_char(ch) == 'J') return;
+          if (platform::upper_char(ch) == 'J') return;
           break;
         }
-        case key::f8:
-          speak_time();
+        case console::key::f8:
+          speech::speak_time();
           break;
-        case key::ctrl_f8:
-          speak_date();
+        case console::key::ctrl_f8:
+          speech::speak_date();
           break;
-        case key::ctrl_f9:
+        case console::key::ctrl_f9:
           // Ctrl+F9 is refused like any other key; with Alt held it reviews
           // the screen, as it does while a move is typed.
-          if (held_modifiers() & mod_alt) {
-            screen_review();
+          if (console::held_modifiers() & platform::mod_alt) {
+            dialogs::screen_review();
           } else {
             announce("XDOPINF9", 1);
           }
           break;
-        case key::del:
-          clear_text_window();
+        case console::key::del:
+          console::clear_text_window();
           break;
-        case key::f11:
+        case console::key::f11:
           // F11 and Shift+F11 queue the same code: Shift is told by the
           // modifiers held when the key was typed.
-          if (held_modifiers() & mod_shift) {
+          if (console::held_modifiers() & platform::mod_shift) {
             choose_voice();
           } else {
             answer_question(code, false);
           }
           break;
-        case key::up:
-        case key::left:
-        case key::right:
-        case key::down: {
+        case console::key::up:
+        case console::key::left:
+        case console::key::right:
+        case console::key::down: {
           std::string text;
           if (pick_move_on_board(text) && try_user_move(text)) {
             debug_log("u: " + text);
@@ -325,7 +325,8 @@ void user_turn() {
           break;
         }
         default:
-          if (!answer_question(code, (held_modifiers() & mod_shift) != 0)) announce("XDOPINF9", 1);
+          if (!answer_question(code, (console::held_modifiers() & platform::mod_shift) != 0))
+            announce("XDOPINF9", 1);
           break;
       }
     }
@@ -417,18 +418,18 @@ void check_loaded_result() {
 
 void end_with(const char* key) {
   loop().running = false;
-  for (int i = 0; i < 8; ++i) buzz();
+  for (int i = 0; i < 8; ++i) speech::buzz();
   announce(key, 1);
-  for (int i = 0; i < 4; ++i) buzz();
+  for (int i = 0; i < 4; ++i) speech::buzz();
 }
 
 bool confirm_end() {
   announce("XDCNFFIM", 0);
   uint8_t key = 0;
   uint8_t extended = ' ';
-  read_key_echo(key, extended);
+  speech::read_key_echo(key, extended);
   line_end();
-  return upper_char(key) != 'N';
+  return platform::upper_char(key) != 'N';
 }
 
 [[noreturn]] void shut_down() {
@@ -437,9 +438,9 @@ bool confirm_end() {
   line_end();
   line_end();
   announce("XDFIM", 1);
-  pause_ms(2000);
-  speech_end();
-  close_console_and_exit();
+  console::pause_ms(2000);
+  speech::speech_end();
+  console::close_console_and_exit();
 }
 
 }  // namespace game

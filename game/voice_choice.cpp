@@ -45,23 +45,23 @@ bool exists(const std::string& path) {
 }
 
 // Says an entry in its own voice.
-void say_in_own_voice(const option_entry& entry) {
+void say_in_own_voice(const dialogs::option_entry& entry) {
   const chooser_state& s = st();
   if (entry.number < 1 || entry.number > static_cast<int>(s.listed.size())) return;
-  speech_use_voice(s.listed[entry.number - 1]);
-  speak_text(entry.text);
+  speech::speech_use_voice(s.listed[entry.number - 1]);
+  speech::speak_text(entry.text);
 }
 
 void say_line(const std::string& text) {
-  console_output(text);
-  console_output("\r\n");
-  speak_text(text);
+  console::console_output(text);
+  console::console_output("\r\n");
+  speech::speak_text(text);
 }
 
 }  // namespace
 
 std::string user_profile_path() {
-  const std::string folder = user_config_folder();
+  const std::string folder = platform::user_config_folder();
   if (!exists(folder + "/TALVEK.INI") && exists(folder + "/talvek.ini"))
     return folder + "/talvek.ini";
   return folder + "/TALVEK.INI";
@@ -69,35 +69,35 @@ std::string user_profile_path() {
 
 bool save_voice_choice(const std::string& word, std::string* error) {
   const std::string path = user_profile_path();
-  if (word == "builtin") return profile_write(path, "TRADUTOR", "SAPI", "N", error);
+  if (word == "builtin") return platform::profile_write(path, "TRADUTOR", "SAPI", "N", error);
   const char* type = word == "portugues" ? "3" : word == "speechd" ? "5" : "4";
-  return profile_write(path, "TRADUTOR", "SAPI", "S", error) &&
-         profile_write(path, "SERVFALA", "TIPOSAPI", type, error);
+  return platform::profile_write(path, "TRADUTOR", "SAPI", "S", error) &&
+         platform::profile_write(path, "SERVFALA", "TIPOSAPI", type, error);
 }
 
 void choose_voice() {
   chooser_state& s = st();
-  const std::string before = speech_voice_word();
-  if (cursor_column() != 1) console_output("\r\n");
+  const std::string before = speech::speech_voice_word();
+  if (console::cursor_column() != 1) console::console_output("\r\n");
   say_line("Escolha a voz:");
   s.listed.clear();
   for (const voice_entry& v : voices)
-    if (speech_use_voice(v.word)) s.listed.push_back(v.word);
-  speech_use_voice(before);
-  reserve_lines(static_cast<int>(s.listed.size()));
-  open_option_box(0, cursor_row(), 30, 5, static_cast<int>(s.listed.size()));
+    if (speech::speech_use_voice(v.word)) s.listed.push_back(v.word);
+  speech::speech_use_voice(before);
+  dialogs::reserve_lines(static_cast<int>(s.listed.size()));
+  dialogs::open_option_box(0, console::cursor_row(), 30, 5, static_cast<int>(s.listed.size()));
   for (const std::string& word : s.listed)
     for (const voice_entry& v : voices)
-      if (word == v.word) add_option("", v.name);
-  set_option_speaker(say_in_own_voice);
-  const int chosen = run_option_box();
+      if (word == v.word) dialogs::add_option("", v.name);
+  dialogs::set_option_speaker(say_in_own_voice);
+  const int chosen = dialogs::run_option_box();
   if (chosen < 1 || chosen > static_cast<int>(s.listed.size())) {
-    speech_use_voice(before);
+    speech::speech_use_voice(before);
     return;
   }
   const std::string word = s.listed[chosen - 1];
   std::string why;
-  if (!speech_use_voice(word, &why)) {
+  if (!speech::speech_use_voice(word, &why)) {
     say_line("Esta voz n\xE3o come\xE7ou.");
     return;
   }

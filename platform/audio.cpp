@@ -10,6 +10,8 @@
 #include "platform/audio_backend.h"
 #include "platform/clock.h"
 
+namespace platform {
+
 namespace {
 
 // The one state record of the sound output.
@@ -210,3 +212,5 @@ std::int64_t audio_duration_us(const audio_format& format, std::size_t bytes) {
   std::int64_t frames = static_cast<std::int64_t>(bytes / frame_bytes(format));
   return frames * 1000000 / format.rate;
 }
+
+}  // namespace platform

@@ -31,6 +31,8 @@
 #include <string>
 #include <vector>
 
+namespace platform {
+
 // Which implementation serves the interface.
 enum class audio_backend { sdl, null, capture };
 
@@ -150,3 +152,5 @@ struct audio_event {
 // The events recorded since the capture backend started (or was cleared).
 const std::vector<audio_event>& audio_capture_events();
 void audio_capture_clear();
+
+}  // namespace platform

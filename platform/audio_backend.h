@@ -11,6 +11,8 @@
 
 #include "platform/audio.h"
 
+namespace platform {
+
 struct audio_ops {
   // Starts the backend; false when it cannot (no device, file not created).
   bool (*start)(const std::string& capture_file);
@@ -38,3 +40,5 @@ struct audio_ops {
 const audio_ops& audio_sdl_ops();
 const audio_ops& audio_null_ops();
 const audio_ops& audio_capture_ops();
+
+}  // namespace platform

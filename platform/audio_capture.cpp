@@ -20,6 +20,8 @@
 #include "platform/byte_order.h"
 #include "platform/wav.h"
 
+namespace platform {
+
 namespace {
 
 // The one state record of the capture backend.
@@ -235,3 +237,5 @@ const std::vector<audio_event>& audio_capture_events() {
 void audio_capture_clear() {
   state.events.clear();
 }
+
+}  // namespace platform

@@ -12,6 +12,8 @@
 
 #include "platform/audio_backend.h"
 
+namespace platform {
+
 namespace {
 
 // One queued block on the timeline.
@@ -100,3 +102,5 @@ const audio_ops& audio_null_ops() {
                                next_finish_ms, loop_start, loop_stop, beep};
   return table;
 }
+
+}  // namespace platform

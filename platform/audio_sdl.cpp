@@ -25,6 +25,8 @@
 
 #include "platform/audio_backend.h"
 
+namespace platform {
+
 namespace {
 
 constexpr int device_rate = 44100;
@@ -283,3 +285,5 @@ const audio_ops& audio_sdl_ops() {
                                next_finish_ms, loop_start, loop_stop, beep};
   return table;
 }
+
+}  // namespace platform

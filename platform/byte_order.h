@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+namespace platform {
+
 inline std::uint16_t read_le16(const std::uint8_t* p) {
   return static_cast<std::uint16_t>(p[0] | p[1] << 8);
 }
@@ -33,3 +35,5 @@ inline void write_le64(std::uint8_t* p, std::uint64_t v) {
   write_le32(p, static_cast<std::uint32_t>(v));
   write_le32(p + 4, static_cast<std::uint32_t>(v >> 32));
 }
+
+}  // namespace platform

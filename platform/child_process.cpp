@@ -16,6 +16,8 @@
 
 extern char** environ;
 
+namespace platform {
+
 namespace {
 
 // Milliseconds on a steady clock, for the deadlines of the waits.
@@ -285,3 +287,5 @@ bool launch_detached(const std::vector<std::string>& argv, std::string* error) {
   }).detach();
   return true;
 }
+
+}  // namespace platform

@@ -16,6 +16,8 @@
 #include <string_view>
 #include <vector>
 
+namespace platform {
+
 // A program run as a child process with pipes to its standard input and output.
 struct child_process {
   int pid = -1;         // the running child, -1 when none
@@ -76,3 +78,5 @@ void child_stop(child_process& child, int grace_ms = 200);
 // /dev/null. False, with the reason, when it cannot be started (a missing
 // program or one without the execute permission).
 bool launch_detached(const std::vector<std::string>& argv, std::string* error = nullptr);
+
+}  // namespace platform

@@ -1,6 +1,8 @@
 // In-process clipboard (see clipboard.h).
 #include "platform/clipboard.h"
 
+namespace platform {
+
 namespace {
 // Module state.
 struct clipboard_state {
@@ -24,3 +26,5 @@ void clipboard_clear() {
   state.text.clear();
   state.has_text = false;
 }
+
+}  // namespace platform

@@ -4,6 +4,8 @@
 
 #include <string>
 
+namespace platform {
+
 // Replaces the clipboard text.
 void clipboard_set_text(const std::string& text);
 
@@ -12,3 +14,5 @@ void clipboard_get_text(std::string& text, bool& has_text);
 
 // Empties the clipboard (no text).
 void clipboard_clear();
+
+}  // namespace platform

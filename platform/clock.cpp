@@ -5,6 +5,8 @@
 #include <ctime>
 #include <thread>
 
+namespace platform {
+
 namespace {
 // Module state.
 struct clock_state {
@@ -75,3 +77,5 @@ local_time current_local_time() {
       static_cast<int>(duration_cast<milliseconds>(now.time_since_epoch()).count() % 1000);
   return {tm.tm_hour, tm.tm_min, tm.tm_sec, ms / 10};
 }
+
+}  // namespace platform

@@ -7,6 +7,8 @@
 
 #include <cstdint>
 
+namespace platform {
+
 // Program clock in milliseconds (virtual or real).
 int64_t clock_ms();
 
@@ -40,3 +42,5 @@ struct local_time {
   int hundredths;  // milliseconds div 10
 };
 local_time current_local_time();
+
+}  // namespace platform

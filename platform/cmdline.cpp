@@ -6,6 +6,8 @@
 
 #include "platform/config.h"
 
+namespace platform {
+
 namespace {
 // Module state: the options of this run.
 console_options current;
@@ -227,3 +229,5 @@ std::string program_usage() {
   }
   return t;
 }
+
+}  // namespace platform

@@ -22,6 +22,8 @@
 
 #include "platform/display.h"
 
+namespace platform {
+
 enum class display_choice { automatic, window, terminal, headless };
 
 // What the command line asked for.
@@ -98,3 +100,5 @@ const char* console_options_usage();
 // What torvelin --help writes, in Portuguese (UTF-8): a usage line, one line
 // on the game, and one line per option.
 std::string program_usage();
+
+}  // namespace platform

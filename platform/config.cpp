@@ -9,6 +9,8 @@
 
 #include "platform/profile.h"
 
+namespace platform {
+
 namespace {
 // Module state.
 struct config_state {
@@ -173,3 +175,5 @@ std::string read_user_setting(const std::string& section, const std::string& key
   if (path.empty()) return fallback;
   return profile_read(path, section, key, fallback);
 }
+
+}  // namespace platform

@@ -11,6 +11,8 @@
 
 #include <string>
 
+namespace platform {
+
 // Takes the program start folder (the current folder) if not yet taken.
 // Every function below calls it; a program calls it first thing.
 void config_start();
@@ -70,3 +72,5 @@ std::string read_user_setting(const std::string& section, const std::string& key
 // the folder; every other "@" followed by "/" is replaced by the folder.
 // Inserted text is not searched again.
 std::string expand_family_marker(const std::string& value, const std::string& folder);
+
+}  // namespace platform

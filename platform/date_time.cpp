@@ -3,6 +3,8 @@
 
 #include "platform/clock.h"
 
+namespace platform {
+
 void current_date(uint16_t& year, uint16_t& month, uint16_t& day, uint16_t& weekday) {
   const local_date d = current_local_date();
   year = static_cast<uint16_t>(d.year);
@@ -18,3 +20,5 @@ void current_time(uint16_t& hour, uint16_t& minute, uint16_t& second, uint16_t& 
   second = static_cast<uint16_t>(t.second);
   hundredths = static_cast<uint16_t>(t.hundredths);
 }
+
+}  // namespace platform

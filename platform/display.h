@@ -16,6 +16,8 @@
 #include <memory>
 #include <string>
 
+namespace platform {
+
 // ---------------------------------------------------------------------------
 // Key identifiers: Windows virtual-key numbers, because the console's key
 // handlers are defined on those keys. A backend maps its own key symbols to
@@ -228,3 +230,5 @@ class display_backend {
 std::unique_ptr<display_backend> display_window_create(std::string* why);    // display_window.cpp
 std::unique_ptr<display_backend> display_terminal_create(std::string* why);  // display_terminal.cpp
 std::unique_ptr<display_backend> display_headless_create();                  // display_headless.cpp
+
+}  // namespace platform

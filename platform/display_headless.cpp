@@ -5,6 +5,8 @@
 
 #include "platform/clock.h"
 
+namespace platform {
+
 namespace {
 class headless_display final : public display_backend {
  public:
@@ -50,3 +52,5 @@ class headless_display final : public display_backend {
 std::unique_ptr<display_backend> display_headless_create() {
   return std::make_unique<headless_display>();
 }
+
+}  // namespace platform

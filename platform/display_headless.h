@@ -5,3 +5,5 @@
 #pragma once
 
 #include "platform/display.h"
+
+namespace platform {}  // namespace platform

@@ -29,6 +29,8 @@
 #include "platform/keymap_term.h"
 #include "platform/text.h"
 
+namespace platform {
+
 namespace {
 
 constexpr int esc_wait_ms = 30;
@@ -442,3 +444,5 @@ std::unique_ptr<display_backend> display_terminal_create(std::string* why) {
   }
   return std::make_unique<terminal_display>();
 }
+
+}  // namespace platform

@@ -13,6 +13,8 @@
 
 #include "platform/display.h"
 
+namespace platform {
+
 // Colour of a palette index (0 ... 15) on a terminal with `colours` colours:
 // the xterm 256-colour cube and grey ramp when there are 256 or more, else
 // the 16 or 8 ANSI colours (bright ones with bold when only 8). Sets bold.
@@ -21,3 +23,5 @@ int terminal_colour_of(int palette_index, int colours, bool& bold);
 // The terminal's size in columns and rows while the terminal display is
 // open; false when it is not (window, headless).
 bool terminal_display_size(int& columns, int& rows);
+
+}  // namespace platform

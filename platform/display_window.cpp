@@ -26,6 +26,8 @@
 #include "platform/keymap_sdl.h"
 #include "platform/text.h"
 
+namespace platform {
+
 namespace {
 
 // One rendered character.
@@ -511,3 +513,5 @@ std::unique_ptr<display_backend> display_window_create(std::string* why) {
   }
   return std::make_unique<window_display>();
 }
+
+}  // namespace platform

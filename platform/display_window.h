@@ -16,8 +16,12 @@
 
 #include "platform/display.h"
 
+namespace platform {
+
 // The font file for a face name (UTF-8) by fontconfig: the face itself when
 // installed (or a fixed-pitch face fontconfig offers for it), else DejaVu
 // Sans Mono, else the system's monospace face; an empty name gives the same
 // fallback. Empty when fontconfig finds nothing.
 std::string window_font_file(const std::string& face);
+
+}  // namespace platform

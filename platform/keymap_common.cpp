@@ -2,6 +2,8 @@
 // keymap_common.h).
 #include "platform/keymap_common.h"
 
+namespace platform {
+
 namespace {
 
 // One US-layout punctuation key: its two characters and virtual key.
@@ -91,3 +93,5 @@ void keymap_press(int key, unsigned mods, int ch, std::vector<display_event>& ou
     out.push_back(make_display_event(display_event_type::char_typed, vk_none,
                                      static_cast<std::uint8_t>(typed), mods));
 }
+
+}  // namespace platform

@@ -8,6 +8,8 @@
 
 #include "platform/display.h"
 
+namespace platform {
+
 // Virtual keys beyond those of platform/display.h (US-layout names of the
 // punctuation keys, as Windows numbers them).
 enum keymap_extra_key : int {
@@ -61,3 +63,5 @@ int keymap_key_of_char(std::uint8_t ch, bool& shifted);
 // ch is a printable byte (32 ... 255 but 127) and keymap_types_printable.
 // ch < 0 means the key itself types nothing.
 void keymap_press(int key, unsigned mods, int ch, std::vector<display_event>& out);
+
+}  // namespace platform

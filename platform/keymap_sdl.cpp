@@ -6,6 +6,8 @@
 #include "platform/keymap_common.h"
 #include "platform/text.h"
 
+namespace platform {
+
 namespace {
 
 // One SDL key symbol and its virtual key.
@@ -146,3 +148,5 @@ void keymap_sdl_text(const char* utf8, Uint16 kmod, std::vector<display_event>& 
     out.push_back(make_display_event(display_event_type::char_typed, vk_none, ch, mods));
   }
 }
+
+}  // namespace platform

@@ -15,6 +15,8 @@
 
 #include "platform/display.h"
 
+namespace platform {
+
 // The virtual key of an SDL key: by key symbol for letters, digits, function,
 // editing and punctuation keys (the layout's letter), by scan code for keypad
 // keys (which follow Num Lock) and for letters and digits of layouts whose
@@ -33,3 +35,5 @@ void keymap_sdl_key_up(const SDL_Keysym& keysym, std::vector<display_event>& out
 // SDL_TEXTINPUT: one char_typed per Windows-1252 character of the UTF-8 text,
 // with the modifiers held (kmod); nothing with Alt alone or Ctrl alone.
 void keymap_sdl_text(const char* utf8, Uint16 kmod, std::vector<display_event>& out);
+
+}  // namespace platform

@@ -8,6 +8,8 @@
 #include "platform/keymap_common.h"
 #include "platform/text.h"
 
+namespace platform {
+
 namespace {
 
 // One decoded key press.
@@ -279,3 +281,5 @@ std::size_t keymap_term_decode(const std::uint8_t* bytes, std::size_t n, bool mo
   }
   return used;
 }
+
+}  // namespace platform

@@ -30,6 +30,8 @@
 
 #include "platform/display.h"
 
+namespace platform {
+
 // Decodes the key at the front of bytes[0 .. n) and appends its events.
 // Returns the number of bytes used (at least 1 when n > 0), or 0 when the
 // bytes are only the start of a longer sequence and more_may_come; once no
@@ -38,3 +40,5 @@
 // Windows-1252) are used up without events.
 std::size_t keymap_term_decode(const std::uint8_t* bytes, std::size_t n, bool more_may_come,
                                std::vector<display_event>& out);
+
+}  // namespace platform

@@ -7,6 +7,8 @@
 #include "platform/regular_file.h"
 #include "platform/text.h"
 
+namespace platform {
+
 namespace {
 // Player state.
 struct player_state {
@@ -314,3 +316,5 @@ void screen_dump_close() {
   if (dump.file) std::fclose(dump.file);
   dump.file = nullptr;
 }
+
+}  // namespace platform

@@ -31,6 +31,8 @@
 
 #include "platform/display.h"
 
+namespace platform {
+
 // One step of a script.
 struct key_step {
   enum class kind { keys, wait, dump };
@@ -93,3 +95,5 @@ void screen_dump_write(const uint8_t* chars);
 
 // Closes the dump file.
 void screen_dump_close();
+
+}  // namespace platform

@@ -5,6 +5,8 @@
 
 #include "platform/text.h"
 
+namespace platform {
+
 namespace {
 // Module state: the installed way of showing a message box.
 msgbox_handler installed = nullptr;
@@ -21,3 +23,5 @@ void show_message_box(const std::string& caption, const std::string& text) {
   }
   std::fprintf(stderr, "%s: %s\n", w1252_to_utf8(caption).c_str(), w1252_to_utf8(text).c_str());
 }
+
+}  // namespace platform

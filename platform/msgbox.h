@@ -5,6 +5,8 @@
 
 #include <string>
 
+namespace platform {
+
 // The way a message box is shown; texts are Windows-1252.
 using msgbox_handler = void (*)(const std::string& caption, const std::string& text);
 
@@ -13,3 +15,5 @@ void msgbox_set_handler(msgbox_handler handler);
 
 // Shows the message and returns when the user has confirmed it.
 void show_message_box(const std::string& caption, const std::string& text);
+
+}  // namespace platform

@@ -16,6 +16,8 @@
 #include "platform/regular_file.h"
 #include "platform/text.h"
 
+namespace platform {
+
 namespace {
 const char* const blanks = " \t\r\n";
 
@@ -199,3 +201,5 @@ bool profile_write(const std::string& path, const std::string& section, const st
   }
   return true;
 }
+
+}  // namespace platform

@@ -9,6 +9,8 @@
 
 #include <string>
 
+namespace platform {
+
 // Longest value returned, in characters.
 inline constexpr size_t profile_value_max = 255;
 
@@ -39,3 +41,5 @@ std::string profile_read(const std::string& path, const std::string& section,
 // a one-line reason in error, when it cannot be written.
 bool profile_write(const std::string& path, const std::string& section, const std::string& key,
                    const std::string& value, std::string* error = nullptr);
+
+}  // namespace platform

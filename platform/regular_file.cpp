@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <cerrno>
 
+namespace platform {
+
 regular_file_result read_regular_file(const std::string& path, size_t limit, std::string& text) {
   text.clear();
   const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
@@ -72,3 +74,5 @@ const char* regular_file_problem(regular_file_result result) {
   }
   return "";
 }
+
+}  // namespace platform

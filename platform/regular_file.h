@@ -7,6 +7,8 @@
 #include <cstddef>
 #include <string>
 
+namespace platform {
+
 // What reading a file came to.
 enum class regular_file_result {
   ok,           // the whole file is in the text
@@ -25,3 +27,5 @@ bool is_readable_regular_file(const std::string& path);
 // A sentence for the result ("is not a plain file" ...), for messages
 // written after the file's name; empty for ok.
 const char* regular_file_problem(regular_file_result result);
+
+}  // namespace platform

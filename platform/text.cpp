@@ -1,6 +1,8 @@
 // Windows-1252 letter case, character classes and UTF-8 conversions (see text.h).
 #include "platform/text.h"
 
+namespace platform {
+
 namespace {
 // Code points of bytes 0x80 ... 0x9F; the five undefined bytes keep their C1 value.
 constexpr uint16_t high_table[32] = {
@@ -162,3 +164,5 @@ bool is_utf8_text(const std::string& text) {
 std::string text_to_w1252(const std::string& contents) {
   return is_utf8_text(contents) ? utf8_to_w1252(contents) : contents;
 }
+
+}  // namespace platform

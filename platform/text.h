@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+namespace platform {
+
 // Letter case: a-z, the accented letters 0xC0 ... 0xDE and 0xE0 ... 0xFE (not
 // the signs 0xD7 and 0xF7), and the pairs 0x8A/0x9A, 0x8C/0x9C, 0x8E/0x9E and
 // 0x9F/0xFF. Every other byte (0xDF and 0xB5 among them, which have no
@@ -54,3 +56,5 @@ std::string text_to_w1252(const std::string& contents);
 // Reads one UTF-8 sequence at pos, advancing pos; false (pos advanced by one)
 // on a malformed sequence or at the end.
 bool next_utf8(const std::string& text, size_t& pos, uint32_t& codepoint);
+
+}  // namespace platform

@@ -7,6 +7,8 @@
 #include "platform/clock.h"
 #include "platform/wav.h"
 
+namespace platform {
+
 namespace {
 
 // The tone in progress and who hears of it.
@@ -79,3 +81,5 @@ void tone_reset() {
   if (state.playing) audio_loop_stop();
   state = tone_state();
 }
+
+}  // namespace platform

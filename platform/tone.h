@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <string>
 
+namespace platform {
+
 // Looping square-wave tone (1 ... 65535 Hz); a tone playing is stopped first.
 void start_tone(int frequency);
 void stop_tone();
@@ -17,3 +19,5 @@ void set_tone_observer(tone_observer_fn observer);
 // Silences a tone without telling the observer, and forgets the observer
 // (the console's shutdown).
 void tone_reset();
+
+}  // namespace platform

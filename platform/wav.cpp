@@ -8,6 +8,8 @@
 #include "platform/byte_order.h"
 #include "platform/text.h"
 
+namespace platform {
+
 namespace {
 
 // Bytes of a buffer read in order.
@@ -112,3 +114,5 @@ bool wav_read_file_header(std::FILE* file, wav_layout& layout) {
   file_source source{file};
   return read_header(source, layout);
 }
+
+}  // namespace platform

@@ -9,6 +9,8 @@
 
 #include "platform/audio.h"
 
+namespace platform {
+
 // Size of the canonical header: RIFF start, a 16-byte "fmt " chunk, "data".
 inline constexpr std::size_t wav_header_bytes = 44;
 
@@ -39,3 +41,5 @@ bool wav_parse(const std::uint8_t* image, std::size_t size, wav_layout& layout);
 // data_size is what the "data" chunk declares (the file may hold fewer); a
 // chunk skipped before it must lie inside the file.
 bool wav_read_file_header(std::FILE* file, wav_layout& layout);
+
+}  // namespace platform

@@ -13,6 +13,8 @@
 #include "platform/wav.h"
 #include "speech/letter_to_sound.h"
 
+namespace speech {
+
 namespace {
 
 constexpr size_t block_buffer_bytes = 64000;  // header + samples of one block
@@ -94,7 +96,8 @@ void end_open_unit() {
   if (g_synth.open_unit_at == 0) return;
   const size_t from = std::max(g_synth.open_unit_at, header_size);
   if (g_synth.write_pos > from + 1) {
-    audio_fade_out_u8(g_synth.output_buffer.data() + from, g_synth.write_pos - from, fade_samples);
+    platform::audio_fade_out_u8(g_synth.output_buffer.data() + from, g_synth.write_pos - from,
+                                fade_samples);
   }
   g_synth.open_unit_at = 0;
   g_synth.open_unit_rest.clear();
@@ -109,7 +112,7 @@ void cross_fade_open_unit(std::vector<uint8_t>& next) {
       g_synth.write_pos + next.size() >= block_buffer_bytes) {
     return;
   }
-  audio_cross_fade_u8(next.data(), rest.data(), rest.size());
+  platform::audio_cross_fade_u8(next.data(), rest.data(), rest.size());
   g_synth.open_unit_at = 0;
   g_synth.open_unit_rest.clear();
 }
@@ -174,7 +177,7 @@ const unit_record* lookup(const std::string& key) {
 }
 
 bool append_unit(const std::string& name, int level, double factor) {
-  const std::string key = upper_text(name);
+  const std::string key = platform::upper_text(name);
   const unit_record* rec = lookup(key);
   if (!rec) return false;
   long length = rec->length;
@@ -213,8 +216,8 @@ bool append_sound_data(const std::string& name) {
   const std::string path = g_synth.letters_folder + name + ".wav";
   FILE* f = std::fopen(path.c_str(), "rb");
   if (!f) return false;
-  wav_layout layout;
-  const bool found = wav_read_file_header(f, layout);
+  platform::wav_layout layout;
+  const bool found = platform::wav_read_file_header(f, layout);
   const size_t size = layout.data_size;
   if (!found || size % 65536 == 0) {
     std::fclose(f);
@@ -233,7 +236,7 @@ bool append_sound_data(const std::string& name) {
 
 void make_wave_header(uint8_t* image, uint32_t data_length, uint32_t sample_rate, uint16_t channels,
                       uint16_t bits) {
-  wav_write_header({static_cast<int>(sample_rate), bits, channels}, data_length, image);
+  platform::wav_write_header({static_cast<int>(sample_rate), bits, channels}, data_length, image);
   image[32] = 1;  // block alignment left at 1 whatever the format, as designed
   image[33] = 0;
 }
@@ -261,8 +264,8 @@ int synth_start(const synth_settings& settings) {
     unit_record rec;
     size_t len = std::min<size_t>(r[0], 8);
     rec.name.assign(reinterpret_cast<const char*>(r + 1), len);
-    rec.length = read_le16(r + 9);
-    rec.offset = read_le32(r + 11);
+    rec.length = platform::read_le16(r + 9);
+    rec.offset = platform::read_le32(r + 11);
     g_synth.unit_index.push_back(std::move(rec));
   }
   g_synth.data_file = std::fopen((base + ".DIF").c_str(), "rb");
@@ -311,7 +314,7 @@ size_t synth_unit_count() {
   return g_synth.unit_index.size();
 }
 bool synth_has_unit(const std::string& name) {
-  return lookup(upper_text(name)) != nullptr;
+  return lookup(platform::upper_text(name)) != nullptr;
 }
 const synth_stats& synth_last_stats() {
   return g_synth.stats;
@@ -382,7 +385,7 @@ void find_unit(const std::string& name_in, int level, double factor) {
   const bool found = (!name.empty() && name[0] == '_') ? append_sound_data(name)
                                                        : append_unit(name, level, factor);
   if (found) return;
-  g_synth.stats.missing.push_back(upper_text(name));
+  g_synth.stats.missing.push_back(platform::upper_text(name));
   if (name.size() <= 2) {
     append_noise();
     return;
@@ -511,3 +514,5 @@ void synth_speak(const std::string& phonemes) {
     flush_output();
   }
 }
+
+}  // namespace speech

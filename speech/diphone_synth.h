@@ -19,6 +19,8 @@
 #include <string>
 #include <vector>
 
+namespace speech {
+
 // Folders and database chosen by the speech services before synth_start.
 struct synth_settings {
   std::string letters_folder;  // character sounds, "/" appended when missing
@@ -86,3 +88,5 @@ void find_unit(const std::string& name, int level, double factor);
 // hold at least 44 bytes).
 void make_wave_header(uint8_t* image, uint32_t data_length, uint32_t sample_rate, uint16_t channels,
                       uint16_t bits);
+
+}  // namespace speech

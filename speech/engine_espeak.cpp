@@ -14,6 +14,8 @@
 #include <espeak-ng/speak_lib.h>
 #endif
 
+namespace speech {
+
 namespace {
 
 constexpr size_t chunk_bytes = 16000;  // samples are queued in chunks of about this size
@@ -44,7 +46,7 @@ void queue_chunk() {
 // espeak-ng hands each piece of samples here (nullptr at the end); 1 stops it.
 int on_samples(short* wav, int count, espeak_EVENT*) {
   espeak_state& s = st();
-  if (s.cut || key_available()) {
+  if (s.cut || console::key_available()) {
     s.cut = true;
     return 1;
   }
@@ -108,7 +110,7 @@ bool espeak_engine_speak(const std::string& text) {
   std::string clean = text;
   for (char& c : clean)
     if (static_cast<unsigned char>(c) < 32) c = ' ';
-  const std::string utf8 = w1252_to_utf8(clean);
+  const std::string utf8 = platform::w1252_to_utf8(clean);
   s.cut = false;
   s.chunk.clear();
   wave_playback_flags& flags = wave_flags();
@@ -144,3 +146,5 @@ void espeak_engine_end() {
 const std::string& espeak_engine_error() {
   return st().error;
 }
+
+}  // namespace speech

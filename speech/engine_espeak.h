@@ -11,6 +11,8 @@
 
 #include <string>
 
+namespace speech {
+
 // Starts espeak-ng with the voice, rate and pitch; false, with the reason in
 // espeak_engine_error, when it cannot.
 bool espeak_engine_start(int voice, int rate, int pitch);
@@ -28,3 +30,5 @@ void espeak_engine_end();
 const std::string& espeak_engine_error();
 // Whether espeak-ng is part of this build.
 bool espeak_engine_built();
+
+}  // namespace speech

@@ -8,6 +8,8 @@
 #include "tts/mbrola.h"
 #include "tts/voice.h"
 
+namespace speech {
+
 namespace {
 
 // The bridge's state (one for the program).
@@ -22,7 +24,7 @@ portuguese_state& st() {
 }
 
 std::string setting(const char* key, const std::string& fallback) {
-  const std::string value = read_family_setting("BELUNTTS", key);
+  const std::string value = platform::read_family_setting("BELUNTTS", key);
   return value.empty() ? fallback : value;
 }
 
@@ -41,7 +43,7 @@ void set_switches(bool speed_up, bool compress) {
 }  // namespace
 
 portuguese_files portuguese_engine_files() {
-  std::string dir = setting("DIR", data_root() + "/tts/");
+  std::string dir = setting("DIR", platform::data_root() + "/tts/");
   if (dir.back() != '/') dir += '/';
   const std::string base = dir + setting("BASE", "portug");
   return {setting("MBROLA_DB", "br4"),
@@ -63,7 +65,7 @@ bool portuguese_engine_start(int, int rate, int pitch) {
   playback.stop = wave_stop;
   playback.get_switches = get_switches;
   playback.set_switches = set_switches;
-  playback.key_pending = key_available;
+  playback.key_pending = console::key_available;
   tts::tts_set_playback(playback);
   tts::tts_set_output_file("");
   const portuguese_files f = portuguese_engine_files();
@@ -85,7 +87,7 @@ bool portuguese_engine_start(int, int rate, int pitch) {
 
 bool portuguese_engine_speak(const std::string& text) {
   const bool ok = tts::tts_speak(text);
-  console_wake();
+  console::console_wake();
   return ok;
 }
 
@@ -93,7 +95,7 @@ bool portuguese_engine_speak(const std::string& text) {
 // not wake it (a wake on every poll would keep the headless clock still).
 bool portuguese_engine_busy() {
   const bool busy = tts::tts_busy();
-  if (key_available()) {
+  if (console::key_available()) {
     portuguese_engine_stop();
     return false;
   }
@@ -102,13 +104,13 @@ bool portuguese_engine_busy() {
 
 void portuguese_engine_stop() {
   tts::tts_stop();
-  console_wake();
+  console::console_wake();
 }
 
 void portuguese_engine_end() {
   portuguese_state& s = st();
   if (!s.started) return;
-  while (portuguese_engine_busy()) pause_ms(500);
+  while (portuguese_engine_busy()) console::pause_ms(500);
   portuguese_engine_stop();
   tts::tts_end();
   s.started = false;
@@ -117,3 +119,5 @@ void portuguese_engine_end() {
 const std::string& portuguese_engine_error() {
   return st().error;
 }
+
+}  // namespace speech

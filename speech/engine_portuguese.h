@@ -13,6 +13,8 @@
 
 #include <string>
 
+namespace speech {
+
 // Starts the voice (voice ignored): duration factor 0.8 - rate / 15, pitch
 // factor (pitch + 11) / 11. False, with the reason in
 // portuguese_engine_error, when it cannot start.
@@ -38,3 +40,5 @@ struct portuguese_files {
   std::string definitions;
 };
 portuguese_files portuguese_engine_files();
+
+}  // namespace speech

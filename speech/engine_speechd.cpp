@@ -15,6 +15,8 @@
 #include <speech-dispatcher/libspeechd.h>
 #endif
 
+namespace speech {
+
 namespace {
 
 constexpr long long begin_limit_ms = 5000;  // a message not begun by then counts as ended
@@ -40,7 +42,7 @@ speechd_state& st() {
 }
 
 long long now_ms() {
-  return real_clock_ms();
+  return platform::real_clock_ms();
 }
 
 void raise_to(std::atomic<long>& value, long id) {
@@ -52,12 +54,12 @@ void raise_to(std::atomic<long>& value, long id) {
 #ifdef TORVELIN_HAVE_SPEECHD
 void on_begin(size_t id, size_t, SPDNotificationType) {
   raise_to(st().begun, static_cast<long>(id));
-  console_wake();
+  console::console_wake();
 }
 void on_end(size_t id, size_t, SPDNotificationType) {
   raise_to(st().begun, static_cast<long>(id));
   raise_to(st().finished, static_cast<long>(id));
-  console_wake();
+  console::console_wake();
 }
 void on_cancel(size_t id, size_t client, SPDNotificationType type) {
   ++st().cancels;
@@ -143,7 +145,7 @@ bool speechd_engine_speak(const std::string& text) {
   for (char& c : clean)
     if (static_cast<unsigned char>(c) < 32) c = ' ';
   if (clean.find_first_not_of(' ') == std::string::npos) return true;
-  const int id = spd_say(s.connection, SPD_TEXT, w1252_to_utf8(clean).c_str());
+  const int id = spd_say(s.connection, SPD_TEXT, platform::w1252_to_utf8(clean).c_str());
   if (id < 0) return false;
   s.last_said = id;
   s.said_at_ms = now_ms();
@@ -193,3 +195,5 @@ bool speechd_engine_begun() {
 long speechd_engine_cancels() {
   return st().cancels.load();
 }
+
+}  // namespace speech

@@ -17,6 +17,8 @@
 
 #include <string>
 
+namespace speech {
+
 bool speechd_engine_start(int voice, int rate, int pitch);
 // Hands the text over and returns; false when the service refused it.
 bool speechd_engine_speak(const std::string& text);
@@ -31,3 +33,5 @@ bool speechd_engine_begun();
 // How many CANCEL notifications arrived since the start.
 long speechd_engine_cancels();
 bool speechd_engine_built();
+
+}  // namespace speech

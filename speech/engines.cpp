@@ -7,6 +7,8 @@
 #include "speech/engine_speechd.h"
 #include "speech/letter_to_sound.h"
 
+namespace speech {
+
 namespace {
 
 // The five operations of a bridge.
@@ -49,7 +51,7 @@ bool engine_start(int voice, int rate, int pitch, int type) {
   st().type = type;
   const bridge& b = bridge_of(type);
   if (!b.start(voice, rate, pitch)) return false;
-  while (engine_busy(true)) pause_ms(50);
+  while (engine_busy(true)) console::pause_ms(50);
   return true;
 }
 
@@ -66,7 +68,7 @@ std::string engine_text(int type, const std::string& text) {
 }
 
 bool engine_busy(bool) {
-  pump_all_messages();
+  console::pump_all_messages();
   return bridge_of(st().type).busy();
 }
 
@@ -87,3 +89,5 @@ std::string engine_name(int type) {
   if (type == 5 || type == 54) return "speech-dispatcher";
   return "espeak-ng";
 }
+
+}  // namespace speech

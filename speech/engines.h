@@ -11,6 +11,8 @@
 
 #include <string>
 
+namespace speech {
+
 // The engine numbers of the three bridges.
 constexpr int engine_portuguese_voice = 3;
 constexpr int engine_espeak_voice = 4;
@@ -41,3 +43,5 @@ std::string engine_start_error();
 // The voice's name for messages: "Portuguese voice (MBROLA br4)", "espeak-ng",
 // "speech-dispatcher".
 std::string engine_name(int type);
+
+}  // namespace speech

@@ -8,6 +8,8 @@
 #include "tts/portuguese_words.h"
 #include "tts/rules_file.h"
 
+namespace speech {
+
 namespace {
 
 constexpr size_t max_word_length = 255;
@@ -454,3 +456,5 @@ std::string chess_notation_as_letter_names(const std::string& text) {
   }
   return out;
 }
+
+}  // namespace speech

@@ -9,6 +9,8 @@
 
 #include <string>
 
+namespace speech {
+
 // One word being converted.
 struct builtin_word {
   std::string text;       // small letters, accent marks after their vowels (at most 255)
@@ -48,3 +50,5 @@ void mark_stress(builtin_word& word);
 bool is_spelled_word(const builtin_word& word);
 std::string spell_word(const builtin_word& word);
 std::string apply_builtin_rules(const builtin_word& word);
+
+}  // namespace speech

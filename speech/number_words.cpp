@@ -7,6 +7,8 @@
 #include "speech/diphone_synth.h"
 #include "tts/portuguese_words.h"
 
+namespace speech {
+
 namespace {
 
 // The module's state: where joined images go.
@@ -85,3 +87,5 @@ void speak_number_words(const std::string& words, bool feminine) {
     if (g_number_words.player) g_number_words.player(image);
   }
 }
+
+}  // namespace speech

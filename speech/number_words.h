@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+namespace speech {
+
 // Plays one wave image and waits for its end (the speech services set it to
 // their play_image_and_wait; none set: the image is dropped).
 using number_player = std::function<void(const std::vector<uint8_t>& image)>;
@@ -34,3 +36,5 @@ std::vector<std::vector<uint8_t>> join_word_sounds(const std::string& letters_fo
 
 // Says a words text with the word sounds of the synthesizer's letters folder.
 void speak_number_words(const std::string& words, bool feminine);
+
+}  // namespace speech

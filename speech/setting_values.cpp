@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cstdlib>
 
+namespace speech {
+
 int leading_integer(const std::string& text) {
   size_t i = 0;
   bool negative = false;
@@ -26,3 +28,5 @@ int integer_in(const std::string& text, int fallback, int lo, int hi) {
 bool flag_on(const std::string& text) {
   return !text.empty() && text[0] != 'N' && text[0] != 'n';
 }
+
+}  // namespace speech

@@ -4,6 +4,8 @@
 
 #include <string>
 
+namespace speech {
+
 // The integer the text starts with (sign and digits; 0 when none).
 int leading_integer(const std::string& text);
 
@@ -13,3 +15,5 @@ int integer_in(const std::string& text, int fallback, int lo, int hi);
 
 // A flag: empty or beginning with N/n is off.
 bool flag_on(const std::string& text);
+
+}  // namespace speech

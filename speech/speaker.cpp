@@ -30,6 +30,8 @@
 #include "speech/voice_selection.h"
 #include "speech/wave_player.h"
 
+namespace speech {
+
 namespace {
 
 // The speech state (one for the program).
@@ -90,14 +92,16 @@ std::string base_name(const std::string& path) {
 }
 
 bool is_phrase_char(uint8_t c) {
-  return c == ' ' || is_letter(c);
+  return c == ' ' || platform::is_letter(c);
 }
 
 // The synthesizer settings of speed step n.
 void load_synth_settings(int n) {
   speech_state& s = st();
   const std::string d = std::to_string(n);
-  auto key = [&](const char* name) { return read_family_setting("SINTETIZADOR", name + d); };
+  auto key = [&](const char* name) {
+    return platform::read_family_setting("SINTETIZADOR", name + d);
+  };
   s.database = key("DIFONES").substr(0, 8);
   const int cut = std::clamp(leading_integer(key("CORTEFON")), -max_cut_samples, max_cut_samples);
   const int keep = integer_in(key("SOBRAFON"), 0, 0, max_cut_samples);
@@ -113,22 +117,23 @@ void load_synth_settings(int n) {
 // The folders and database of the built-in synthesizer (after load_synth_settings).
 synth_settings builtin_synth_settings() {
   synth_settings settings;
-  settings.letters_folder = read_user_setting("TRADUTOR", "dirLetras", data_root() + "/som/letras");
+  settings.letters_folder =
+      platform::read_user_setting("TRADUTOR", "dirLetras", platform::data_root() + "/som/letras");
   settings.diphone_folder =
-      read_user_setting("TRADUTOR", "DIRDIFONES", data_root() + "/som/difones");
+      platform::read_user_setting("TRADUTOR", "DIRDIFONES", platform::data_root() + "/som/difones");
   settings.database_name = st().database;
   return settings;
 }
 
 // The speed step of the configuration: VELOCIDADE of TRADUTOR, 3 outside 1..5.
 int configured_speed() {
-  const int speed = leading_integer(read_family_setting("TRADUTOR", "VELOCIDADE"));
+  const int speed = leading_integer(platform::read_family_setting("TRADUTOR", "VELOCIDADE"));
   return speed < 1 || speed > 5 ? 3 : speed;
 }
 
 // A number of a time or a date, logged as it is said.
 void log_number(int value) {
-  if (!key_available()) speech_log_sound("number " + std::to_string(value));
+  if (!console::key_available()) speech_log_sound("number " + std::to_string(value));
 }
 
 void log_tone(int frequency, int64_t ms) {
@@ -137,8 +142,8 @@ void log_tone(int frequency, int64_t ms) {
 
 local_clock console_clock() {
   uint16_t y, mo, d, wd, h, mi, sec, hs;
-  current_date(y, mo, d, wd);
-  current_time(h, mi, sec, hs);
+  platform::current_date(y, mo, d, wd);
+  platform::current_time(h, mi, sec, hs);
   return local_clock{y, mo, d, h, mi};
 }
 
@@ -149,7 +154,7 @@ void play_image_vector(const std::vector<uint8_t>& image) {
 // Silence of ms in 50 ms steps (whole steps only); it ends at the first key
 // pending.
 void pause_until_key(int ms) {
-  for (int i = 0; i < ms / 50 && !key_available(); ++i) pause_ms(50);
+  for (int i = 0; i < ms / 50 && !console::key_available(); ++i) console::pause_ms(50);
 }
 
 // A punctuation pause of ms, logged.
@@ -162,7 +167,7 @@ void speak_pause(int ms) {
 // Says the mark at rest[p] and pauses after it.
 void speak_punctuation(const std::string& rest, size_t p) {
   speech_state& s = st();
-  if (key_available()) return;
+  if (console::key_available()) return;
   wait_speech();
   const uint8_t mark = static_cast<uint8_t>(rest[p]);
   speak_char(mark);
@@ -189,12 +194,12 @@ void speak_punctuation(const std::string& rest, size_t p) {
 // Says a phrase with the synthesizer ("WWW" alone is spelled).
 void speak_phrase(const std::string& phrase) {
   speech_state& s = st();
-  if (upper_text(phrase) == "WWW") {
+  if (platform::upper_text(phrase) == "WWW") {
     spell(phrase);
     return;
   }
   const size_t first = phrase.find_first_not_of(' ');
-  if (first != std::string::npos && !key_available()) {
+  if (first != std::string::npos && !console::key_available()) {
     const size_t last = phrase.find_last_not_of(' ');
     speech_log_sound("phrase " + phrase.substr(first, last - first + 1));
   }
@@ -210,7 +215,7 @@ void speak_text_builtin(const std::string& text) {
   uint8_t last_mark = ' ';
   int count = 0;
   while (!s.stop_requested && p < rest.size()) {
-    if (key_available()) {
+    if (console::key_available()) {
       stop_speech();
       // The rest of the text is not said: speech was cut between two sounds.
       if (p > 0) speech_log_stop();
@@ -224,13 +229,15 @@ void speak_text_builtin(const std::string& text) {
     const uint8_t c = static_cast<uint8_t>(rest[p]);
     if (c >= '1' && c <= '9') {
       size_t q = p;
-      while (q < rest.size() && (is_digit(static_cast<uint8_t>(rest[q])) || rest[q] == '-')) ++q;
+      while (q < rest.size() &&
+             (platform::is_digit(static_cast<uint8_t>(rest[q])) || rest[q] == '-'))
+        ++q;
       const std::string run = rest.substr(p, q - p);
       if (run.find('-') != std::string::npos || run.size() >= 7) {
         spell(run);
       } else {
         const int value = std::atoi(run.c_str());
-        if (!key_available()) speech_log_sound("number " + std::to_string(value));
+        if (!console::key_available()) speech_log_sound("number " + std::to_string(value));
         speak_number_words(number_words(value), false);
       }
       p = q;
@@ -239,7 +246,8 @@ void speak_text_builtin(const std::string& text) {
       while (q < rest.size() && is_phrase_char(static_cast<uint8_t>(rest[q]))) ++q;
       speak_phrase(rest.substr(p, q - p));
       p = q;
-      if (p + 1 < rest.size() && rest[p] == '-' && is_letter(static_cast<uint8_t>(rest[p + 1])))
+      if (p + 1 < rest.size() && rest[p] == '-' &&
+          platform::is_letter(static_cast<uint8_t>(rest[p + 1])))
         ++p;
     } else {
       bool as_space = false;
@@ -256,7 +264,7 @@ void speak_text_builtin(const std::string& text) {
         const uint8_t second = rest.size() - p < 3 ? ' ' : static_cast<uint8_t>(rest[p + 1]);
         if (second == ' ' || second == '-')
           speak_punctuation(rest, p);
-        else if (is_digit(second))
+        else if (platform::is_digit(second))
           speak_sound("_MENOS");
         else
           speak_char('-');
@@ -276,7 +284,7 @@ void speak_text_builtin(const std::string& text) {
             speak_punctuation(rest, p);
             break;
           default:
-            if (!key_available()) speak_char(c);
+            if (!console::key_available()) speak_char(c);
             break;
         }
       }
@@ -308,7 +316,7 @@ bool start_engine(int type) {
 
 // One line on standard error, text in Windows-1252.
 void tell_stderr(const std::string& line) {
-  const std::string utf8 = "torvelin: " + w1252_to_utf8(line) + "\n";
+  const std::string utf8 = "torvelin: " + platform::w1252_to_utf8(line) + "\n";
   std::fwrite(utf8.data(), 1, utf8.size(), stderr);
   std::fflush(stderr);
 }
@@ -338,7 +346,7 @@ void wait_speech() {
 
 void speech_start(int speed, const std::string& sound_folder) {
   speech_state& s = st();
-  const std::string& log_file = current_console_options().speech_log_file;
+  const std::string& log_file = platform::current_console_options().speech_log_file;
   if (!speech_log_is_open() && !log_file.empty()) speech_log_open(log_file);
   if (speed < 1) speed = configured_speed();
   if (speed < 1 || speed > 5) speed = 3;
@@ -346,31 +354,31 @@ void speech_start(int speed, const std::string& sound_folder) {
   load_synth_settings(speed);
 
   synth_set_sink(play_image_vector);
-  synth_set_key_pending(key_available);
+  synth_set_key_pending(console::key_available);
   number_set_player(play_image_vector);
   time_words_set_sound_player(speak_sound);
   time_words_set_number_observer(log_number);
   time_words_set_clock(console_clock);
-  set_tone_observer(log_tone);
+  platform::set_tone_observer(log_tone);
 
   const int result = synth_start(builtin_synth_settings());
   if (result != synth_ready) {
-    std::ostream& out = console_output_stream();
+    std::ostream& out = console::console_output_stream();
     out << "Erro de inicializa\xE7\xE3o: " << result << '\n';
     out << "Banco de dados de voz: " << s.database << '\n' << std::flush;
     synth_end();
     char line[256];
-    console_read_line(line, sizeof line);
-    close_console_and_exit();
+    console::console_read_line(line, sizeof line);
+    console::close_console_and_exit();
   }
   s.sound_folder = with_slash(sound_folder);
-  s.letters_folder =
-      with_slash(read_user_setting("TRADUTOR", "DIRLETRAS", data_root() + "/som/letras/"));
+  s.letters_folder = with_slash(
+      platform::read_user_setting("TRADUTOR", "DIRLETRAS", platform::data_root() + "/som/letras/"));
   load_synth_settings(speed);
   s.engine_active = false;
   s.engine_forced = false;
   if (!s.engine_end_action) {
-    add_console_end_action(end_engine_in_use);
+    console::add_console_end_action(end_engine_in_use);
     s.engine_end_action = true;
   }
   int type = 4;
@@ -419,7 +427,7 @@ void speak_text(const std::string& text) {
   speech_state& s = st();
   if (s.engine_active) {
     wait_speech();
-    if (!key_available()) {
+    if (!console::key_available()) {
       const std::string said = engine_text(engine_type(), text);
       speech_log_sound("engine " + said);
       s.engine_speech_pending = true;
@@ -445,7 +453,7 @@ std::string message_sound_path(const std::string& key) {
 
 void speak_char(uint8_t ch) {
   wait_engine_speech();
-  if (key_available()) return;
+  if (console::key_available()) return;
   const std::string path = char_sound_path(ch);
   speech_log_sound("char " + std::to_string(ch) + (file_exists(path) ? "" : " (missing)"));
   wave_play_file(path);
@@ -453,14 +461,14 @@ void speak_char(uint8_t ch) {
 
 void spell(const std::string& text) {
   for (char c : text) {
-    if (key_available()) break;
+    if (console::key_available()) break;
     speak_char(static_cast<uint8_t>(c));
   }
 }
 
 void speak_sound(const std::string& key) {
   wait_engine_speech();
-  if (key_available()) return;
+  if (console::key_available()) return;
   const std::string path = message_sound_path(key);
   speech_log_sound("sound " + base_name(path) + (file_exists(path) ? "" : " (missing)"));
   wave_play_file(path);
@@ -474,11 +482,11 @@ void speak_dtmf(const std::string& text) {
   const bool speed_up = wave_flags().speed_up;
   wave_flags().speed_up = false;
   for (char raw : text) {
-    const uint8_t c = upper_char(static_cast<uint8_t>(raw));
-    if (is_digit(c) || c == '*' || c == '#') {
+    const uint8_t c = platform::upper_char(static_cast<uint8_t>(raw));
+    if (platform::is_digit(c) || c == '*' || c == '#') {
       const std::string path =
           synth_letters_folder() + "dtmf_" + static_cast<char>(c == '*' ? 'X' : c) + ".wav";
-      if (!key_available())
+      if (!console::key_available())
         speech_log_sound("sound " + base_name(path) + (file_exists(path) ? "" : " (missing)"));
       wave_play_file(path);
       wait_speech();
@@ -493,7 +501,7 @@ void speak_dtmf(const std::string& text) {
 void click() {
   speech_state& s = st();
   wait_engine_speech();
-  if (!key_available()) speech_log_sound("click");
+  if (!console::key_available()) speech_log_sound("click");
   const bool compress = wave_flags().compress;
   wave_flags().compress = false;
   wave_play_image(s.click_sound.data(), s.click_sound.size());
@@ -521,20 +529,20 @@ void play_image_and_wait(const std::vector<uint8_t>& image) {
 }
 
 void write_spoken(const std::string& text) {
-  console_output_stream() << text << std::flush;
+  console::console_output_stream() << text << std::flush;
   speak_text(text);
 }
 
 void writeln_spoken(const std::string& text) {
   write_spoken(text);
-  console_output_stream() << '\n' << std::flush;
+  console::console_output_stream() << '\n' << std::flush;
 }
 
 // ---------------------------------------------------------------------------
 // Control.
 
 bool is_speaking() {
-  if (key_available()) {
+  if (console::key_available()) {
     stop_speech();
     return false;
   }
@@ -556,7 +564,7 @@ void stop_speech() {
     s.cuts_seen = wave_cut_count();
     speech_log_stop();
   }
-  console_wake();
+  console::console_wake();
 }
 
 void wait_engine_speech() {
@@ -570,7 +578,7 @@ void wait_engine_speech() {
 // Keys with speech.
 
 uint8_t read_key_spoken() {
-  const uint8_t key = wait_key();
+  const uint8_t key = console::wait_key();
   stop_speech();
   speak_char(key);
   return key;
@@ -580,26 +588,27 @@ void read_key_echo(uint8_t& key, uint8_t& extended) {
   for (;;) {
     wait_speech();
     extended = ' ';
-    key = wait_key();
+    key = console::wait_key();
     if (key == 0) {
-      extended = wait_key();
-      if (extended == key::ctrl_alt_q || extended == key::ctrl_alt_w || extended == key::ctrl_alt_e)
-        key = wait_key();
+      extended = console::wait_key();
+      if (extended == console::key::ctrl_alt_q || extended == console::key::ctrl_alt_w ||
+          extended == console::key::ctrl_alt_e)
+        key = console::wait_key();
     }
-    if (key == 0 && extended == key::f8) {
+    if (key == 0 && extended == console::key::f8) {
       speak_time();
       continue;
     }
-    if (key >= 32 && key != key::say_field && key != key::await_key) {
+    if (key >= 32 && key != console::key::say_field && key != console::key::await_key) {
       speak_char(key);
-      console_write_char(key);
+      console::console_write_char(key);
     }
     return;
   }
 }
 
 void flush_keys() {
-  while (key_available()) wait_key();
+  while (console::key_available()) console::wait_key();
 }
 
 // ---------------------------------------------------------------------------
@@ -664,3 +673,5 @@ void force_engine_active(bool on) {
   st().engine_active = on;
   st().engine_forced = on;
 }
+
+}  // namespace speech

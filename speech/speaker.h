@@ -31,6 +31,8 @@
 #include "platform/config.h"       // read_family_setting: the family configuration reader
 #include "speech/diphone_synth.h"  // make_wave_header: 44-byte header of in-memory images
 
+namespace speech {
+
 // ---------------------------------------------------------------------------
 // Start and end.
 
@@ -148,3 +150,5 @@ void force_engine_active(bool on);
 
 // Waits while speech goes on (a key ends the wait).
 void wait_speech();
+
+}  // namespace speech

@@ -6,6 +6,8 @@
 #include "console/screen.h"
 #include "platform/text.h"
 
+namespace speech {
+
 namespace {
 
 // The log file and what it last said.
@@ -32,7 +34,7 @@ bool speech_log_open(const std::string& path) {
   if (path.empty()) return true;
   s.log = std::fopen(path.c_str(), "w");
   if (s.log && !s.log_end_action) {
-    add_console_end_action(close_log_at_end);
+    console::add_console_end_action(close_log_at_end);
     s.log_end_action = true;
   }
   return s.log != nullptr;
@@ -51,7 +53,7 @@ bool speech_log_is_open() {
 void speech_log(const std::string& line) {
   speech_log_state& s = st();
   if (!s.log) return;
-  const std::string utf8 = w1252_to_utf8(line) + "\n";
+  const std::string utf8 = platform::w1252_to_utf8(line) + "\n";
   std::fwrite(utf8.data(), 1, utf8.size(), s.log);
   std::fflush(s.log);
 }
@@ -67,3 +69,5 @@ void speech_log_stop() {
   speech_log("stop");
   s.stop_logged = true;
 }
+
+}  // namespace speech

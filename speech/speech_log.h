@@ -13,6 +13,8 @@
 
 #include <string>
 
+namespace speech {
+
 // Opens the log (an empty path closes it); false when it cannot be created.
 // speech_start opens the file named by the console options when none is open.
 bool speech_log_open(const std::string& path);
@@ -24,3 +26,5 @@ void speech_log(const std::string& line);
 void speech_log_sound(const std::string& line);
 // Logs "stop" once for what was heard last.
 void speech_log_stop();
+
+}  // namespace speech

@@ -7,6 +7,8 @@
 #include "speech/number_words.h"
 #include "tts/portuguese_words.h"
 
+namespace speech {
+
 namespace {
 
 // The module's state: the hooks that play message-key sounds and read the clock.
@@ -111,3 +113,5 @@ void speak_date() {
   const local_clock c = now();
   speak_day_month_year(c.day, c.month, c.year);
 }
+
+}  // namespace speech

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+namespace speech {
+
 // One step of saying a time or a date.
 struct spoken_step {
   enum class kind { number, sound };
@@ -47,3 +49,5 @@ void speak_day_month_year(int day, int month, int year);
 // The same for the clock.
 void speak_time();
 void speak_date();
+
+}  // namespace speech

@@ -9,6 +9,8 @@
 #include "speech/engines.h"
 #include "speech/setting_values.h"
 
+namespace speech {
+
 namespace {
 
 // The voice chosen for the rest of the run.
@@ -26,9 +28,9 @@ voice_selection_state& st() {
 
 engine_settings engine_settings_for(int type) {
   engine_settings e;
-  e.voice = leading_integer(read_family_setting("SERVFALA", "VOZ"));
-  e.rate = leading_integer(read_family_setting("SERVFALA", "VELOCIDADE"));
-  e.pitch = std::clamp(leading_integer(read_family_setting("SERVFALA", "TOM")), -10, 10);
+  e.voice = leading_integer(platform::read_family_setting("SERVFALA", "VOZ"));
+  e.rate = leading_integer(platform::read_family_setting("SERVFALA", "VELOCIDADE"));
+  e.pitch = std::clamp(leading_integer(platform::read_family_setting("SERVFALA", "TOM")), -10, 10);
   if (type != engine_espeak_voice && e.rate > 10) e.rate = 0;
   e.rate = std::clamp(e.rate, -10, 20);
   return e;
@@ -50,13 +52,16 @@ void set_voice_override(const std::string& word) {
 
 bool engine_wanted(int& type) {
   voice_selection_state& s = st();
-  const std::string word = s.voice_chosen ? s.voice_word : current_console_options().voice;
-  type = leading_integer(read_family_setting("SERVFALA", "TIPOSAPI"));
+  const std::string word =
+      s.voice_chosen ? s.voice_word : platform::current_console_options().voice;
+  type = leading_integer(platform::read_family_setting("SERVFALA", "TIPOSAPI"));
   if (word == "builtin") return false;
   const int chosen = voice_engine_type(word);
   if (chosen > 0) {
     type = chosen;
     return true;
   }
-  return flag_on(read_family_setting("TRADUTOR", "SAPI"));
+  return flag_on(platform::read_family_setting("TRADUTOR", "SAPI"));
 }
+
+}  // namespace speech

@@ -8,6 +8,8 @@
 
 #include <string>
 
+namespace speech {
+
 // What an engine is started with, from section SERVFALA.
 struct engine_settings {
   int voice;  // "VOZ": the voice number, 1-based (0: the engine's default)
@@ -32,3 +34,5 @@ void set_voice_override(const std::string& word);
 // "TIPOSAPI" keys, unless a voice was chosen for this run (--voice or the
 // voice chooser); "builtin" asks for none.
 bool engine_wanted(int& type);
+
+}  // namespace speech

@@ -12,21 +12,23 @@
 #include "console/text_streams.h"
 #include "platform/wav.h"
 
+namespace speech {
+
 namespace {
 
 // The playback state (one for the program).
 struct wave_state {
-  bool device_open = false;                        // the output is open for blocks
-  audio_format format{0, 0, 0};                    // format opened with (or last asked)
-  int last_buffer = 0;                             // index 1..4 of the buffer used last (0: none)
-  int queued = 0;                                  // buffers handed over, not yet returned
-  bool busy[wave_buffer_count] = {};               // buffer i+1 is handed over
+  bool device_open = false;                         // the output is open for blocks
+  platform::audio_format format{0, 0, 0};           // format opened with (or last asked)
+  int last_buffer = 0;                              // index 1..4 of the buffer used last (0: none)
+  int queued = 0;                                   // buffers handed over, not yet returned
+  bool busy[wave_buffer_count] = {};                // buffer i+1 is handed over
   std::vector<uint8_t> buffers[wave_buffer_count];  // the data buffers
-  std::vector<uint8_t> file_buffer;                // read buffer of wave_play_file
-  std::vector<uint8_t> scratch;                    // a block being compressed
-  wave_playback_flags flags;                       // speed_up and compress
-  wave_open_fn open_fn = nullptr;                  // replaced output open (tests)
-  int cuts = 0;                                    // stops with blocks still queued
+  std::vector<uint8_t> file_buffer;                 // read buffer of wave_play_file
+  std::vector<uint8_t> scratch;                     // a block being compressed
+  wave_playback_flags flags;                        // speed_up and compress
+  wave_open_fn open_fn = nullptr;                   // replaced output open (tests)
+  int cuts = 0;                                     // stops with blocks still queued
 };
 
 wave_state& st() {
@@ -42,22 +44,22 @@ wave_state& st() {
 // Runs in every pump: hands each finished block to wave_block_done.
 void on_blocks_done() {
   std::vector<uint32_t> done;
-  if (audio_poll(done) == 0) return;
+  if (platform::audio_poll(done) == 0) return;
   for (uint32_t id : done) wave_block_done(id, 0);
 }
 
-int open_output(const audio_format& f) {
-  return st().open_fn ? st().open_fn(f) : audio_open(f);
+int open_output(const platform::audio_format& f) {
+  return st().open_fn ? st().open_fn(f) : platform::audio_open(f);
 }
 
 // Opens the output for the current format unless it is open.
 int wave_open() {
   wave_state& s = st();
   if (s.device_open) return 0;
-  set_wave_done_handler(on_blocks_done);
+  console::set_wave_done_handler(on_blocks_done);
   int result = open_output(s.format);
   for (int attempt = 1; result == 4 && attempt < 100; ++attempt) {
-    pause_ms(100);
+    console::pause_ms(100);
     result = open_output(s.format);
   }
   s.device_open = result == 0;
@@ -70,7 +72,7 @@ int wave_set_format(int rate, int bits, int channels) {
     while (wave_is_playing()) wave_wait();
     // The output keeps its old format until it closes; close it for the new one.
     if (s.device_open) wave_stop();
-    s.format = audio_format{rate, bits, channels};
+    s.format = platform::audio_format{rate, bits, channels};
   }
   return wave_open();
 }
@@ -79,8 +81,8 @@ int wave_set_format(int rate, int bits, int channels) {
 bool wave_queue_block(const uint8_t* samples, size_t n) {
   wave_state& s = st();
   for (int tries = 0; s.queued >= wave_buffer_count && tries < 40; ++tries) {
-    pump_all_messages();
-    pause_ms(50);
+    console::pump_all_messages();
+    console::pause_ms(50);
   }
   if (s.queued >= wave_buffer_count) return false;
   n = std::min(n, wave_block_bytes);
@@ -97,7 +99,7 @@ bool wave_queue_block(const uint8_t* samples, size_t n) {
   if (n > 0) std::memcpy(buf.data(), samples, n);
   if (mono8 && n > 0 && n != wave_block_bytes) buf[n - 1] = 128;
   const size_t length = std::max(n, wave_min_block_bytes);
-  if (!audio_queue(buf.data(), length, static_cast<uint32_t>(index))) return false;
+  if (!platform::audio_queue(buf.data(), length, static_cast<uint32_t>(index))) return false;
   s.busy[index - 1] = true;
   ++s.queued;
   return true;
@@ -146,9 +148,9 @@ void wave_block_done(uint32_t id, int result) {
   if (id < 1 || id > static_cast<uint32_t>(wave_buffer_count)) return;
   if (result != 0) {
     const std::string text = wave_error_text(result);
-    console_write(text.data(), text.size());
+    console::console_write(text.data(), text.size());
     char line[256];
-    console_read_line(line, sizeof line);
+    console::console_read_line(line, sizeof line);
   }
   if (s.busy[id - 1]) {
     s.busy[id - 1] = false;
@@ -158,8 +160,8 @@ void wave_block_done(uint32_t id, int result) {
 
 bool wave_is_playing() {
   wave_state& s = st();
-  pump_all_messages();
-  if (key_available() || s.queued == 0) wave_stop();
+  console::pump_all_messages();
+  if (console::key_available() || s.queued == 0) wave_stop();
   return s.queued != 0;
 }
 
@@ -167,12 +169,12 @@ void wave_stop() {
   wave_state& s = st();
   if (!s.device_open) return;
   if (s.queued != 0) {
-    audio_reset();
+    platform::audio_reset();
     ++s.cuts;
   }
-  pump_all_messages();
-  audio_close();
-  pump_all_messages();
+  console::pump_all_messages();
+  platform::audio_close();
+  console::pump_all_messages();
   // Whatever the output did not report is returned with the close.
   for (int i = 0; i < wave_buffer_count; ++i) s.busy[i] = false;
   s.queued = 0;
@@ -180,7 +182,7 @@ void wave_stop() {
 }
 
 void wave_wait() {
-  wait_for_message(10);
+  console::wait_for_message(10);
 }
 
 size_t wave_compress(uint8_t* x, size_t n, int bits, int rate) {
@@ -206,7 +208,7 @@ size_t wave_compress(uint8_t* x, size_t n, int bits, int rate) {
   // The splices are made at peaks and the tail test above reads the sample
   // that is about to be overwritten, so the block usually stops at a peak:
   // its last 4 ms fade out instead.
-  audio_fade_out_u8(x, out, static_cast<size_t>(rate / 250));
+  platform::audio_fade_out_u8(x, out, static_cast<size_t>(rate / 250));
   return out;
 }
 
@@ -222,13 +224,13 @@ int wave_play_pcm(const uint8_t* samples, size_t length, int rate, int channels,
   size_t pos = 0;
   while (pos < length) {
     while (s.queued >= wave_buffer_count) {
-      if (key_available()) {
+      if (console::key_available()) {
         wave_stop();
         return 0;
       }
-      pause_ms(10);
+      console::pause_ms(10);
     }
-    if (key_available()) {
+    if (console::key_available()) {
       wave_stop();
       break;
     }
@@ -246,21 +248,21 @@ int wave_play_pcm(const uint8_t* samples, size_t length, int rate, int channels,
 }
 
 void wave_play_image(const uint8_t* image, size_t size) {
-  wav_layout layout;
-  if (!wav_parse(image, size, layout)) return;
+  platform::wav_layout layout;
+  if (!platform::wav_parse(image, size, layout)) return;
   wave_play_pcm(image + layout.data_offset, layout.data_size, layout.format.rate,
                 layout.format.channels, layout.format.bits);
 }
 
 int wave_play_file(const std::string& path) {
   wave_state& s = st();
-  if (key_available()) return 0;
+  if (console::key_available()) return 0;
   std::FILE* f = std::fopen(path.c_str(), "rb");
   if (!f) return -1;
   int result = -1;
   uint8_t* buf = s.file_buffer.data();
-  wav_layout layout;
-  if (wav_read_file_header(f, layout)) {
+  platform::wav_layout layout;
+  if (platform::wav_read_file_header(f, layout)) {
     const int channels = layout.format.channels;
     const int rate = layout.format.rate;
     const int bits = layout.format.bits;
@@ -277,7 +279,7 @@ int wave_play_file(const std::string& path) {
         break;
       }
       result = wave_play_pcm(buf, got, rate, channels, bits);
-      if (result != 0 || key_available()) break;
+      if (result != 0 || console::key_available()) break;
     }
   }
   std::fclose(f);
@@ -297,10 +299,12 @@ bool wave_device_open() {
   return st().device_open;
 }
 
-audio_format wave_current_format() {
+platform::audio_format wave_current_format() {
   return st().format;
 }
 
 void wave_set_open_hook(wave_open_fn fn) {
   st().open_fn = fn;
 }
+
+}  // namespace speech

@@ -17,6 +17,8 @@
 
 #include "platform/audio.h"
 
+namespace speech {
+
 // Largest block handed to the output, and the least length of a block.
 constexpr size_t wave_block_bytes = 65534;
 constexpr size_t wave_min_block_bytes = 256;
@@ -82,9 +84,11 @@ int wave_cut_count();
 // Whether the output is open.
 bool wave_device_open();
 // The format the output is (or was last) opened with.
-audio_format wave_current_format();
+platform::audio_format wave_current_format();
 
 // Tests: replaces the output's open call (nullptr restores audio_open), so a
 // busy device (result 4) can be simulated.
-using wave_open_fn = int (*)(const audio_format& format);
+using wave_open_fn = int (*)(const platform::audio_format& format);
 void wave_set_open_hook(wave_open_fn fn);
+
+}  // namespace speech

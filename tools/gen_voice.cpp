@@ -86,9 +86,9 @@ bool program_exists(const std::string& name) {
 
 // Runs a program with its arguments, output discarded; true on exit code 0.
 bool run(const std::vector<std::string>& args) {
-  child_process child;
-  if (!child_start(child, args)) return false;
-  return child_wait(child, run_limit_ms) == 0;
+  platform::child_process child;
+  if (!platform::child_start(child, args)) return false;
+  return platform::child_wait(child, run_limit_ms) == 0;
 }
 
 // Reads a wave file (the first channel) as samples in -1..1.
@@ -175,7 +175,7 @@ std::vector<uint8_t> to_u8(const std::vector<float>& s, float gain) {
 
 bool write_wave(const std::string& path, const std::vector<uint8_t>& samples) {
   std::vector<uint8_t> image(44 + samples.size());
-  make_wave_header(image.data(), static_cast<uint32_t>(samples.size()), output_rate, 1, 8);
+  speech::make_wave_header(image.data(), static_cast<uint32_t>(samples.size()), output_rate, 1, 8);
   std::copy(samples.begin(), samples.end(), image.begin() + 44);
   std::ofstream f(path, std::ios::binary);
   f.write(reinterpret_cast<const char*>(image.data()), static_cast<std::streamsize>(image.size()));

@@ -259,9 +259,9 @@ std::string check_book_line(const std::string& raw) {
 int run_book_check(const args_t& args) {
   if (args.size() != 1) return error_exit("usage: book-check FILE");
   std::vector<std::string> lines;
-  const regular_file_result r = engine::read_book_lines(args[0], lines);
-  if (r != regular_file_result::ok && r != regular_file_result::too_large)
-    return error_exit("book-check: " + args[0] + " " + regular_file_problem(r));
+  const platform::regular_file_result r = engine::read_book_lines(args[0], lines);
+  if (r != platform::regular_file_result::ok && r != platform::regular_file_result::too_large)
+    return error_exit("book-check: " + args[0] + " " + platform::regular_file_problem(r));
   int line_number = 0;
   int bad = 0;
   for (const std::string& line : lines) {
@@ -272,7 +272,7 @@ int run_book_check(const args_t& args) {
       ++bad;
     }
   }
-  if (r == regular_file_result::too_large) {
+  if (r == platform::regular_file_result::too_large) {
     std::printf("book-check: the book is read only up to %zu bytes and %zu lines\n",
                 engine::book_max_bytes, engine::book_max_lines);
     ++bad;
@@ -290,7 +290,7 @@ void print_board() {
       char ch = '.';
       if (e.board_colour[sq] != engine::empty) {
         ch = engine::piece_letters[e.board_piece[sq]];
-        if (e.board_colour[sq] == engine::black) ch = lower_char(ch);
+        if (e.board_colour[sq] == engine::black) ch = platform::lower_char(ch);
       }
       std::printf(" %c ", ch);
     }
@@ -329,7 +329,7 @@ bool game_over() {
 
 int run_play(const args_t& args) {
   int depth = engine::default_depth_limit;
-  std::string book = data_root() + "/book.txt";
+  std::string book = platform::data_root() + "/book.txt";
   for (size_t i = 0; i < args.size(); ++i) {
     if (args[i] == "--depth" && i + 1 < args.size()) {
       if (!parse_int(args[++i], 1, engine::max_plies - 1, &depth)) {

@@ -13,29 +13,29 @@
 namespace {
 
 int run_keys(const std::vector<std::string>& args) {
-  console_options options;
+  platform::console_options options;
   std::string error;
-  if (parse_console_options(args, false, false, options, error) != 0) {
+  if (platform::parse_console_options(args, false, false, options, error) != 0) {
     std::fprintf(stderr, "torvelin-tool keys: %s\n", error.c_str());
     return 2;
   }
-  if (const int status = console_start(options); status != 0) return status;
-  set_window_caption("torvelin-tool keys");
-  ensure_console();
+  if (const int status = console::console_start(options); status != 0) return status;
+  console::set_window_caption("torvelin-tool keys");
+  console::ensure_console();
   bool last_was_esc = false;
   bool in_special = false;
   for (;;) {
-    const uint8_t b = wait_key();
-    console_output(std::to_string(b));
+    const uint8_t b = console::wait_key();
+    console::console_output(std::to_string(b));
     if (b == 0 && !in_special) {
       in_special = true;
-      console_output(" ");
+      console::console_output(" ");
       continue;
     }
     in_special = false;
-    console_output("\r\n");
-    if (b == key::esc && last_was_esc) close_console_and_exit();
-    last_was_esc = b == key::esc;
+    console::console_output("\r\n");
+    if (b == console::key::esc && last_was_esc) console::close_console_and_exit();
+    last_was_esc = b == console::key::esc;
   }
 }
 

@@ -36,7 +36,7 @@ struct match_engine {
   std::vector<std::string> argv;  // the program and its arguments
   int elo = 0;                    // UCI_Elo, 0 for full strength
   std::string name;               // the name the engine gave ("id name")
-  child_process child;            // the running engine
+  platform::child_process child;  // the running engine
 };
 
 // Openings played from (UCI moves from the initial position).
@@ -62,30 +62,30 @@ using steady = std::chrono::steady_clock;
 // Reads lines until the engine's answer that starts with the word.
 bool wait_for(match_engine& m, const std::string& word, int timeout_ms, std::string* line) {
   std::string got;
-  if (!child_read_line_starting(m.child, word, got, timeout_ms)) return false;
+  if (!platform::child_read_line_starting(m.child, word, got, timeout_ms)) return false;
   if (line != nullptr) *line = got;
   return true;
 }
 
 bool send(match_engine& m, const std::string& text) {
-  return child_write(m.child, text + "\n");
+  return platform::child_write(m.child, text + "\n");
 }
 
 bool start(match_engine& m, std::string* error) {
   // A program named without a folder: PATH, then Debian's games folder,
   // which root's PATH lacks.
-  if (!child_start(m.child, m.argv, error)) {
+  if (!platform::child_start(m.child, m.argv, error)) {
     if (m.argv[0].find('/') != std::string::npos) return false;
     std::vector<std::string> in_games = m.argv;
     in_games[0] = "/usr/games/" + m.argv[0];
-    if (!child_start(m.child, in_games, error)) return false;
+    if (!platform::child_start(m.child, in_games, error)) return false;
   }
   std::string line;
   if (!send(m, "uci")) return false;
   m.name = m.argv[0];
   const steady::time_point deadline = steady::now() + std::chrono::seconds(10);
   for (;;) {
-    if (steady::now() > deadline || !child_read_line(m.child, line, 10000)) {
+    if (steady::now() > deadline || !platform::child_read_line(m.child, line, 10000)) {
       *error = m.argv[0] + ": no uciok";
       return false;
     }
@@ -234,8 +234,8 @@ int run_match(const std::vector<std::string>& args) {
   std::string error;
   if (!start(first, &error) || !start(second, &error)) {
     std::fprintf(stderr, "torvelin-tool: match: %s\n", error.c_str());
-    child_stop(first.child);
-    child_stop(second.child);
+    platform::child_stop(first.child);
+    platform::child_stop(second.child);
     return 1;
   }
   double points = 0;
@@ -260,8 +260,8 @@ int run_match(const std::vector<std::string>& args) {
   }
   send(first, "quit");
   send(second, "quit");
-  child_stop(first.child, 1000);
-  child_stop(second.child, 1000);
+  platform::child_stop(first.child, 1000);
+  platform::child_stop(second.child, 1000);
   const double share = points / games;
   std::string elo = "n/a";
   if (share > 0 && share < 1) {

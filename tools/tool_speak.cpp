@@ -41,9 +41,9 @@ int run_speak(const std::vector<std::string>& args) {
       rest.push_back(args[i]);
     }
   }
-  console_options options;
+  platform::console_options options;
   std::string error;
-  if (parse_console_options(rest, true, false, options, error) != 0) {
+  if (platform::parse_console_options(rest, true, false, options, error) != 0) {
     std::fprintf(stderr, "speak: %s\n", error.c_str());
     return 2;
   }
@@ -54,22 +54,22 @@ int run_speak(const std::vector<std::string>& args) {
     return 2;
   }
   const bool headless_default =
-      options.display == display_choice::automatic && options.keys_file.empty();
-  if (headless_default) options.display = display_choice::headless;
-  if (console_start(options) != 0) return 2;
+      options.display == platform::display_choice::automatic && options.keys_file.empty();
+  if (headless_default) options.display = platform::display_choice::headless;
+  if (console::console_start(options) != 0) return 2;
   if (headless_default && !options.no_sound && options.audio_capture_file.empty()) {
     // Nothing to see: play on the sound device in real time (the headless
     // display turns the virtual clock on when it opens).
-    ensure_console();
-    clock_set_virtual(false);
-    audio_start(audio_backend::sdl);
+    console::ensure_console();
+    platform::clock_set_virtual(false);
+    platform::audio_start(platform::audio_backend::sdl);
   }
-  speech_start(speed, "");
-  speak_text(utf8_to_w1252(text));
-  speech_end();
-  speech_log_close();
-  audio_end();
-  console_shutdown();
+  speech::speech_start(speed, "");
+  speech::speak_text(platform::utf8_to_w1252(text));
+  speech::speech_end();
+  speech::speech_log_close();
+  platform::audio_end();
+  console::console_shutdown();
   return 0;
 }
 

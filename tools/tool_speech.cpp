@@ -30,7 +30,7 @@ std::string to_cp1252(const std::string& utf8) {
 }
 
 std::string default_data_root() {
-  return data_root();
+  return platform::data_root();
 }
 
 // Splits "--data DIR", "--out FILE" from the words of the phrase.
@@ -54,8 +54,8 @@ void parse(const std::vector<std::string>& args, std::string& data, std::string&
 }
 
 bool load_rules(const std::string& data) {
-  if (builtin_rules_load(data + "/som/difones/regras.rgr") &&
-      builtin_exceptions_load(data + "/som/difones/portug.exc"))
+  if (speech::builtin_rules_load(data + "/som/difones/regras.rgr") &&
+      speech::builtin_exceptions_load(data + "/som/difones/portug.exc"))
     return true;
   std::fprintf(stderr, "cannot load the rules of %s/som/difones\n", data.c_str());
   return false;
@@ -64,7 +64,7 @@ bool load_rules(const std::string& data) {
 // The phoneme string of a text as the speech services give it to the
 // synthesizer (squares and moves read as letter names and numbers).
 std::string text_phonemes(const std::string& text) {
-  return phrase_to_phonemes(chess_notation_as_letter_names(to_cp1252(text)));
+  return speech::phrase_to_phonemes(speech::chess_notation_as_letter_names(to_cp1252(text)));
 }
 
 int run_phonemes(const std::vector<std::string>& args) {
@@ -86,7 +86,7 @@ int run_say(const std::vector<std::string>& args) {
   }
   if (!load_rules(data)) return 1;
   const std::string phonemes = text_phonemes(phrase);
-  builtin_rules_free();
+  speech::builtin_rules_free();
   tool::command_fn speak = nullptr;
   for (const tool::command& c : tool::commands())
     if (std::string(c.name) == "speak") speak = c.run;

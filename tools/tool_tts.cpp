@@ -21,10 +21,10 @@ namespace {
 
 // Options shared by the subcommands.
 struct tts_options {
-  std::string data_root = ::data_root();  // folder holding tts/portug.*
-  double duration = 1.0;                  // duration factor
-  double pitch = 1.0;                     // pitch factor
-  std::string text;                       // the words after the options
+  std::string data_root = platform::data_root();  // folder holding tts/portug.*
+  double duration = 1.0;                          // duration factor
+  double pitch = 1.0;                             // pitch factor
+  std::string text;                               // the words after the options
 };
 
 bool parse_options(const std::vector<std::string>& args, tts_options& o, bool factors) {
@@ -51,12 +51,12 @@ bool parse_options(const std::vector<std::string>& args, tts_options& o, bool fa
       o.text += a;
     }
   }
-  o.text = text_to_w1252(o.text);
+  o.text = platform::text_to_w1252(o.text);
   return true;
 }
 
 void print_line(const std::string& cp1252) {
-  std::string s = w1252_to_utf8(cp1252);
+  std::string s = platform::w1252_to_utf8(cp1252);
   s += '\n';
   std::fwrite(s.data(), 1, s.size(), stdout);
 }
@@ -65,7 +65,7 @@ void print_line(const std::string& cp1252) {
 bool load_data(const std::string& root) {
   std::string dir = root + "/tts/";
   if (!tts::rules_load(dir + "portug.nrl") || !tts::exceptions_load(dir + "portug.exc")) {
-    tts::tts_show_error(utf8_to_w1252("Erro na base de dados de português"));
+    tts::tts_show_error(platform::utf8_to_w1252("Erro na base de dados de português"));
     return false;
   }
   if (!tts::abbreviations_load(dir + "portug.abr")) {
@@ -73,7 +73,7 @@ bool load_data(const std::string& root) {
     return false;
   }
   if (!tts::prosody_load(dir + "portug.pro") || !tts::diphones_load(dir + "portug.dfn")) {
-    tts::tts_show_error(utf8_to_w1252("Erro no arquivo de prosódia"));
+    tts::tts_show_error(platform::utf8_to_w1252("Erro no arquivo de prosódia"));
     return false;
   }
   return true;
@@ -99,11 +99,11 @@ int run_stress(const std::vector<std::string>& args) {
   }
   int pos = tts::stressed_position(o.text);
   std::string marked = o.text;
-  if (pos > 0) marked[pos - 1] = upper_char(marked[pos - 1]);
+  if (pos > 0) marked[pos - 1] = platform::upper_char(marked[pos - 1]);
   std::printf("%d ", pos);
-  print_line(lower_text(o.text.substr(0, pos > 0 ? pos - 1 : 0)) +
+  print_line(platform::lower_text(o.text.substr(0, pos > 0 ? pos - 1 : 0)) +
              (pos > 0 ? std::string(1, marked[pos - 1]) : std::string()) +
-             lower_text(o.text.substr(pos > 0 ? pos : 0)));
+             platform::lower_text(o.text.substr(pos > 0 ? pos : 0)));
   return 0;
 }
 

@@ -153,7 +153,7 @@ void handle_setoption(const std::vector<std::string>& w) {
 
 int run_uci(const std::vector<std::string>& args) {
   session = uci_session{};
-  session.book_path = data_root() + "/book.txt";
+  session.book_path = platform::data_root() + "/book.txt";
   for (size_t i = 0; i < args.size(); ++i) {
     if (args[i] == "--book" && i + 1 < args.size()) {
       session.book_path = args[++i];

@@ -16,7 +16,7 @@ bool is_rank(char c) {
 // The piece letters a promotion may name, in Portuguese (d t b c) and in
 // English (q r n), in either case; given back in lower case.
 char promotion_letter(char c) {
-  c = lower_char(c);
+  c = platform::lower_char(c);
   return c == 'd' || c == 't' || c == 'b' || c == 'c' || c == 'q' || c == 'r' || c == 'n' ? c : 0;
 }
 // Letters and digits of any script: a Windows-1252 byte from 0xC0 up is a letter.

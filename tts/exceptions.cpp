@@ -37,7 +37,7 @@ bool exception_table_load(const std::string& file_name, exception_case letters,
   for (const std::string& raw : lines) {
     if (table.entries.size() >= max_exceptions) break;
     std::string line = raw.substr(0, max_line_length);
-    if (letters == exception_case::capitals) line = upper_text(line);
+    if (letters == exception_case::capitals) line = platform::upper_text(line);
     if (line.empty()) continue;
     exception_entry e;
     size_t eq = line.find('=');

@@ -26,7 +26,7 @@ struct mbrola_state {
   std::string program = "mbrola";  // program asked for (name or path)
   std::string resolved;            // the program found by mbrola_load ("" when none)
   std::string database;            // database file of the last init_MBR
-  child_process child;             // the running synthesizer
+  platform::child_process child;   // the running synthesizer
   int hang_ms = 3000;              // longest wait for samples after a flush
   int start_ms = 5000;             // longest wait for the child's first answer
   int error = 0;                   // non-zero: the last operation failed
@@ -97,37 +97,37 @@ long line_duration(std::string_view line) {
 void drain() {
   mbrola_state& s = st();
   std::string junk;
-  while (s.child.pid > 0 && child_read(s.child, junk, 0) > 0) junk.clear();
+  while (s.child.pid > 0 && platform::child_read(s.child, junk, 0) > 0) junk.clear();
 }
 
 // Starts the child on the database and waits for it to say a short silence.
 bool start_child() {
   mbrola_state& s = st();
-  child_stop(s.child);
+  platform::child_stop(s.child);
   forget_utterance();
   std::string why;
-  if (!child_start(s.child, {s.resolved, "-e", s.database, "-", "-.raw"}, &why)) {
+  if (!platform::child_start(s.child, {s.resolved, "-e", s.database, "-", "-.raw"}, &why)) {
     fail("mbrola cannot be run: " + why);
     return false;
   }
   // 50 ms of silence: about 1600 bytes come back from a working synthesizer.
-  if (!child_write(s.child, "_ 50\n#\n")) {
-    child_stop(s.child);
+  if (!platform::child_write(s.child, "_ 50\n#\n")) {
+    platform::child_stop(s.child);
     fail("mbrola ended at once with the database " + s.database);
     return false;
   }
   std::string answer;
   while (answer.size() < 1000) {
-    const long got = child_read(s.child, answer, s.start_ms);
+    const long got = platform::child_read(s.child, answer, s.start_ms);
     if (got <= 0) {
-      child_stop(s.child);
+      platform::child_stop(s.child);
       fail(got < 0
                ? "mbrola ended at start: the database " + s.database + " is not a voice it can read"
                : "mbrola did not answer at start");
       return false;
     }
   }
-  while (child_read(s.child, answer, tail_wait_ms) > 0) {
+  while (platform::child_read(s.child, answer, tail_wait_ms) > 0) {
   }
   s.error = 0;
   return true;
@@ -157,7 +157,7 @@ bool mbrola_load() {
 
 void mbrola_unload() {
   mbrola_state& s = st();
-  child_stop(s.child);
+  platform::child_stop(s.child);
   forget_utterance();
   s.resolved.clear();
 }
@@ -188,7 +188,7 @@ int write_MBR(const char* line) {
   for (char& c : text)
     if (static_cast<unsigned char>(c) < 32) c = ' ';
   if (text == "#") text = ";#";
-  if (s.child.pid <= 0 || !child_write(s.child, text + "\n")) {
+  if (s.child.pid <= 0 || !platform::child_write(s.child, text + "\n")) {
     fail("mbrola has ended");
     return -1;
   }
@@ -200,7 +200,7 @@ int write_MBR(const char* line) {
 
 int flush_MBR() {
   mbrola_state& s = st();
-  if (s.child.pid <= 0 || !child_write(s.child, "#\n")) {
+  if (s.child.pid <= 0 || !platform::child_write(s.child, "#\n")) {
     fail("mbrola has ended");
     return -1;
   }
@@ -219,9 +219,9 @@ int read_MBR(short* buffer, int capacity) {
     return s.error ? -1 : 0;
   }
   if (!s.flushed) {
-    if (child_read(s.child, s.pending, 0) < 0 && s.pending.empty()) {
+    if (platform::child_read(s.child, s.pending, 0) < 0 && s.pending.empty()) {
       fail("mbrola has ended");
-      child_stop(s.child);
+      platform::child_stop(s.child);
       return -1;
     }
   } else {
@@ -231,7 +231,7 @@ int read_MBR(short* buffer, int capacity) {
       // An utterance with sound must give some: until then the wait is the hang limit.
       const bool near_end = have >= target && (have > 0 || s.ms_sent == 0);
       const int wait = near_end ? tail_wait_ms : s.output_seen ? short_output_gap_ms : s.hang_ms;
-      const long got = child_read(s.child, s.pending, wait);
+      const long got = platform::child_read(s.child, s.pending, wait);
       if (got > 0) {
         s.output_seen = true;
         continue;
@@ -239,12 +239,12 @@ int read_MBR(short* buffer, int capacity) {
       if (got < 0) {
         if (!s.pending.empty()) break;
         fail("mbrola has ended");
-        child_stop(s.child);
+        platform::child_stop(s.child);
         return -1;
       }
       if (near_end || s.output_seen || !s.pending.empty()) break;
       fail("mbrola gave no samples within " + std::to_string(s.hang_ms) + " ms");
-      child_stop(s.child);
+      platform::child_stop(s.child);
       return -1;
     }
   }
@@ -262,7 +262,7 @@ int read_MBR(short* buffer, int capacity) {
 
 void close_MBR() {
   mbrola_state& s = st();
-  child_stop(s.child);
+  platform::child_stop(s.child);
   forget_utterance();
 }
 
@@ -270,7 +270,7 @@ void reset_MBR() {
   mbrola_state& s = st();
   if (s.resolved.empty() || s.database.empty()) return;
   const bool was_running = s.child.pid > 0;
-  const bool running = was_running && child_running(s.child);
+  const bool running = was_running && platform::child_running(s.child);
   const bool clean = !s.lines_sent && !s.flushed && s.pending.empty() && s.error == 0;
   if (clean && running) {
     drain();

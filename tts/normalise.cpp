@@ -31,7 +31,7 @@ normaliser_state state;
 
 // Letters of the normalisation: A-Z, a-z and the listed accented letters.
 bool is_accented_letter(unsigned char u) {
-  static const std::string accented = utf8_to_w1252("ÀÁÂÃÇÉÊÌÍÑÓÔÕÙÚÜàáâãçéêìíñóôõùúü");
+  static const std::string accented = platform::utf8_to_w1252("ÀÁÂÃÇÉÊÌÍÑÓÔÕÙÚÜàáâãçéêìíñóôõùúü");
   return u >= 128 && accented.find(static_cast<char>(u)) != std::string::npos;
 }
 
@@ -51,7 +51,7 @@ bool is_letter(char c) {
 }
 
 bool is_consonant(char c) {
-  unsigned char u = upper_char(c);
+  unsigned char u = platform::upper_char(c);
   if (u >= 'A' && u <= 'Z') return std::strchr("AEIOU", u) == nullptr;
   return u == 0xC7 || u == 0xD1;  // Ç Ñ
 }
@@ -69,7 +69,7 @@ bool abbreviations_load(const std::string& file_name) {
     if (eq == std::string::npos) {
       a.expansion = line;
     } else {
-      a.abbr = upper_text(trim_text(line.substr(0, eq)));
+      a.abbr = platform::upper_text(trim_text(line.substr(0, eq)));
       a.expansion = trim_text(line.substr(eq + 1)).substr(0, max_expansion);
     }
     state.abbreviations.push_back(std::move(a));
@@ -79,7 +79,7 @@ bool abbreviations_load(const std::string& file_name) {
 
 std::string abbreviation_of(std::string_view word) {
   if (word.empty()) return "";
-  std::string key = upper_text(word);
+  std::string key = platform::upper_text(word);
   for (const abbreviation& a : state.abbreviations) {
     if (a.abbr == key) return a.expansion;
   }
@@ -89,7 +89,7 @@ std::string abbreviation_of(std::string_view word) {
 std::string number_at(std::string_view text, size_t& pos) {
   size_t end = pos;
   bool dashed = false;
-  while (end < text.size() && (is_digit(text[end]) || text[end] == '-')) {
+  while (end < text.size() && (platform::is_digit(text[end]) || text[end] == '-')) {
     if (text[end] == '-') dashed = true;
     ++end;
   }
@@ -103,7 +103,7 @@ std::string number_at(std::string_view text, size_t& pos) {
     return out;
   }
   std::string prefix;
-  while (at(text, pos) == '0' && is_digit(at(text, pos + 1))) {
+  while (at(text, pos) == '0' && platform::is_digit(at(text, pos + 1))) {
     prefix += "zero ";
     ++pos;
   }
@@ -111,13 +111,14 @@ std::string number_at(std::string_view text, size_t& pos) {
   int count = 0;
   while (pos < text.size()) {
     char c = text[pos];
-    if (is_digit(c)) {
+    if (platform::is_digit(c)) {
       if (count >= 15) break;
       value = value * 10 + static_cast<unsigned>(c - '0');
       ++count;
       ++pos;
-    } else if (c == '.' && is_digit(at(text, pos + 1)) && is_digit(at(text, pos + 2)) &&
-               is_digit(at(text, pos + 3)) && !is_digit(at(text, pos + 4))) {
+    } else if (c == '.' && platform::is_digit(at(text, pos + 1)) &&
+               platform::is_digit(at(text, pos + 2)) && platform::is_digit(at(text, pos + 3)) &&
+               !platform::is_digit(at(text, pos + 4))) {
       ++pos;
     } else {
       break;
@@ -192,13 +193,13 @@ std::string normalise_text(std::string_view input) {
     if (i > 0 && t[i - 1] == ' ' && c == '-' && at(t, i + 1) == ' ') {
       out += ',';
       ++i;
-    } else if (c == '-' && is_digit(at(t, i + 1))) {
+    } else if (c == '-' && platform::is_digit(at(t, i + 1))) {
       out += "menos ";
       ++i;
-    } else if (is_digit(c)) {
+    } else if (platform::is_digit(c)) {
       out += number_at(t, i);
       out += ' ';
-      while ((at(t, i) == ',' || at(t, i) == '.') && is_digit(at(t, i + 1))) {
+      while ((at(t, i) == ',' || at(t, i) == '.') && platform::is_digit(at(t, i + 1))) {
         out += symbol_name(t[i]) + ' ';
         ++i;
         out += number_at(t, i);

@@ -247,7 +247,7 @@ struct word_tables {
 
 // Windows-1252 form of a UTF-8 table word.
 std::string cp(const char* utf8) {
-  return utf8_to_w1252(utf8);
+  return platform::utf8_to_w1252(utf8);
 }
 
 const word_tables& tables() {

@@ -40,7 +40,7 @@ struct prosody_state {
 prosody_state state;
 
 std::string w(const char* utf8) {
-  return utf8_to_w1252(utf8);
+  return platform::utf8_to_w1252(utf8);
 }
 
 // Reads a whole trimmed text as an integer; false if it is not one.
@@ -94,13 +94,14 @@ bool load_keys(const std::vector<std::string>& lines) {
   for (const std::string& line : lines) {
     if (state.keys.size() >= max_keys) break;
     size_t eq = line.find('=');
-    std::string cls =
-        eq == std::string::npos ? "" : upper_text(trim_text(line.substr(eq + 1))).substr(0, 2);
+    std::string cls = eq == std::string::npos
+                          ? ""
+                          : platform::upper_text(trim_text(line.substr(eq + 1))).substr(0, 2);
     if (eq == std::string::npos || cls.size() != 2) {
       tts_show_error(w("Configuração da prosódia: chave errada: ") + line);
       return false;
     }
-    state.keys.push_back({upper_text(trim_text(line.substr(0, eq))), cls});
+    state.keys.push_back({platform::upper_text(trim_text(line.substr(0, eq))), cls});
   }
   std::sort(state.keys.begin(), state.keys.end(),
             [](const key_word_entry& a, const key_word_entry& b) { return a.word < b.word; });
@@ -118,7 +119,7 @@ bool valid_pattern_value(const std::string& v) {
 
 bool load_patterns(const std::vector<std::string>& lines) {
   for (const std::string& raw : lines) {
-    std::string line = upper_text(raw);
+    std::string line = platform::upper_text(raw);
     if (line.rfind("HERTZ=", 0) == 0) {
       if (!parse_int(line.substr(6), state.hertz)) {
         tts_show_error(w("Configuração da prosódia: chave errada: ") + raw);
@@ -173,7 +174,7 @@ bool load_patterns(const std::vector<std::string>& lines) {
 int compare_no_case(std::string_view a, std::string_view b) {
   size_t n = std::min(a.size(), b.size());
   for (size_t i = 0; i < n; ++i) {
-    unsigned char x = upper_char(a[i]), y = upper_char(b[i]);
+    unsigned char x = platform::upper_char(a[i]), y = platform::upper_char(b[i]);
     if (x != y) return x < y ? -1 : 1;
   }
   return a.size() < b.size() ? -1 : (a.size() > b.size() ? 1 : 0);
@@ -272,7 +273,7 @@ bool has_diphone(std::string_view name) {
 }
 
 std::string key_class_of(std::string_view word) {
-  std::string key = upper_text(word);
+  std::string key = platform::upper_text(word);
   auto it =
       std::lower_bound(state.keys.begin(), state.keys.end(), key,
                        [](const key_word_entry& a, const std::string& b) { return a.word < b; });

@@ -44,7 +44,7 @@ enum class stress_state {
 };
 
 bool is_accented_vowel(char c) {
-  static const std::string accented = utf8_to_w1252("àáâãéêíóôõú");
+  static const std::string accented = platform::utf8_to_w1252("àáâãéêíóôõú");
   return static_cast<unsigned char>(c) >= 128 && accented.find(c) != std::string::npos;
 }
 
@@ -60,7 +60,7 @@ bool in(char c, const char* set) {
 }  // namespace
 
 int stressed_position(std::string_view word) {
-  std::string s = lower_text(word);
+  std::string s = platform::lower_text(word);
   int n = static_cast<int>(s.size());
   bool any_vowel = false;
   for (int i = n; i >= 1; --i) {
@@ -156,7 +156,7 @@ int stressed_position(std::string_view word) {
 
 bool is_unstressed_word(std::string_view upper_word) {
   if (upper_word.size() <= 2) return true;
-  static const std::string nao = utf8_to_w1252("NÃO");
+  static const std::string nao = platform::utf8_to_w1252("NÃO");
   return upper_word == "POR" || upper_word == "DAS" || upper_word == "DOS" || upper_word == "COM" ||
          upper_word == nao || upper_word == "SIM";
 }

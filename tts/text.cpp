@@ -23,7 +23,7 @@ void tts_show_error(std::string_view text) {
     error_sink(text);
     return;
   }
-  show_message_box(error_caption, std::string(text));
+  platform::show_message_box(error_caption, std::string(text));
 }
 
 std::string trim_text(std::string_view s) {
@@ -39,7 +39,7 @@ bool read_text_lines(const std::string& path, std::vector<std::string>& lines) {
   if (!in) return false;
   std::string all((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   if (in.bad()) return false;
-  all = text_to_w1252(all);
+  all = platform::text_to_w1252(all);
   size_t start = 0;
   while (start < all.size()) {
     size_t end = all.find('\n', start);

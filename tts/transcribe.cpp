@@ -26,23 +26,23 @@ namespace {
 constexpr size_t output_used = 11;
 
 bool in_set(char c, const std::string& set) {
-  return c != '\0' && set.find(upper_char(c)) != std::string::npos;
+  return c != '\0' && set.find(platform::upper_char(c)) != std::string::npos;
 }
 
 const std::string& vowels() {
-  static const std::string s = utf8_to_w1252("AEIOUÀÁÂÃÉÊÌÍÓÔÕÙÚÜ");
+  static const std::string s = platform::utf8_to_w1252("AEIOUÀÁÂÃÉÊÌÍÓÔÕÙÚÜ");
   return s;
 }
 const std::string& consonants() {
-  static const std::string s = utf8_to_w1252("BCDFGHJKLMNPQRSTVWXYZÇÑ");
+  static const std::string s = platform::utf8_to_w1252("BCDFGHJKLMNPQRSTVWXYZÇÑ");
   return s;
 }
 const std::string& back_vowels() {
-  static const std::string s = utf8_to_w1252("AOÁÂÓÔ");
+  static const std::string s = platform::utf8_to_w1252("AOÁÂÓÔ");
   return s;
 }
 const std::string& front_vowels() {
-  static const std::string s = utf8_to_w1252("EIÉÍ");
+  static const std::string s = platform::utf8_to_w1252("EIÉÍ");
   return s;
 }
 
@@ -122,10 +122,10 @@ bool right_fits(const std::string& w, int r, const std::string& ctx) {
         ++r;
         break;
       case '[':
-        if (r <= n && (!is_consonant(c) || upper_char(c) == 'H')) return false;
+        if (r <= n && (!is_consonant(c) || platform::upper_char(c) == 'H')) return false;
         break;
       case '\\':
-        if (upper_char(c) == 'S') ++r;
+        if (platform::upper_char(c) == 'S') ++r;
         break;
       default:
         if (r > n || c != s) return false;
@@ -192,7 +192,7 @@ std::vector<std::string> words_to_phonemes(const std::vector<std::string>& token
   std::vector<std::string> list;
   for (const std::string& t : tokens) {
     list.push_back(";" + t);
-    std::string w = upper_text(t.size() > 4 ? t.substr(4) : std::string());
+    std::string w = platform::upper_text(t.size() > 4 ? t.substr(4) : std::string());
     if (w.empty()) {
       list.push_back("__");
       list.push_back("");

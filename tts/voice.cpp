@@ -23,7 +23,7 @@ namespace {
 constexpr int read_samples = 16000;        // capacity of one MBROLA delivery
 constexpr size_t chunk_bytes = 16000;      // a chunk is handed over before it reaches this
 constexpr size_t least_chunk_bytes = 256;  // the last chunk is padded to this
-constexpr size_t header_bytes = wav_header_bytes;
+constexpr size_t header_bytes = platform::wav_header_bytes;
 
 // The driver's state (one for the program).
 struct voice_state {
@@ -81,7 +81,7 @@ std::vector<std::string> phoneme_lines(const std::string& text) {
 }  // namespace
 
 void tts_wave_header(uint8_t h[44], uint32_t data_size) {
-  wav_write_header({16000, 16, 1}, data_size, h);
+  platform::wav_write_header({16000, 16, 1}, data_size, h);
 }
 
 void tts_set_playback(const tts_playback& playback) {

@@ -25,7 +25,7 @@ bool is_file(const std::string& path) {
 }
 
 bool same_text_ignoring_case(const std::string& a, const std::string& b) {
-  return lower_text(a) == lower_text(b);
+  return platform::lower_text(a) == platform::lower_text(b);
 }
 
 }  // namespace
@@ -41,7 +41,7 @@ bool read_registry_string(const std::string& path, std::string& value) {
   std::string name = key.substr(prefix.size());
   for (char& c : name) {
     if (c == '\\' || c == '/' || c == '.') return false;
-    c = lower_char(c);
+    c = platform::lower_char(c);
   }
   const std::string& root = st().folder;
   for (const std::string& candidate :

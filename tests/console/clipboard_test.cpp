@@ -14,19 +14,19 @@ TEST_F(Clipboard, ClipboardGetCapacities) {
   create();
   char buf[8];
   std::memset(buf, 'k', sizeof buf);
-  clipboard_get(buf, 0);
+  console::clipboard_get(buf, 0);
   EXPECT_EQ(buf[0], 'k');
-  clipboard_get(buf, sizeof buf);
+  console::clipboard_get(buf, sizeof buf);
   EXPECT_STREQ(buf, "");
-  clipboard_put("Torvelin");
-  clipboard_get(buf, 1);
+  console::clipboard_put("Torvelin");
+  console::clipboard_get(buf, 1);
   EXPECT_STREQ(buf, "");
-  clipboard_get(buf, 5);
+  console::clipboard_get(buf, 5);
   EXPECT_STREQ(buf, "Torv");
-  clipboard_get(buf, sizeof buf);
+  console::clipboard_get(buf, sizeof buf);
   EXPECT_STREQ(buf, "Torveli");
-  clipboard_put("xy");
-  clipboard_get(buf, sizeof buf);
+  console::clipboard_put("xy");
+  console::clipboard_get(buf, sizeof buf);
   EXPECT_STREQ(buf, "xy");
 }
 

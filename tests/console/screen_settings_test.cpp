@@ -14,11 +14,13 @@ namespace {
 
 class Settings : public ::testing::Test {
  protected:
-  screen_settings read(const std::string& ini, int w = 1024, int h = 734) {
+  console::screen_settings read(const std::string& ini, int w = 1024, int h = 734) {
     config.write_ini(ini);
-    return load_screen_settings(w, h);
+    return console::load_screen_settings(w, h);
   }
-  std::vector<int> map(const screen_settings& s) { return {s.colour_map, s.colour_map + 16}; }
+  std::vector<int> map(const console::screen_settings& s) {
+    return {s.colour_map, s.colour_map + 16};
+  }
   config_folder config;
 };
 
@@ -30,7 +32,7 @@ std::vector<int> identity_with(std::initializer_list<std::pair<int, int>> change
 }
 
 TEST_F(Settings, DefaultsWhenEveryKeyIsMissing) {
-  const screen_settings s = read("[VIDEO]\n");
+  const console::screen_settings s = read("[VIDEO]\n");
   EXPECT_EQ(map(s), identity_with({}));
   EXPECT_FALSE(s.colours_fixed);
   EXPECT_FALSE(s.scroll_by_pixel_copy);
@@ -102,14 +104,15 @@ TEST_F(Settings, BrailleModeAndMagnifier) {
       {"[VIDEO]\nAMPLIF=7\n", 0, 7}, {"[VIDEO]\nAMPLIF=\n", 0, 2},
   };
   for (const auto& r : rows) {
-    const screen_settings s = read(r.ini);
+    const console::screen_settings s = read(r.ini);
     EXPECT_EQ(s.braille_mode, r.mode) << r.ini;
     EXPECT_EQ(s.magnifier_factor, r.factor) << r.ini;
   }
 }
 
 TEST_F(Settings, FontFaceAndSize) {
-  screen_settings s = read("[VIDEO]\nFONTE=DejaVu Sans Mono\nLARGURALETRA=10\nALTURALETRA=22\n");
+  console::screen_settings s =
+      read("[VIDEO]\nFONTE=DejaVu Sans Mono\nLARGURALETRA=10\nALTURALETRA=22\n");
   EXPECT_EQ(s.font_name, "DejaVu Sans Mono");
   EXPECT_EQ(s.font_width, 10);
   EXPECT_EQ(s.font_height, 22);
@@ -126,7 +129,7 @@ TEST_F(Settings, FontFaceAndSize) {
 }
 
 TEST_F(Settings, FontSizeBelowOnePixelFollowsTheWorkArea) {
-  screen_settings s = read("[VIDEO]\nLARGURALETRA=0\nALTURALETRA=-4\n", 1280, 367);
+  console::screen_settings s = read("[VIDEO]\nLARGURALETRA=0\nALTURALETRA=-4\n", 1280, 367);
   EXPECT_EQ(s.font_width, 16);
   EXPECT_EQ(s.font_height, 14);
   s = read("[VIDEO]\nLARGURALETRA=abc\n", 10, 10);
@@ -135,10 +138,10 @@ TEST_F(Settings, FontSizeBelowOnePixelFollowsTheWorkArea) {
 }
 
 TEST_F(Settings, FontSizeBeyondItsRangeIsTheLargestSize) {
-  const screen_settings s =
+  const console::screen_settings s =
       read("[VIDEO]\nLARGURALETRA=2147483647\nALTURALETRA=99999999999999999999\n");
-  EXPECT_EQ(s.font_width, max_font_pixels);
-  EXPECT_EQ(s.font_height, max_font_pixels);
+  EXPECT_EQ(s.font_width, console::max_font_pixels);
+  EXPECT_EQ(s.font_height, console::max_font_pixels);
   EXPECT_EQ(read("[VIDEO]\nLARGURALETRA=255\n").font_width, 255);
 }
 
@@ -155,20 +158,20 @@ TEST_F(Settings, MaximisedUnlessTheSecondLetterIsS) {
 }
 
 TEST_F(Settings, SettingsReachTheDisplayAtCreation) {
-  console_shutdown();
-  set_console_exit_hook(&throwing_exit);
+  console::console_shutdown();
+  console::set_console_exit_hook(&throwing_exit);
   config.write_ini("[VIDEO]\nFONTE=Mono\nCANTOTELA=SS\nAMPLIF=4\nALTURALETRA=30\n");
   auto d = std::make_unique<recording_display>();
   recording_display* display = d.get();
   d->work_w = 2048;
-  console_use_backend(std::move(d));
-  ensure_console();
+  console::console_use_backend(std::move(d));
+  console::ensure_console();
   EXPECT_EQ(display->opened.font_name, "Mono");
   EXPECT_FALSE(display->opened.start_maximised);
   EXPECT_EQ(display->opened.magnifier_factor, 4);
   EXPECT_EQ(display->opened.font_width, 26);
   EXPECT_EQ(display->opened.font_height, 30);
-  console_shutdown();
+  console::console_shutdown();
 }
 
 }  // namespace

@@ -42,8 +42,8 @@ struct write_case {
   std::optional<std::pair<int, int>> cursor_after = {};  // the cursor (column, row) afterwards
   std::string screen = {};            // the whole screen as dumped ("": not checked)
   std::vector<cell_case> cells = {};  // cells afterwards
-  std::optional<text_window_rect> window_after = {};  // text_window() afterwards (0-based)
-  int bells = 0;                                      // bell bytes written
+  std::optional<console::text_window_rect> window_after = {};  // text_window() afterwards (0-based)
+  int bells = 0;                                               // bell bytes written
 };
 
 std::string run_of(char c, int count) {
@@ -161,19 +161,20 @@ std::string case_name(const testing::TestParamInfo<write_case>& info) {
 
 // Row (1-based, absolute) of a grid's characters as text, trailing blanks removed.
 std::string row_text(const uint8_t* chars, int row) {
-  std::string s(reinterpret_cast<const char*>(chars + (row - 1) * screen_columns), screen_columns);
+  std::string s(reinterpret_cast<const char*>(chars + (row - 1) * console::screen_columns),
+                console::screen_columns);
   s.erase(s.find_last_not_of(' ') + 1);
   return s;
 }
 
 // What a write left, however it was made.
 struct write_result {
-  const uint8_t* chars;          // the whole grid
-  int column, row;               // the cursor, 1-based
-  text_window_rect window;       // the text window, 0-based
-  int bells;                     // bells rung
-  uint8_t (*char_at)(int, int);  // reads a window-relative cell
-  uint8_t (*attr_at)(int, int);  // ... and its attribute
+  const uint8_t* chars;              // the whole grid
+  int column, row;                   // the cursor, 1-based
+  console::text_window_rect window;  // the text window, 0-based
+  int bells;                         // bells rung
+  uint8_t (*char_at)(int, int);      // reads a window-relative cell
+  uint8_t (*attr_at)(int, int);      // ... and its attribute
 };
 
 void expect_case(const write_case& c, const write_result& r) {
@@ -183,7 +184,7 @@ void expect_case(const write_case& c, const write_result& r) {
     EXPECT_EQ(r.row, c.cursor_after->second);
   }
   if (!c.screen.empty()) {
-    EXPECT_EQ(screen_dump_text(r.chars), c.screen);
+    EXPECT_EQ(platform::screen_dump_text(r.chars), c.screen);
   }
   for (const cell_case& cell : c.cells) {
     const std::string at = std::to_string(cell.column) + "," + std::to_string(cell.row);
@@ -209,15 +210,16 @@ TEST_P(WriteOnTheConsole, LeavesTheScreenExpected) {
   const write_case& c = GetParam();
   create();
   for (size_t i = 0; i < c.rows_before.size(); ++i) {
-    set_cursor(1, static_cast<int>(i) + 1);
+    console::set_cursor(1, static_cast<int>(i) + 1);
     write(c.rows_before[i]);
   }
-  if (c.attribute >= 0) current_attribute() = static_cast<uint8_t>(c.attribute);
-  if (c.window) set_text_window(c.window->left, c.window->top, c.window->right, c.window->bottom);
-  if (c.cursor) set_cursor(c.cursor->first, c.cursor->second);
+  if (c.attribute >= 0) console::current_attribute() = static_cast<uint8_t>(c.attribute);
+  if (c.window)
+    console::set_text_window(c.window->left, c.window->top, c.window->right, c.window->bottom);
+  if (c.cursor) console::set_cursor(c.cursor->first, c.cursor->second);
   write(c.bytes);
-  expect_case(c, {console_chars(), cursor_column(), cursor_row(), text_window(), display->beeps,
-                  &char_at, &attr_at});
+  expect_case(c, {console::console_chars(), console::cursor_column(), console::cursor_row(),
+                  console::text_window(), display->beeps, &console::char_at, &console::attr_at});
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, WriteOnTheConsole, testing::ValuesIn(write_cases), case_name);
@@ -225,32 +227,33 @@ INSTANTIATE_TEST_SUITE_P(Cases, WriteOnTheConsole, testing::ValuesIn(write_cases
 // The grid alone, as the console starts it (attribute 0x0F), with no display.
 class WriteOnTheGridAlone : public testing::TestWithParam<write_case> {
  protected:
-  static console_grid grid;  // the grid written
-  static int bells;          // bells it told of
+  static console::console_grid grid;  // the grid written
+  static int bells;                   // bells it told of
 };
-console_grid WriteOnTheGridAlone::grid;
+console::console_grid WriteOnTheGridAlone::grid;
 int WriteOnTheGridAlone::bells = 0;
 
 TEST_P(WriteOnTheGridAlone, LeavesTheScreenExpected) {
   const write_case& c = GetParam();
-  grid = console_grid();
+  grid = console::console_grid();
   bells = 0;
   grid.attribute = 0x0F;
-  grid_fill(grid);
-  grid_viewer viewer;
+  console::grid_fill(grid);
+  console::grid_viewer viewer;
   viewer.bell = [] { ++bells; };
   for (size_t i = 0; i < c.rows_before.size(); ++i) {
-    grid_set_cursor(grid, 1, static_cast<int>(i) + 1);
-    grid_write(grid, c.rows_before[i].data(), c.rows_before[i].size(), viewer);
+    console::grid_set_cursor(grid, 1, static_cast<int>(i) + 1);
+    console::grid_write(grid, c.rows_before[i].data(), c.rows_before[i].size(), viewer);
   }
   if (c.attribute >= 0) grid.attribute = static_cast<uint8_t>(c.attribute);
   if (c.window)
-    grid_set_window(grid, c.window->left, c.window->top, c.window->right, c.window->bottom);
-  if (c.cursor) grid_set_cursor(grid, c.cursor->first, c.cursor->second);
-  grid_write(grid, c.bytes.data(), c.bytes.size(), viewer);
+    console::grid_set_window(grid, c.window->left, c.window->top, c.window->right,
+                             c.window->bottom);
+  if (c.cursor) console::grid_set_cursor(grid, c.cursor->first, c.cursor->second);
+  console::grid_write(grid, c.bytes.data(), c.bytes.size(), viewer);
   expect_case(c, {grid.chars, grid.cursor_x + 1, grid.cursor_y + 1, grid.window, bells,
-                  [](int column, int row) { return grid_char_at(grid, column, row); },
-                  [](int column, int row) { return grid_attr_at(grid, column, row); }});
+                  [](int column, int row) { return console::grid_char_at(grid, column, row); },
+                  [](int column, int row) { return console::grid_attr_at(grid, column, row); }});
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, WriteOnTheGridAlone, testing::ValuesIn(write_cases), case_name);
@@ -259,7 +262,7 @@ using Grid = ConsoleTest;
 
 TEST_F(Grid, RepaintCoversOnlyTheTouchedSpan) {
   create();
-  set_cursor(10, 4);
+  console::set_cursor(10, 4);
   display->spans.clear();
   write("abc");
   ASSERT_EQ(display->spans.size(), 1u);
@@ -283,110 +286,110 @@ TEST_F(Grid, RepaintCoversOnlyTheTouchedSpan) {
 
 TEST_F(Grid, CellsOutsideTheGridReadBlank) {
   create();
-  current_attribute() = 0x4E;
-  clear_text_window();
+  console::current_attribute() = 0x4E;
+  console::clear_text_window();
   write("q");
-  EXPECT_EQ(char_at(1, 1), 'q');
-  EXPECT_EQ(attr_at(1, 1), 0x4E);
+  EXPECT_EQ(console::char_at(1, 1), 'q');
+  EXPECT_EQ(console::attr_at(1, 1), 0x4E);
   for (auto [c, r] : {std::pair{81, 1}, {1, 0}, {1, 26}, {0, 1}}) {
-    EXPECT_EQ(char_at(c, r), ' ') << c << "," << r;
-    EXPECT_EQ(attr_at(c, r), 0) << c << "," << r;
+    EXPECT_EQ(console::char_at(c, r), ' ') << c << "," << r;
+    EXPECT_EQ(console::attr_at(c, r), 0) << c << "," << r;
   }
-  set_text_window(1, 3, 40, 25);
-  EXPECT_EQ(char_at(1, 24), ' ');  // absolute row 26
-  EXPECT_EQ(attr_at(1, 24), 0);
-  EXPECT_EQ(attr_at(41, 1), 0x4E);  // outside the window but inside the grid
+  console::set_text_window(1, 3, 40, 25);
+  EXPECT_EQ(console::char_at(1, 24), ' ');  // absolute row 26
+  EXPECT_EQ(console::attr_at(1, 24), 0);
+  EXPECT_EQ(console::attr_at(41, 1), 0x4E);  // outside the window but inside the grid
 }
 
 TEST_F(Grid, ClearToEndOfLineAndClearWindow) {
   create();
   write(std::string(80, 'x'));
-  set_cursor(5, 1);
-  current_attribute() = 0x20;
-  clear_to_end_of_line();
+  console::set_cursor(5, 1);
+  console::current_attribute() = 0x20;
+  console::clear_to_end_of_line();
   EXPECT_EQ(grid_row_text(1), "xxxx");
-  EXPECT_EQ(attr_at(5, 1), 0x20);
-  EXPECT_EQ(attr_at(4, 1), 0x0F);
-  EXPECT_EQ(cursor_column(), 5);
-  set_cursor(1, 2);
+  EXPECT_EQ(console::attr_at(5, 1), 0x20);
+  EXPECT_EQ(console::attr_at(4, 1), 0x0F);
+  EXPECT_EQ(console::cursor_column(), 5);
+  console::set_cursor(1, 2);
   write(std::string(80, 'y'));
-  set_text_window(1, 2, 40, 25);
-  clear_text_window();
+  console::set_text_window(1, 2, 40, 25);
+  console::clear_text_window();
   EXPECT_EQ(grid_row_text(1), "xxxx");
   EXPECT_EQ(grid_row_text(2), std::string(40, ' ') + std::string(40, 'y'));
-  EXPECT_EQ(cursor_column(), 1);
-  EXPECT_EQ(cursor_row(), 1);
+  EXPECT_EQ(console::cursor_column(), 1);
+  EXPECT_EQ(console::cursor_row(), 1);
 }
 
 TEST_F(Grid, ForegroundAndBackgroundColours) {
   create();
-  EXPECT_EQ(current_attribute(), 0x0F);
-  set_fore_colour(0x12);
-  EXPECT_EQ(current_attribute(), 0x02);
-  set_back_colour(0x1C);
-  EXPECT_EQ(current_attribute(), 0xC2);
+  EXPECT_EQ(console::current_attribute(), 0x0F);
+  console::set_fore_colour(0x12);
+  EXPECT_EQ(console::current_attribute(), 0x02);
+  console::set_back_colour(0x1C);
+  EXPECT_EQ(console::current_attribute(), 0xC2);
 }
 
 TEST_F(Grid, FixedColoursIgnoreColourChangesButNotAssignment) {
   config.write_ini("[VIDEO]\nCORESFIXAS=sim\nCORFUNDO=1\nCORLETRA=14\n");
   create();
-  EXPECT_EQ(current_attribute(), 0x1E);
-  set_fore_colour(4);
-  set_back_colour(7);
-  EXPECT_EQ(current_attribute(), 0x1E);
-  current_attribute() = 0x70;
-  EXPECT_EQ(current_attribute(), 0x70);
+  EXPECT_EQ(console::current_attribute(), 0x1E);
+  console::set_fore_colour(4);
+  console::set_back_colour(7);
+  EXPECT_EQ(console::current_attribute(), 0x1E);
+  console::current_attribute() = 0x70;
+  EXPECT_EQ(console::current_attribute(), 0x70);
 }
 
 TEST_F(Grid, MappedColourAbove15DrawsBlack) {
   config.write_ini("[VIDEO]\nTABCORES=15,14,200\n");
   create();
-  EXPECT_EQ(palette_index_of(0), 15);
-  EXPECT_EQ(palette_index_of(1), 14);
-  EXPECT_EQ(palette_index_of(2), 0);
-  EXPECT_EQ(palette_index_of(3), 3);
+  EXPECT_EQ(console::palette_index_of(0), 15);
+  EXPECT_EQ(console::palette_index_of(1), 14);
+  EXPECT_EQ(console::palette_index_of(2), 0);
+  EXPECT_EQ(console::palette_index_of(3), 3);
   EXPECT_EQ(display->colour_map[0], 15);
   EXPECT_EQ(display->colour_map[2], 0);
 }
 
 TEST_F(Grid, CaptionIsTrimmedAndCut) {
   create();
-  set_window_caption("  " + std::string(141, 'c') + "  ");
-  EXPECT_EQ(window_caption(), std::string(140, 'c') + "...");
+  console::set_window_caption("  " + std::string(141, 'c') + "  ");
+  EXPECT_EQ(console::window_caption(), std::string(140, 'c') + "...");
   EXPECT_EQ(display->caption, std::string(140, 'c') + "...");
-  set_window_caption(" Xadrez ");
+  console::set_window_caption(" Xadrez ");
   EXPECT_EQ(display->caption, "Xadrez");
-  set_window_caption(std::string(140, 'd'));
-  EXPECT_EQ(window_caption(), std::string(140, 'd'));
+  console::set_window_caption(std::string(140, 'd'));
+  EXPECT_EQ(console::window_caption(), std::string(140, 'd'));
 }
 
 TEST_F(Grid, CaretFollowsForcingWaitsAndFocus) {
   create();
   write("ab");
-  caret_on();
+  console::caret_on();
   EXPECT_TRUE(display->caret);
   EXPECT_EQ(display->caret_col, 2);
   EXPECT_EQ(display->caret_row, 0);
-  set_cursor(10, 10);  // does not move a caret already shown
+  console::set_cursor(10, 10);  // does not move a caret already shown
   EXPECT_EQ(display->caret_col, 2);
-  caret_off();
+  console::caret_off();
   EXPECT_FALSE(display->caret);
-  caret_off();
-  EXPECT_FALSE(caret_visible());
+  console::caret_off();
+  EXPECT_FALSE(console::caret_visible());
 
   // Focus lost and gained while forced.
-  caret_on();
-  display_event e;
-  e.type = display_event_type::focus_lost;
-  dispatch_display_event(e);
+  console::caret_on();
+  platform::display_event e;
+  e.type = platform::display_event_type::focus_lost;
+  console::dispatch_display_event(e);
   EXPECT_FALSE(display->caret);
-  e.type = display_event_type::focus_gained;
-  dispatch_display_event(e);
+  e.type = platform::display_event_type::focus_gained;
+  console::dispatch_display_event(e);
   EXPECT_TRUE(display->caret);
 
   // wait_key removes a forced caret; a key already queued needs no wait.
-  queue_key('a');
-  EXPECT_EQ(wait_key(), 'a');
+  console::queue_key('a');
+  EXPECT_EQ(console::wait_key(), 'a');
   EXPECT_FALSE(display->caret);
 }
 
@@ -399,57 +402,58 @@ TEST_F(Grid, CaretShownWhileWaitingWithFocusOnly) {
   };
   static probe_state probe;
   probe = {display};
-  set_wave_done_handler(+[] { probe.seen_caret |= probe.d->caret; });
-  display_event key;
-  key.type = display_event_type::char_typed;
+  console::set_wave_done_handler(+[] { probe.seen_caret |= probe.d->caret; });
+  platform::display_event key;
+  key.type = platform::display_event_type::char_typed;
   key.ch = 'x';
-  display->events.push_back(display_event{});  // a first empty pump
+  display->events.push_back(platform::display_event{});  // a first empty pump
   display->events.push_back(key);
-  EXPECT_EQ(wait_key(), 'x');
+  EXPECT_EQ(console::wait_key(), 'x');
   EXPECT_TRUE(probe.seen_caret);
   EXPECT_FALSE(display->caret);
 
-  display_event lost;
-  lost.type = display_event_type::focus_lost;
-  dispatch_display_event(lost);
+  platform::display_event lost;
+  lost.type = platform::display_event_type::focus_lost;
+  console::dispatch_display_event(lost);
   probe.seen_caret = false;
-  display->events.push_back(display_event{});
+  display->events.push_back(platform::display_event{});
   display->events.push_back(key);
-  EXPECT_EQ(wait_key(), 'x');
+  EXPECT_EQ(console::wait_key(), 'x');
   EXPECT_FALSE(probe.seen_caret);
-  set_wave_done_handler(nullptr);
+  console::set_wave_done_handler(nullptr);
 }
 
 TEST_F(Grid, CloseButtonEndsWithZeroAndDiscardsKeys) {
   create();
-  queue_key('a');
-  queue_key('b');
-  display_event e;
-  e.type = display_event_type::close_requested;
+  console::queue_key('a');
+  console::queue_key('b');
+  platform::display_event e;
+  e.type = platform::display_event_type::close_requested;
   try {
-    dispatch_display_event(e);
+    console::dispatch_display_event(e);
     FAIL() << "the program did not end";
   } catch (const program_ended& end) {
     EXPECT_EQ(end.code, 0);
   }
-  EXPECT_EQ(key_queue_count(), 0);
+  EXPECT_EQ(console::key_queue_count(), 0);
   EXPECT_EQ(display->close_count, 1);
 }
 
 TEST_F(Grid, QuitRequestAndCtrlBreakEndWith255) {
   create();
-  for (display_event_type t : {display_event_type::quit_requested, display_event_type::key_down}) {
-    console_shutdown();
+  for (platform::display_event_type t :
+       {platform::display_event_type::quit_requested, platform::display_event_type::key_down}) {
+    console::console_shutdown();
     auto d = std::make_unique<recording_display>();
     display = d.get();
-    console_use_backend(std::move(d));
+    console::console_use_backend(std::move(d));
     create();
-    display_event e;
+    platform::display_event e;
     e.type = t;
-    e.key = vk_cancel;
-    e.mods = mod_ctrl;
+    e.key = platform::vk_cancel;
+    e.mods = platform::mod_ctrl;
     try {
-      dispatch_display_event(e);
+      console::dispatch_display_event(e);
       FAIL() << "the program did not end";
     } catch (const program_ended& end) {
       EXPECT_EQ(end.code, 255);
@@ -458,44 +462,44 @@ TEST_F(Grid, QuitRequestAndCtrlBreakEndWith255) {
 }
 
 TEST_F(Grid, ADisplayThatCannotOpenGivesWayToTheNextOne) {
-  console_shutdown();
-  set_console_exit_hook(&throwing_exit);
+  console::console_shutdown();
+  console::set_console_exit_hook(&throwing_exit);
   auto d = std::make_unique<recording_display>();
   d->open_ok = false;
-  console_use_backend(std::move(d));
-  ensure_console();
-  ASSERT_TRUE(console_created());
-  EXPECT_STREQ(console_backend()->name(), "headless");
+  console::console_use_backend(std::move(d));
+  console::ensure_console();
+  ASSERT_TRUE(console::console_created());
+  EXPECT_STREQ(console::console_backend()->name(), "headless");
   write("ok");
   EXPECT_EQ(grid_row_text(1), "ok");
 }
 
 TEST_F(Grid, PauseLetsProgramTimePass) {
   create();
-  const int64_t t = clock_ms();
-  pause_ms(1500);
-  EXPECT_EQ(clock_ms() - t, 1500);
-  pause_ms(70000);  // at most 65535
-  EXPECT_EQ(clock_ms() - t, 1500 + 65535);
+  const int64_t t = platform::clock_ms();
+  console::pause_ms(1500);
+  EXPECT_EQ(platform::clock_ms() - t, 1500);
+  console::pause_ms(70000);  // at most 65535
+  EXPECT_EQ(platform::clock_ms() - t, 1500 + 65535);
 }
 
 TEST_F(Grid, OutputStreamShowsEachWriteAtOnce) {
   create();
-  console_output_stream() << "n=" << 42;
+  console::console_output_stream() << "n=" << 42;
   EXPECT_EQ(grid_row_text(1), "n=42");
-  console_output_stream() << "\r\n" << std::string(200, 'w');
+  console::console_output_stream() << "\r\n" << std::string(200, 'w');
   EXPECT_EQ(grid_row_text(2), std::string(80, 'w'));
   EXPECT_EQ(grid_row_text(4), std::string(40, 'w'));
 }
 
 TEST_F(Grid, InputStreamReadsAnEchoedLine) {
   create();
-  for (char c : std::string("e2e4\r")) queue_key(static_cast<uint8_t>(c));
+  for (char c : std::string("e2e4\r")) console::queue_key(static_cast<uint8_t>(c));
   std::string line;
-  std::getline(console_input_stream(), line);
+  std::getline(console::console_input_stream(), line);
   EXPECT_EQ(line, "e2e4");
   EXPECT_EQ(grid_row_text(1), "e2e4");
-  EXPECT_EQ(cursor_row(), 2);
+  EXPECT_EQ(console::cursor_row(), 2);
 }
 
 }  // namespace

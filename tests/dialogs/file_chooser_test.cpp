@@ -35,8 +35,8 @@ TEST_F(FileChooser, NamesTypedWithoutList) {
   };
   for (const typed_case& c : cases) {
     script(c.keys);
-    set_cursor(1, 5);
-    EXPECT_EQ(choose_file_name(10, "*.svx"), c.result) << c.keys;
+    console::set_cursor(1, 5);
+    EXPECT_EQ(dialogs::choose_file_name(10, "*.svx"), c.result) << c.keys;
   }
 }
 
@@ -79,8 +79,8 @@ TEST_F(FileChooser, ListOpenedByTabOrMask) {
   for (const list_case& c : cases) {
     const std::string before = speech();
     script(c.keys);
-    set_cursor(1, 5);
-    EXPECT_EQ(choose_file_name(10, "*.svx"), c.result) << c.keys;
+    console::set_cursor(1, 5);
+    EXPECT_EQ(dialogs::choose_file_name(10, "*.svx"), c.result) << c.keys;
     const std::string said = speech().substr(before.size());
     std::string missing;
     EXPECT_TRUE(in_order(said, c.said, &missing)) << c.keys << " missing " << missing << "\n"
@@ -112,8 +112,8 @@ TEST_F(FileChooser, ShiftWithArrowsHomeAndEndMarks) {
   for (const shift_case& c : cases) {
     const std::string before = speech();
     script(c.keys);
-    set_cursor(1, 5);
-    choose_file_name(10, "*.svx");
+    console::set_cursor(1, 5);
+    dialogs::choose_file_name(10, "*.svx");
     std::string said = speech().substr(before.size());
     for (const std::string extension : {"char 46 (missing)\n", "phrase svx\n"}) {
       for (size_t at; (at = said.find(extension)) != std::string::npos;)
@@ -125,25 +125,30 @@ TEST_F(FileChooser, ShiftWithArrowsHomeAndEndMarks) {
 
 TEST_F(FileChooser, ScreenRestoredAfterList) {
   for (int row = 1; row <= 25; ++row) {
-    set_cursor(1, row);
-    set_fore_colour(static_cast<uint8_t>(row % 16));
-    console_output(std::string(row == 25 ? 79 : 80, static_cast<char>('a' + row % 26)));
+    console::set_cursor(1, row);
+    console::set_fore_colour(static_cast<uint8_t>(row % 16));
+    console::console_output(std::string(row == 25 ? 79 : 80, static_cast<char>('a' + row % 26)));
   }
-  const std::vector<uint8_t> chars(console_chars(), console_chars() + 80 * 25);
-  const std::vector<uint8_t> attrs(console_attrs(), console_attrs() + 80 * 25);
+  const std::vector<uint8_t> chars(console::console_chars(), console::console_chars() + 80 * 25);
+  const std::vector<uint8_t> attrs(console::console_attrs(), console::console_attrs() + 80 * 25);
   touch("a.svx");
-  set_cursor(1, 20);
+  console::set_cursor(1, 20);
   script("<Down><Esc>");
-  EXPECT_EQ(browse_directory(1, 20, 80, 25, "*.svx", attribute_archive, sort_by_name), "");
-  EXPECT_TRUE(std::equal(chars.begin(), chars.end(), console_chars()));
-  EXPECT_TRUE(std::equal(attrs.begin(), attrs.end(), console_attrs()));
-  EXPECT_EQ(cursor_row(), 20);
+  EXPECT_EQ(dialogs::browse_directory(1, 20, 80, 25, "*.svx", dialogs::attribute_archive,
+                                      dialogs::sort_by_name),
+            "");
+  EXPECT_TRUE(std::equal(chars.begin(), chars.end(), console::console_chars()));
+  EXPECT_TRUE(std::equal(attrs.begin(), attrs.end(), console::console_attrs()));
+  EXPECT_EQ(console::cursor_row(), 20);
 }
 
 TEST_F(FileChooser, FolderThatCannotBeEnteredGivesEmpty) {
   script("");
-  EXPECT_EQ(browse_directory(1, 5, 80, 10, "nada/*.svx", attribute_archive, sort_by_name), "");
-  EXPECT_EQ(browse_directory(1, 5, 80, 10, "*.svx", attribute_archive, sort_by_name),
+  EXPECT_EQ(dialogs::browse_directory(1, 5, 80, 10, "nada/*.svx", dialogs::attribute_archive,
+                                      dialogs::sort_by_name),
+            "");
+  EXPECT_EQ(dialogs::browse_directory(1, 5, 80, 10, "*.svx", dialogs::attribute_archive,
+                                      dialogs::sort_by_name),
             "");  // nothing listed
 }
 
@@ -162,8 +167,8 @@ TEST_F(FileChooser, NothingToListAsksTheNameAgain) {
   for (const again_case& c : cases) {
     const std::string before = speech();
     script(c.keys);
-    set_cursor(1, 5);
-    EXPECT_EQ(choose_file_name(10, "*.xad"), c.result) << c.keys;
+    console::set_cursor(1, 5);
+    EXPECT_EQ(dialogs::choose_file_name(10, "*.xad"), c.result) << c.keys;
     EXPECT_TRUE(in_order(speech().substr(before.size()), {"buzz\n"})) << c.keys;
   }
 }
@@ -175,30 +180,30 @@ TEST_F(FileChooser, AccentsFoldForSorting) {
       "baco.svx");  // "Ábaco.svx" in UTF-8
   touch("Bola.svx");
   script("<Tab><Enter>");
-  set_cursor(1, 5);
-  const std::string name = choose_file_name(10, "*.svx");
+  console::set_cursor(1, 5);
+  const std::string name = dialogs::choose_file_name(10, "*.svx");
   EXPECT_EQ(name,
             "\xC1"
             "baco.svx");  // Windows-1252 inside the program
-  EXPECT_EQ(file_system_path(name),
+  EXPECT_EQ(dialogs::file_system_path(name),
             "\xC3\x81"
             "baco.svx");
-  EXPECT_EQ(fold_name("\xC1"
-                      "baco.svx"),
+  EXPECT_EQ(dialogs::fold_name("\xC1"
+                               "baco.svx"),
             "ABACO.SVX");
-  EXPECT_EQ(fold_name("\xE7\xE3o\xE6"), std::string("CAO") + static_cast<char>(145));
+  EXPECT_EQ(dialogs::fold_name("\xE7\xE3o\xE6"), std::string("CAO") + static_cast<char>(145));
 }
 
 TEST_F(FileChooser, NameThatIsNotUtf8KeepsItsBytes) {
   touch("caf\xE9.svx");  // a Latin-1 name on disk
   script("<Tab><Enter>");
-  set_cursor(1, 5);
-  const std::string name = choose_file_name(10, "*.svx");
+  console::set_cursor(1, 5);
+  const std::string name = dialogs::choose_file_name(10, "*.svx");
   EXPECT_EQ(name, "caf\xE9.svx");
-  EXPECT_EQ(file_system_path(name), "caf\xE9.svx");
-  EXPECT_TRUE(std::ifstream(file_system_path(name)).good());
+  EXPECT_EQ(dialogs::file_system_path(name), "caf\xE9.svx");
+  EXPECT_TRUE(std::ifstream(dialogs::file_system_path(name)).good());
   // A name typed in Windows-1252 becomes UTF-8 in the file system.
-  EXPECT_EQ(file_system_path("ma\xE7\xE3.svx"), "ma\xC3\xA7\xC3\xA3.svx");
+  EXPECT_EQ(dialogs::file_system_path("ma\xE7\xE3.svx"), "ma\xC3\xA7\xC3\xA3.svx");
 }
 
 TEST_F(FileChooser, ListingRules) {
@@ -207,40 +212,41 @@ TEST_F(FileChooser, ListingRules) {
        {"a.svx", "B.SVX", "c.svxold", "d.txt", "abc", "abcd.txt", ".hidden.svx"}) {
     std::ofstream(dir() / "lista" / name) << "x";
   }
-  auto names = [](const std::vector<file_entry>& list) {
+  auto names = [](const std::vector<dialogs::file_entry>& list) {
     std::vector<std::string> out;
-    for (const file_entry& e : list) out.push_back(e.name);
+    for (const dialogs::file_entry& e : list) out.push_back(e.name);
     std::sort(out.begin(), out.end());
     return out;
   };
   // The mask gets "*" (it has a dot) or "*.*"; letters match in either case;
   // hidden names and (with the archive filter) folders are left out.
-  EXPECT_EQ(names(list_entries("lista", "*.svx", attribute_archive)),
+  EXPECT_EQ(names(dialogs::list_entries("lista", "*.svx", dialogs::attribute_archive)),
             (std::vector<std::string>{"B.SVX", "a.svx", "c.svxold"}));
-  EXPECT_EQ(names(list_entries("lista", "abc", attribute_archive)),
+  EXPECT_EQ(names(dialogs::list_entries("lista", "abc", dialogs::attribute_archive)),
             (std::vector<std::string>{"abc", "abcd.txt"}));
-  EXPECT_EQ(names(list_entries("lista", "*.svx", attribute_folder)),
+  EXPECT_EQ(names(dialogs::list_entries("lista", "*.svx", dialogs::attribute_folder)),
             (std::vector<std::string>{"pasta.svx"}));
-  EXPECT_EQ(list_entries("lista", "", attribute_archive).size(), 6u);
+  EXPECT_EQ(dialogs::list_entries("lista", "", dialogs::attribute_archive).size(), 6u);
 }
 
 TEST_F(FileChooser, MasksMatchAccentedLettersInEitherCase) {
   std::filesystem::create_directories(dir() / "acentos");
   std::ofstream(dir() / "acentos" / "a\xC3\xA7\xC3\xA3o.svx") << "x";  // "a\u00E7\u00E3o.svx"
   std::ofstream(dir() / "acentos" / "outra.svx") << "x";
-  const std::vector<file_entry> list = list_entries("acentos", "A\xC7\xC3O.SVX", attribute_archive);
+  const std::vector<dialogs::file_entry> list =
+      dialogs::list_entries("acentos", "A\xC7\xC3O.SVX", dialogs::attribute_archive);
   ASSERT_EQ(list.size(), 1u);
   EXPECT_EQ(list[0].name, "a\xE7\xE3o.svx");
 }
 
 TEST_F(FileChooser, SortKeys) {
-  file_entry a{10, 300, attribute_archive, "b.txt", "b.txt", "b.txt", false};
-  file_entry b{20, 100, attribute_archive, "a.zip", "a.zip", "a.zip", false};
-  EXPECT_GT(compare_entries(a, b, sort_by_name), 0);
-  EXPECT_LT(compare_entries(a, b, sort_by_extension), 0);  // txt before zip
-  EXPECT_GT(compare_entries(a, b, sort_by_size), 0);
-  EXPECT_LT(compare_entries(a, b, sort_by_time), 0);
-  EXPECT_GT(compare_entries(a, b, 9), 0);  // any other order: by name
+  dialogs::file_entry a{10, 300, dialogs::attribute_archive, "b.txt", "b.txt", "b.txt", false};
+  dialogs::file_entry b{20, 100, dialogs::attribute_archive, "a.zip", "a.zip", "a.zip", false};
+  EXPECT_GT(dialogs::compare_entries(a, b, dialogs::sort_by_name), 0);
+  EXPECT_LT(dialogs::compare_entries(a, b, dialogs::sort_by_extension), 0);  // txt before zip
+  EXPECT_GT(dialogs::compare_entries(a, b, dialogs::sort_by_size), 0);
+  EXPECT_LT(dialogs::compare_entries(a, b, dialogs::sort_by_time), 0);
+  EXPECT_GT(dialogs::compare_entries(a, b, 9), 0);  // any other order: by name
 }
 
 }  // namespace

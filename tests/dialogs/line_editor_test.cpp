@@ -24,7 +24,7 @@ unsigned test_held_modifiers() {
 
 std::string clipboard_text() {
   char buffer[512];
-  clipboard_get(buffer, sizeof buffer);
+  console::clipboard_get(buffer, sizeof buffer);
   return buffer;
 }
 
@@ -35,12 +35,12 @@ class EditorTest : public SpeechTest {
   void SetUp() override {
     SpeechTest::SetUp();
     held = 0;
-    set_key_modifiers_query(test_held_modifiers);
-    set_echo_typed(true);
+    dialogs::set_key_modifiers_query(test_held_modifiers);
+    speech::set_echo_typed(true);
   }
   void TearDown() override {
-    set_key_modifiers_query(nullptr);
-    set_echo_typed(true);
+    dialogs::set_key_modifiers_query(nullptr);
+    speech::set_echo_typed(true);
     SpeechTest::TearDown();
   }
 };
@@ -64,12 +64,12 @@ TEST_P(EditKeysTest, TextResultAndSpeech) {
   held = c.mods;
   script(c.keys);
   std::string text = c.text;
-  EXPECT_EQ(edit_field(text, 1, 1, c.max_len, 80, c.editable), c.result);
+  EXPECT_EQ(dialogs::edit_field(text, 1, 1, c.max_len, 80, c.editable), c.result);
   EXPECT_EQ(text, c.out);
   EXPECT_EQ(log_lines(), c.heard);
 }
 
-constexpr unsigned shift = mod_shift;
+constexpr unsigned shift = platform::mod_shift;
 
 INSTANTIATE_TEST_SUITE_P(
     Keys, EditKeysTest,
@@ -187,7 +187,7 @@ INSTANTIATE_TEST_SUITE_P(
                   "A1",
                   5,
                   true,
-                  mod_alt,
+                  platform::mod_alt,
                   "<Right><Right><Enter>",
                   "A1",
                   13,
@@ -199,12 +199,12 @@ INSTANTIATE_TEST_SUITE_P(
         edit_case{"f2", "a", 10, true, 0, "<F2>", "a", 60, {}},
         edit_case{"insert", "a", 10, true, 0, "<Insert>", "a", 82, {}},
         edit_case{"ctrl+f9", "a", 10, true, 0, "<Ctrl+F9>", "a", 102, {}},
-        edit_case{"alt+f1", "a", 10, true, mod_alt, "<F1>", "a", 104, {}},
+        edit_case{"alt+f1", "a", 10, true, platform::mod_alt, "<F1>", "a", 104, {}},
         edit_case{"alt+ctrl+f9 reviews the screen and stays",
                   "a",
                   10,
                   true,
-                  mod_alt,
+                  platform::mod_alt,
                   "<Ctrl+F9><Esc><Enter>",
                   "a",
                   13,
@@ -305,15 +305,15 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(EditorTest, CopyWithoutSelectionOfAFullFieldAddsALineEnd) {
   script("<Ctrl+C><Enter>");
   std::string text = "abc";
-  edit_field(text, 1, 1, 3, 80, true);
+  dialogs::edit_field(text, 1, 1, 3, 80, true);
   EXPECT_EQ(clipboard_text(), "abc\r\n");
 }
 
 TEST_F(EditorTest, CopyOfAShiftSelection) {
-  held = mod_shift;
+  held = platform::mod_shift;
   script("<Right><Right><Right><Left><Ctrl+C><Enter>");
   std::string text = "abcdef";
-  edit_field(text, 1, 1, 10, 80, true);
+  dialogs::edit_field(text, 1, 1, 10, 80, true);
   EXPECT_EQ(clipboard_text(), "ab");
   EXPECT_EQ(text, "abcdef");
 }
@@ -321,109 +321,109 @@ TEST_F(EditorTest, CopyOfAShiftSelection) {
 TEST_F(EditorTest, ShiftFromTheKeyboardSelectsWithTheConsoleQuery) {
   // The console's own record of the modifiers of each key, as a player types
   // them: Shift+Right twice selects "ab", a plain Right drops the selection.
-  set_key_modifiers_query(nullptr);
+  dialogs::set_key_modifiers_query(nullptr);
   script("<Shift+Right><Shift+Right><Ctrl+C><Enter>");
   std::string text = "abcdef";
-  edit_field(text, 1, 1, 10, 80, true);
+  dialogs::edit_field(text, 1, 1, 10, 80, true);
   EXPECT_EQ(clipboard_text(), "ab");
   script("<Shift+Right><Right><Ctrl+C><Enter>");
-  clipboard_put("");
-  edit_field(text, 1, 1, 10, 80, true);
+  console::clipboard_put("");
+  dialogs::edit_field(text, 1, 1, 10, 80, true);
   EXPECT_EQ(clipboard_text(), "abcdef\r\n");
 }
 
 TEST_F(EditorTest, PasteTakesTheFirstLineAndWorksInAFixedField) {
-  clipboard_put("um\r\ndois");
+  console::clipboard_put("um\r\ndois");
   script("<Shift+Insert><Enter>");
   std::string text = "velho";
-  EXPECT_EQ(edit_field(text, 1, 1, 10, 80, false), key::enter);
+  EXPECT_EQ(dialogs::edit_field(text, 1, 1, 10, 80, false), console::key::enter);
   EXPECT_EQ(text, "um");
   EXPECT_EQ(log_lines(), (lines{"click", "click"}));
 }
 
 TEST_F(EditorTest, PasteInsertsAtTheCursorAndIsCutToCapacity) {
-  clipboard_put("XYZ");
+  console::clipboard_put("XYZ");
   script("<Right><Ctrl+V><Enter>");
   std::string text = "abcde";
-  edit_field(text, 1, 1, 6, 80, true);
+  dialogs::edit_field(text, 1, 1, 6, 80, true);
   EXPECT_EQ(text, "aXYZbc");
 }
 
 TEST_F(EditorTest, PasteReplacesTheSelection) {
-  clipboard_put("Q");
-  held = mod_shift;
+  console::clipboard_put("Q");
+  held = platform::mod_shift;
   script("<Right><Right><Shift+Insert><Enter>");
   std::string text = "abcd";
-  edit_field(text, 1, 1, 10, 80, true);
+  dialogs::edit_field(text, 1, 1, 10, 80, true);
   EXPECT_EQ(text, "Qcd");
 }
 
 TEST_F(EditorTest, TelephoneTonesOfTheField) {
-  queue_key(key::ctrl_backslash);
+  console::queue_key(console::key::ctrl_backslash);
   script("<Enter>");
   std::string text = "1a#";
-  edit_field(text, 1, 1, 5, 80, true);
+  dialogs::edit_field(text, 1, 1, 5, 80, true);
   EXPECT_EQ(log_lines(), (lines{"sound dtmf_1.wav", "sound dtmf_#.wav"}));
 }
 
 TEST_F(EditorTest, SayFieldAndAwaitKeyCodes) {
-  queue_key(key::say_field);
-  queue_key(key::await_key);
+  console::queue_key(console::key::say_field);
+  console::queue_key(console::key::await_key);
   script("<Enter>");
   std::string text = "oi";
-  EXPECT_EQ(edit_field(text, 1, 1, 5, 80, true), key::enter);
+  EXPECT_EQ(dialogs::edit_field(text, 1, 1, 5, 80, true), console::key::enter);
   // say_field is handled while await_key is still queued: a pending key cuts speech.
   EXPECT_EQ(text, "oi");
-  queue_key(key::await_key);
-  queue_key(key::say_field);
+  console::queue_key(console::key::await_key);
+  console::queue_key(console::key::say_field);
   script("<Enter>");
-  edit_field(text, 1, 1, 5, 80, true);
+  dialogs::edit_field(text, 1, 1, 5, 80, true);
   EXPECT_EQ(log_lines(), lines{"phrase oi"});
 }
 
 TEST_F(EditorTest, SpeedKeyRestartsSpeechAtTheStepTyped) {
   script("<Ctrl+F4>4<Enter>");
   std::string text;
-  edit_field(text, 1, 1, 5, 80, true);
-  EXPECT_EQ(speech_speed(), 4);
-  EXPECT_EQ(message_sound_folder(), sounds);
+  dialogs::edit_field(text, 1, 1, 5, 80, true);
+  EXPECT_EQ(speech::speech_speed(), 4);
+  EXPECT_EQ(speech::message_sound_folder(), sounds);
   EXPECT_EQ(log_lines(), (lines{"sound _VELOC.wav", "char 52"}));
   script("<Ctrl+F4><Esc><Enter>");
-  edit_field(text, 1, 1, 5, 80, true);
-  EXPECT_EQ(speech_speed(), 4);
+  dialogs::edit_field(text, 1, 1, 5, 80, true);
+  EXPECT_EQ(speech::speech_speed(), 4);
   script("<Ctrl+F4>0<Enter>");
-  edit_field(text, 1, 1, 5, 80, true);
-  EXPECT_EQ(speech_speed(), 3);  // no VELOCIDADE configured: step 3
+  dialogs::edit_field(text, 1, 1, 5, 80, true);
+  EXPECT_EQ(speech::speech_speed(), 3);  // no VELOCIDADE configured: step 3
 }
 
 TEST_F(EditorTest, ReadLineSpokenReadsAMoveAndEndsTheLine) {
-  set_cursor(5, 3);
+  console::set_cursor(5, 3);
   script("e2e4<Enter>");
   std::string move = "old";
-  read_line_spoken(move);
+  dialogs::read_line_spoken(move);
   EXPECT_EQ(move, "e2e4");
   EXPECT_EQ(grid_row_text(3), "    e2e4");
-  EXPECT_EQ(cursor_row(), 4);
-  EXPECT_EQ(cursor_column(), 1);
+  EXPECT_EQ(console::cursor_row(), 4);
+  EXPECT_EQ(console::cursor_column(), 1);
 }
 
 TEST_F(EditorTest, EscInReadLineSpokenLeavesBlanks) {
-  set_cursor(5, 3);
+  console::set_cursor(5, 3);
   script("abc<Esc>");
   std::string line = "x";
-  read_line_spoken(line);
+  dialogs::read_line_spoken(line);
   EXPECT_EQ(line, "");
   EXPECT_EQ(grid_row_text(3), "");
-  EXPECT_EQ(cursor_row(), 4);
+  EXPECT_EQ(console::cursor_row(), 4);
 }
 
 TEST_F(EditorTest, FieldScrollsAndNeverWritesTheBottomRightCell) {
   script(std::string(85, 'w') + "<Enter>");
   std::string text;
-  set_cursor(1, 25);
-  EXPECT_EQ(edit_field(text, 1, 25, 100, 80, true), key::enter);
+  console::set_cursor(1, 25);
+  EXPECT_EQ(dialogs::edit_field(text, 1, 25, 100, 80, true), console::key::enter);
   EXPECT_EQ(text, std::string(85, 'w'));
-  EXPECT_EQ(char_at(80, 25), ' ');
+  EXPECT_EQ(console::char_at(80, 25), ' ');
   EXPECT_EQ(grid_row_text(25), std::string(79, 'w'));
   EXPECT_EQ(grid_row_text(24), "");
 }
@@ -434,20 +434,20 @@ TEST_F(EditorTest, SelectionIsDrawnOnBackground8) {
   static std::vector<uint8_t> first_cell, third_cell;
   first_cell.clear();
   third_cell.clear();
-  set_key_modifiers_query([]() -> unsigned {
-    first_cell.push_back(attr_at(2, 2));
-    third_cell.push_back(attr_at(4, 2));
-    return mod_shift;
+  dialogs::set_key_modifiers_query([]() -> unsigned {
+    first_cell.push_back(console::attr_at(2, 2));
+    third_cell.push_back(console::attr_at(4, 2));
+    return platform::mod_shift;
   });
-  const uint8_t plain = current_attribute();
+  const uint8_t plain = console::current_attribute();
   script("<Right><Right><F2>");
   std::string text = "abcd";
-  EXPECT_EQ(edit_field(text, 2, 2, 10, 20, true), key::f2);
+  EXPECT_EQ(dialogs::edit_field(text, 2, 2, 10, 20, true), console::key::f2);
   ASSERT_EQ(first_cell.size(), 3u);
   EXPECT_EQ(first_cell[0], plain);   // nothing selected yet
   EXPECT_EQ(first_cell[2] >> 4, 8);  // positions 1 and 2 selected
   EXPECT_EQ(first_cell[2] & 0x0F, plain & 0x0F);
   EXPECT_EQ(third_cell[2], plain);  // position 3 is not
-  EXPECT_EQ(current_attribute(), plain);
-  EXPECT_EQ(attr_at(2, 2), plain);  // the final drawing shows no selection
+  EXPECT_EQ(console::current_attribute(), plain);
+  EXPECT_EQ(console::attr_at(2, 2), plain);  // the final drawing shows no selection
 }

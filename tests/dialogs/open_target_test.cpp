@@ -79,10 +79,10 @@ class OpenTargetTest : public SpeechTest {
     old_dir = fs::current_path();
     fs::current_path(work);
     failures.clear();
-    set_open_failure_log(record_failure);
+    dialogs::set_open_failure_log(record_failure);
   }
   void TearDown() override {
-    set_open_failure_log(nullptr);
+    dialogs::set_open_failure_log(nullptr);
     fs::current_path(old_dir);
     setenv("PATH", old_path.c_str(), 1);
     SpeechTest::TearDown();
@@ -95,7 +95,7 @@ class OpenTargetTest : public SpeechTest {
   // when none came within a few seconds).
   args open_and_record(const std::string& target) {
     fs::remove(record);
-    open_target(target);
+    dialogs::open_target(target);
     return recorded();
   }
   // The vector the opener wrote (empty when none came within a few seconds).
@@ -209,8 +209,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(OpenTargetTest, FailuresAreSilentButLogged) {
   setenv("PATH", (root / "vazio").c_str(), 1);
-  open_target("notas.txt");
-  open_target("falta.exe");
+  dialogs::open_target("notas.txt");
+  dialogs::open_target("falta.exe");
   ASSERT_EQ(failures.size(), 2u);
   EXPECT_EQ(failures[0].rfind("open: xdg-open: ", 0), 0u) << failures[0];
   EXPECT_EQ(failures[1].rfind("open: " + (work / "falta.exe").string() + ": ", 0), 0u)
@@ -219,16 +219,16 @@ TEST_F(OpenTargetTest, FailuresAreSilentButLogged) {
 }
 
 TEST_F(OpenTargetTest, TheCommandOfATargetInAFolder) {
-  EXPECT_EQ(open_target_command("jogo.exe", "/jogos/"), args{"/jogos/jogo.exe"});
-  EXPECT_EQ(open_target_command("jogo.com", "/jogos"), args{"/jogos/jogo.com"});
-  EXPECT_EQ(open_target_command("", "/jogos"), args{});
+  EXPECT_EQ(dialogs::open_target_command("jogo.exe", "/jogos/"), args{"/jogos/jogo.exe"});
+  EXPECT_EQ(dialogs::open_target_command("jogo.com", "/jogos"), args{"/jogos/jogo.com"});
+  EXPECT_EQ(dialogs::open_target_command("", "/jogos"), args{});
 }
 
 TEST_F(OpenTargetTest, AnAccentedExtensionTakesTheOneLetterCase) {
   // The program for "notas.\xFF\xF7" is PROG. + its upper case: y diaeresis
   // becomes 0x9F and the division sign has no case.
   write_config("\n[TALVEK]\nPROG.\x9F\xF7=/bin/leitor\n");
-  EXPECT_EQ(open_target_command("notas.\xFF\xF7", "/jogos"),
+  EXPECT_EQ(dialogs::open_target_command("notas.\xFF\xF7", "/jogos"),
             (args{"/bin/leitor", "notas.\xFF\xF7"}));
 }
 
@@ -238,7 +238,7 @@ TEST_F(OpenTargetTest, F12InTheLineEditorOpensTheWordWithoutItsOuterMarks) {
   fs::remove(record);
   script("<End><Left><F12><Enter>");
   std::string text = "ver \"(notas.txt)\"";
-  EXPECT_EQ(edit_field(text, 1, 1, 40, 40, true), key::enter);
+  EXPECT_EQ(dialogs::edit_field(text, 1, 1, 40, 40, true), console::key::enter);
   EXPECT_EQ(recorded(), (args{(bin / "xdg-open").string(), "notas.txt)"}));
   EXPECT_EQ(text, "ver \"(notas.txt)\"");
 }

@@ -16,10 +16,10 @@ class OptionChooser : public ChooserTest {
   // Opens a box at row 5 with entries "  1 - item 1" ... and runs it.
   int run_numbered(int count, const std::string& keys) {
     script(keys);
-    open_option_box(1, 5, 30, 5, 11);
+    dialogs::open_option_box(1, 5, 30, 5, 11);
     for (int i = 1; i <= count; ++i)
-      add_option("", "  " + std::to_string(i) + " - item " + std::to_string(i));
-    return run_option_box();
+      dialogs::add_option("", "  " + std::to_string(i) + " - item " + std::to_string(i));
+    return dialogs::run_option_box();
   }
 };
 
@@ -75,20 +75,20 @@ TEST_F(OptionChooser, LetterSearchHasNoWrap) {
   };
   for (const letter_case& c : cases) {
     script(c.keys);
-    open_option_box(1, 5, 30, 5, 3);
-    add_option("", "  C - configurar");
-    add_option("", "  G - grava jogo");
-    EXPECT_EQ(run_option_box(), c.result) << c.keys;
+    dialogs::open_option_box(1, 5, 30, 5, 3);
+    dialogs::add_option("", "  C - configurar");
+    dialogs::add_option("", "  G - grava jogo");
+    EXPECT_EQ(dialogs::run_option_box(), c.result) << c.keys;
   }
 }
 
 TEST_F(OptionChooser, RightSpellsLeftSpeaksRecordedSoundsFirst) {
   std::ofstream(dir() / "XDTESTE.wav") << "RIFF";
   script("<Right><Left><Down><Enter>");
-  open_option_box(1, 5, 30, 5, 3);
-  add_option("XDTESTE", "ab");
-  add_option("XDNADA", "cd");
-  EXPECT_EQ(run_option_box(), 2);
+  dialogs::open_option_box(1, 5, 30, 5, 3);
+  dialogs::add_option("XDTESTE", "ab");
+  dialogs::add_option("XDNADA", "cd");
+  EXPECT_EQ(dialogs::run_option_box(), 2);
   std::string missing;
   EXPECT_TRUE(in_order(
       speech(), {"sound XDTESTE.wav\n", "char 97", "char 98", "sound XDTESTE.wav\n", "phrase cd\n"},
@@ -110,74 +110,74 @@ TEST_F(OptionChooser, BoxPlacement) {
   };
   for (const place_case& c : cases) {
     script("<Enter>");
-    open_option_box(c.column, c.row, c.width, 5, c.height);
-    add_option("", "Xy");
-    add_option("", "Zw");
-    EXPECT_EQ(option_box_column(), c.drawn_column) << c.column;
-    EXPECT_EQ(option_box_row(), c.drawn_row) << c.row;
-    EXPECT_EQ(run_option_box(), 1);
+    dialogs::open_option_box(c.column, c.row, c.width, 5, c.height);
+    dialogs::add_option("", "Xy");
+    dialogs::add_option("", "Zw");
+    EXPECT_EQ(dialogs::option_box_column(), c.drawn_column) << c.column;
+    EXPECT_EQ(dialogs::option_box_row(), c.drawn_row) << c.row;
+    EXPECT_EQ(dialogs::run_option_box(), 1);
   }
   // In the game's dialogue window (40 columns) a box passing its right edge
   // is moved left, and the menu's full-width box starts at its column 1.
-  set_text_window(1, 3, 40, 25);
+  console::set_text_window(1, 3, 40, 25);
   for (const place_case& c : std::vector<place_case>{{30, 5, 20, 3, 20, 5}, {0, 5, 40, 3, 1, 5}}) {
     script("<Enter>");
-    open_option_box(c.column, c.row, c.width, 5, c.height);
-    add_option("", "Xy");
-    EXPECT_EQ(option_box_column(), c.drawn_column) << c.column;
-    EXPECT_EQ(run_option_box(), 1);
+    dialogs::open_option_box(c.column, c.row, c.width, 5, c.height);
+    dialogs::add_option("", "Xy");
+    EXPECT_EQ(dialogs::option_box_column(), c.drawn_column) << c.column;
+    EXPECT_EQ(dialogs::run_option_box(), 1);
   }
-  set_text_window(1, 1, 80, 25);
+  console::set_text_window(1, 1, 80, 25);
 }
 
 TEST_F(OptionChooser, DrawsThenRestoresTheScreen) {
   // A screen with text in two colours.
-  set_cursor(1, 5);
+  console::set_cursor(1, 5);
   for (int row = 5; row <= 25; ++row) {
-    set_cursor(1, row);
-    set_fore_colour(static_cast<uint8_t>(row % 16));
-    set_back_colour(static_cast<uint8_t>(row % 8));
-    console_output(std::string(row == 25 ? 79 : 80, static_cast<char>('a' + row % 26)));
+    console::set_cursor(1, row);
+    console::set_fore_colour(static_cast<uint8_t>(row % 16));
+    console::set_back_colour(static_cast<uint8_t>(row % 8));
+    console::console_output(std::string(row == 25 ? 79 : 80, static_cast<char>('a' + row % 26)));
   }
-  std::vector<uint8_t> chars(console_chars(), console_chars() + 80 * 25);
-  std::vector<uint8_t> attrs(console_attrs(), console_attrs() + 80 * 25);
-  set_cursor(7, 9);
-  const uint8_t attribute = current_attribute();
+  std::vector<uint8_t> chars(console::console_chars(), console::console_chars() + 80 * 25);
+  std::vector<uint8_t> attrs(console::console_attrs(), console::console_attrs() + 80 * 25);
+  console::set_cursor(7, 9);
+  const uint8_t attribute = console::current_attribute();
 
   // 30 entries in a box of height 4 at row 20: the list runs to row 25.
   script("<Dump><Esc>");
-  open_option_box(50, 20, 40, 5, 4);
-  for (int i = 1; i <= 30; ++i) add_option("", "entry " + std::to_string(i));
-  EXPECT_EQ(run_option_box(), 0);
+  dialogs::open_option_box(50, 20, 40, 5, 4);
+  for (int i = 1; i <= 30; ++i) dialogs::add_option("", "entry " + std::to_string(i));
+  EXPECT_EQ(dialogs::run_option_box(), 0);
 
   // Rows 20-23 (the saved rectangle) are back; rows 24-25 keep the list.
   for (int row = 5; row <= 23; ++row) {
     for (int col = 1; col <= 80; ++col) {
       const size_t i = static_cast<size_t>((row - 1) * 80 + col - 1);
-      ASSERT_EQ(console_chars()[i], chars[i]) << col << "," << row;
-      ASSERT_EQ(console_attrs()[i], attrs[i]) << col << "," << row;
+      ASSERT_EQ(console::console_chars()[i], chars[i]) << col << "," << row;
+      ASSERT_EQ(console::console_attrs()[i], attrs[i]) << col << "," << row;
     }
   }
   EXPECT_EQ(grid_row_text(24).substr(39, 7), "entry 5");
   EXPECT_EQ(grid_row_text(25).substr(39, 7), "entry 6");
   EXPECT_EQ(attr_cell(40, 24) >> 4, 5);
-  EXPECT_EQ(cursor_column(), 7);
-  EXPECT_EQ(cursor_row(), 9);
-  EXPECT_EQ(current_attribute(), attribute);
+  EXPECT_EQ(console::cursor_column(), 7);
+  EXPECT_EQ(console::cursor_row(), 9);
+  EXPECT_EQ(console::current_attribute(), attribute);
 }
 
 TEST_F(OptionChooser, LongEntriesStayInsideTheBox) {
   // A narrow box (the move history's) with an entry longer than its width:
   // neither drawing nor highlighting writes right of the box.
   for (int row = 14; row <= 16; ++row) {
-    set_cursor(1, row);
-    console_output(std::string(70, '#'));
+    console::set_cursor(1, row);
+    console::console_output(std::string(70, '#'));
   }
   script("<Down><Up><Enter>");
-  open_option_box(50, 14, 4, 4, 3);
-  add_option("", "e7e8d");
-  add_option("", "a2a3");
-  EXPECT_EQ(run_option_box(), 1);
+  dialogs::open_option_box(50, 14, 4, 4, 3);
+  dialogs::add_option("", "e7e8d");
+  dialogs::add_option("", "a2a3");
+  EXPECT_EQ(dialogs::run_option_box(), 1);
   for (int row = 14; row <= 16; ++row) {
     EXPECT_EQ(grid_row_text(row), std::string(70, '#')) << row;
   }
@@ -185,9 +185,9 @@ TEST_F(OptionChooser, LongEntriesStayInsideTheBox) {
 
 TEST_F(OptionChooser, EntriesScrollToStayVisible) {
   script("<End><Dump><Enter>");
-  open_option_box(1, 20, 20, 5, 2);
-  for (int i = 1; i <= 30; ++i) add_option("", "entry " + std::to_string(i));
-  EXPECT_EQ(run_option_box(), 30);
+  dialogs::open_option_box(1, 20, 20, 5, 2);
+  for (int i = 1; i <= 30; ++i) dialogs::add_option("", "entry " + std::to_string(i));
+  EXPECT_EQ(dialogs::run_option_box(), 30);
   // The last entry was shown on row 25 (the list keeps it visible); the
   // rows below the saved rectangle (rows 20-21) keep what was drawn last.
   EXPECT_EQ(grid_row_text(25).substr(0, 8), "entry 30");
@@ -200,10 +200,10 @@ TEST_F(OptionChooser, ReserveLinesScrolls) {
     int row, n, expected_row;
   };
   for (const reserve_case& c : std::vector<reserve_case>{{20, 10, 15}, {5, 10, 5}, {25, 3, 22}}) {
-    set_cursor(12, c.row);
-    reserve_lines(c.n);
-    EXPECT_EQ(cursor_row(), c.expected_row) << c.row;
-    EXPECT_EQ(cursor_column(), 12);
+    console::set_cursor(12, c.row);
+    dialogs::reserve_lines(c.n);
+    EXPECT_EQ(console::cursor_row(), c.expected_row) << c.row;
+    EXPECT_EQ(console::cursor_column(), 12);
   }
 }
 

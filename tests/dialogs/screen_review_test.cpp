@@ -48,15 +48,15 @@ const std::vector<screen_text>& test_screen() {
 
 void draw_test_screen() {
   for (const screen_text& t : test_screen()) {
-    set_cursor(t.column, t.row);
-    console_write(t.text.data(), t.text.size());
+    console::set_cursor(t.column, t.row);
+    console::console_write(t.text.data(), t.text.size());
   }
 }
 
 // The grid's row from column x to its end.
 std::string rest_of_row(int x, int y) {
   std::string text;
-  for (int c = x; c <= 80; ++c) text += static_cast<char>(char_at(c, y));
+  for (int c = x; c <= 80; ++c) text += static_cast<char>(console::char_at(c, y));
   return text;
 }
 
@@ -79,11 +79,11 @@ class ReviewTest : public SpeechTest {
  protected:
   void SetUp() override {
     SpeechTest::SetUp();
-    set_key_modifiers_query(nullptr);
+    dialogs::set_key_modifiers_query(nullptr);
     draw_test_screen();
   }
   void TearDown() override {
-    force_engine_active(false);
+    speech::force_engine_active(false);
     SpeechTest::TearDown();
   }
   // A field holding the rest of row y from column x (so that drawing it
@@ -92,7 +92,7 @@ class ReviewTest : public SpeechTest {
     script("<Ctrl+Alt+F9>" + keys + "<Esc><Enter>");
     std::string text = rest_of_row(x, y);
     const int size = static_cast<int>(text.size());
-    EXPECT_EQ(edit_field(text, x, y, size, size, true), key::enter);
+    EXPECT_EQ(dialogs::edit_field(text, x, y, size, size, true), console::key::enter);
   }
 };
 
@@ -108,9 +108,9 @@ struct review_case {
 // letter name and digit (espeak-ng would say the conjunction "e").
 std::string engine_row(int row, int from) {
   std::string text;
-  for (int c = from; c <= 80; ++c) text += static_cast<char>(char_at(c, row));
+  for (int c = from; c <= 80; ++c) text += static_cast<char>(console::char_at(c, row));
   if (text.rfind("Peao e5", 0) == 0) text.replace(0, 7, "Peao \xE9 5");
-  return "engine " + w1252_to_utf8(text);
+  return "engine " + platform::w1252_to_utf8(text);
 }
 
 // FT from row 3, column 40 with an engine: row 3 from column 40, then the
@@ -133,7 +133,7 @@ class ReviewKeysTest : public ReviewTest, public ::testing::WithParamInterface<r
 
 TEST_P(ReviewKeysTest, SpeechAndPosition) {
   const review_case& c = GetParam();
-  force_engine_active(c.engine);
+  speech::force_engine_active(c.engine);
   review_from_field(c.x, c.y, c.keys);
   EXPECT_EQ(log_lines(), concat({enter, c.engine ? engine_reading() : c.heard, leave}));
 }
@@ -240,7 +240,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(ReviewTest, CopiesTheWholeScreenWithLineEnds) {
   review_from_field(1, 2, "<Ctrl+C>");
   std::vector<char> buffer(4096);
-  clipboard_get(buffer.data(), buffer.size());
+  console::clipboard_get(buffer.data(), buffer.size());
   const std::string copied(buffer.data());
   ASSERT_EQ(copied.size(), 25u * 82u);
   for (int row = 1; row <= 25; ++row) {
@@ -251,40 +251,40 @@ TEST_F(ReviewTest, CopiesTheWholeScreenWithLineEnds) {
 }
 
 TEST_F(ReviewTest, PutsTheCursorBackAndKeepsTheSearchText) {
-  set_cursor(10, 12);
+  console::set_cursor(10, 12);
   script("<F5>Peao<Enter><Esc>");
-  screen_review();
-  EXPECT_EQ(cursor_column(), 10);
-  EXPECT_EQ(cursor_row(), 12);
-  EXPECT_EQ(review_search_text(), "Peao");
+  dialogs::screen_review();
+  EXPECT_EQ(console::cursor_column(), 10);
+  EXPECT_EQ(console::cursor_row(), 12);
+  EXPECT_EQ(dialogs::review_search_text(), "Peao");
   // A second review from above finds it with Ctrl+F5 alone.
-  set_cursor(1, 3);
+  console::set_cursor(1, 3);
   script("<Ctrl+F5><Ctrl+K><Esc>");
-  screen_review();
+  dialogs::screen_review();
   const lines heard = log_lines();
   ASSERT_GE(heard.size(), 4u);
   EXPECT_EQ(lines(heard.end() - 5, heard.end()),
             concat({{"click"}, position(12, 1), {"buzz", "buzz"}}));
-  EXPECT_EQ(cursor_row(), 3);
+  EXPECT_EQ(console::cursor_row(), 3);
 }
 
 TEST_F(ReviewTest, AKeyTypedAheadCutsAScreenReading) {
-  set_cursor(1, 1);
+  console::set_cursor(1, 1);
   script("tt<Wait:1><Esc>");
-  screen_review();
+  dialogs::screen_review();
   const lines heard = log_lines();
   ASSERT_GE(heard.size(), 3u);
   EXPECT_EQ(heard.front(), "buzz");
   EXPECT_EQ(heard[1], "phrase Torvelin");
   EXPECT_EQ(std::count(heard.begin(), heard.end(), "phrase Peao"), 0);
   EXPECT_EQ(lines(heard.end() - 2, heard.end()), leave);
-  EXPECT_EQ(cursor_row(), 1);
+  EXPECT_EQ(console::cursor_row(), 1);
 }
 
 TEST_F(ReviewTest, ShiftCtrlAltF9OpensTheReviewWhereTheDesktopTakesCtrlAltF9) {
   script("<Shift+Ctrl+Alt+F9><Ctrl+K><Esc><Enter>");
   std::string text = rest_of_row(1, 12);
-  EXPECT_EQ(edit_field(text, 1, 12, 80, 80, true), key::enter);
+  EXPECT_EQ(dialogs::edit_field(text, 1, 12, 80, 80, true), console::key::enter);
   EXPECT_EQ(log_lines(), concat({enter, position(12, 1), leave}));
   EXPECT_EQ(text, "Peao e5");
 }

@@ -42,9 +42,9 @@ class WindowEvents : public ::testing::Test {
     frame_ = dir_.path() + "/frame.bmp";
     setenv("TORVELIN_WINDOW_SNAPSHOT", frame_.c_str(), 1);
     std::string why;
-    backend_ = display_window_create(&why);
+    backend_ = platform::display_window_create(&why);
     ASSERT_NE(backend_, nullptr) << why;
-    display_settings s;
+    platform::display_settings s;
     s.font_name = "";
     s.font_width = cell_w;
     s.font_height = cell_h;
@@ -54,7 +54,7 @@ class WindowEvents : public ::testing::Test {
     ASSERT_TRUE(backend_->open(s, &why)) << why;
     // Left half blue background, right half red, no text.
     std::vector<std::uint8_t> chars(40, ' '), blue(40, 0x10), red(40, 0x40);
-    for (int r = 0; r < display_rows; ++r) {
+    for (int r = 0; r < platform::display_rows; ++r) {
       backend_->draw_span(r, 0, 40, chars.data(), blue.data());
       backend_->draw_span(r, 40, 80, chars.data(), red.data());
     }
@@ -84,11 +84,12 @@ class WindowEvents : public ::testing::Test {
     return window;
   }
 
-  std::vector<display_event> drain() {
-    std::vector<display_event> out;
-    display_event e;
+  std::vector<platform::display_event> drain() {
+    std::vector<platform::display_event> out;
+    platform::display_event e;
     while (backend_->poll_event(e)) {
-      if (e.type != display_event_type::focus_gained && e.type != display_event_type::focus_lost) {
+      if (e.type != platform::display_event_type::focus_gained &&
+          e.type != platform::display_event_type::focus_lost) {
         out.push_back(e);
       }
     }
@@ -98,7 +99,7 @@ class WindowEvents : public ::testing::Test {
   static inline e2e::Xvfb* x_ = nullptr;  // the suite's X server
   e2e::temp_folder dir_;
   std::string frame_;
-  std::unique_ptr<display_backend> backend_;
+  std::unique_ptr<platform::display_backend> backend_;
 };
 
 TEST_F(WindowEvents, SpansColourMapAndCaret) {
@@ -189,22 +190,22 @@ TEST_F(WindowEvents, SdlEventsBecomeDisplayEvents) {
   q.type = SDL_QUIT;
   SDL_PushEvent(&q);
 
-  std::vector<display_event> ev = drain();
+  std::vector<platform::display_event> ev = drain();
   ASSERT_EQ(ev.size(), 7u);
-  EXPECT_EQ(ev[0].type, display_event_type::key_down);
-  EXPECT_EQ(ev[0].key, vk_a + 2);
-  EXPECT_EQ(ev[0].mods, unsigned{mod_ctrl});
-  EXPECT_EQ(ev[1].type, display_event_type::char_typed);
+  EXPECT_EQ(ev[0].type, platform::display_event_type::key_down);
+  EXPECT_EQ(ev[0].key, platform::vk_a + 2);
+  EXPECT_EQ(ev[0].mods, unsigned{platform::mod_ctrl});
+  EXPECT_EQ(ev[1].type, platform::display_event_type::char_typed);
   EXPECT_EQ(ev[1].ch, 3);
-  EXPECT_EQ(ev[2].type, display_event_type::key_up);
-  EXPECT_EQ(ev[3].type, display_event_type::char_typed);
+  EXPECT_EQ(ev[2].type, platform::display_event_type::key_up);
+  EXPECT_EQ(ev[3].type, platform::display_event_type::char_typed);
   EXPECT_EQ(ev[3].ch, 0xE9);
-  EXPECT_EQ(ev[4].type, display_event_type::wake);
-  EXPECT_EQ(ev[5].type, display_event_type::close_requested);
-  EXPECT_EQ(ev[6].type, display_event_type::quit_requested);
+  EXPECT_EQ(ev[4].type, platform::display_event_type::wake);
+  EXPECT_EQ(ev[5].type, platform::display_event_type::close_requested);
+  EXPECT_EQ(ev[6].type, platform::display_event_type::quit_requested);
 
   // A wait with nothing to come ends at its time limit.
-  display_event none;
+  platform::display_event none;
   EXPECT_FALSE(backend_->wait_event(none, 10));
 }
 
@@ -236,13 +237,13 @@ TEST(WindowFont, FaceOrMonospaceFallback) {
 #ifndef TORVELIN_HAVE_DISPLAY_WINDOW
   GTEST_SKIP() << "the window display is not part of this build";
 #else
-  std::string dejavu = window_font_file("DejaVu Sans Mono");
+  std::string dejavu = platform::window_font_file("DejaVu Sans Mono");
   EXPECT_NE(dejavu.find("DejaVuSansMono"), std::string::npos) << dejavu;
   // No face, or one that is not installed, gives DejaVu Sans Mono whatever
   // other face fontconfig calls monospace (it stays crisp in small cells).
-  EXPECT_EQ(window_font_file(""), dejavu);
-  EXPECT_EQ(window_font_file("Lucida Console"), dejavu);
-  EXPECT_FALSE(window_font_file("monospace").empty());
+  EXPECT_EQ(platform::window_font_file(""), dejavu);
+  EXPECT_EQ(platform::window_font_file("Lucida Console"), dejavu);
+  EXPECT_FALSE(platform::window_font_file("monospace").empty());
 #endif
 }
 

@@ -168,7 +168,7 @@ TEST(BookFile, OnlyAPlainFileIsABook) {
     EXPECT_FALSE(engine::book_is_open()) << path;
     EXPECT_EQ(engine::choose_book_move(), -1) << path;
     std::vector<std::string> lines{"left over"};
-    EXPECT_NE(engine::read_book_lines(path, lines), regular_file_result::ok) << path;
+    EXPECT_NE(engine::read_book_lines(path, lines), platform::regular_file_result::ok) << path;
     EXPECT_TRUE(lines.empty()) << path;
   }
   std::filesystem::remove_all(dir);
@@ -177,11 +177,11 @@ TEST(BookFile, OnlyAPlainFileIsABook) {
 TEST(BookFile, ReadingStopsAtTheByteAndLineLimits) {
   const std::string path = testing::TempDir() + "torvelin-book-limits.txt";
   struct limit_case {
-    std::string text;            // the file
-    regular_file_result result;  // what reading says
-    size_t lines;                // lines read
-    std::string last;            // the last line read
-    const char* move;            // the book's move at the start
+    std::string text;                      // the file
+    platform::regular_file_result result;  // what reading says
+    size_t lines;                          // lines read
+    std::string last;                      // the last line read
+    const char* move;                      // the book's move at the start
   };
   // 100 bytes a line: the byte limit comes before the line limit.
   const std::string line = "e2e4 e7e5" + std::string(90, ' ') + "\n";
@@ -189,14 +189,14 @@ TEST(BookFile, ReadingStopsAtTheByteAndLineLimits) {
   std::string at_byte_limit;
   for (size_t i = 0; i < fit; ++i) at_byte_limit += line;
   const limit_case cases[] = {
-      {"e2e4\ne2e4 e7e5", regular_file_result::ok, 2, "e2e4 e7e5", "e2e4"},
+      {"e2e4\ne2e4 e7e5", platform::regular_file_result::ok, 2, "e2e4 e7e5", "e2e4"},
       // Bytes: the line the limit cuts is dropped, the rest is never read;
       // the lines read are still a book.
       {at_byte_limit + "d2d4 d7d5 c2c4" + std::string(engine::book_max_bytes, ' '),
-       regular_file_result::too_large, fit, line.substr(0, 99), "e2e4"},
+       platform::regular_file_result::too_large, fit, line.substr(0, 99), "e2e4"},
       // Lines: short lines beyond the line limit are not read.
-      {std::string(engine::book_max_lines, '\n') + "d2d4\n", regular_file_result::too_large,
-       engine::book_max_lines, "", "none"},
+      {std::string(engine::book_max_lines, '\n') + "d2d4\n",
+       platform::regular_file_result::too_large, engine::book_max_lines, "", "none"},
   };
   start_engine();
   for (const limit_case& c : cases) {

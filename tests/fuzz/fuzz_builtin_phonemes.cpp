@@ -10,7 +10,8 @@ namespace {
 
 bool load_builtin_rules() {
   const std::string dir = fuzz::data_root_folder() + "/som/difones/";
-  return builtin_rules_load(dir + "regras.rgr") && builtin_exceptions_load(dir + "portug.exc");
+  return speech::builtin_rules_load(dir + "regras.rgr") &&
+         speech::builtin_exceptions_load(dir + "portug.exc");
 }
 
 }  // namespace
@@ -18,5 +19,5 @@ bool load_builtin_rules() {
 FUZZ_TARGET(builtin_phonemes) {
   static const bool loaded = load_builtin_rules();
   fuzz::require(loaded, "the built-in rules cannot be loaded");
-  phrase_to_phonemes(fuzz::text_of(data, size));
+  speech::phrase_to_phonemes(fuzz::text_of(data, size));
 }

@@ -12,12 +12,12 @@ FUZZ_TARGET(builtin_rules) {
   const std::string dir = fuzz::data_root_folder() + "/som/difones/";
   const std::string path = fuzz::scratch_file("builtin.data", data + 1, size - 1);
   if (data[0] % 2 == 0) {
-    builtin_rules_load(path);
+    speech::builtin_rules_load(path);
   } else {
-    builtin_exceptions_load(path);
+    speech::builtin_exceptions_load(path);
   }
-  phrase_to_phonemes("Xeque-mate! S\xE3o 12 horas e cinco minutos, quase meia-noite.");
-  fuzz::require(
-      builtin_rules_load(dir + "regras.rgr") && builtin_exceptions_load(dir + "portug.exc"),
-      "the shipped built-in rules cannot be loaded");
+  speech::phrase_to_phonemes("Xeque-mate! S\xE3o 12 horas e cinco minutos, quase meia-noite.");
+  fuzz::require(speech::builtin_rules_load(dir + "regras.rgr") &&
+                    speech::builtin_exceptions_load(dir + "portug.exc"),
+                "the shipped built-in rules cannot be loaded");
 }

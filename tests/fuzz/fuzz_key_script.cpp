@@ -7,8 +7,8 @@
 #include "tests/fuzz/target_support.h"
 
 FUZZ_TARGET(key_script) {
-  std::vector<key_step> steps;
+  std::vector<platform::key_step> steps;
   std::string error;
-  if (!parse_key_script(fuzz::text_of(data, size), steps, error))
+  if (!platform::parse_key_script(fuzz::text_of(data, size), steps, error))
     fuzz::require(error.find("key script") != std::string::npos, "a refused script says nothing");
 }

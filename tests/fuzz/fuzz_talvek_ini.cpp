@@ -20,13 +20,16 @@ FUZZ_TARGET(talvek_ini) {
   };
   for (const auto& k : keys) {
     std::string value;
-    if (profile_find_in_text(text, k[0], k[1], value))
-      fuzz::require(value.size() <= profile_value_max, "a value longer than the profile's most");
-    read_family_setting(k[0], k[1]);
-    read_user_setting(k[0], k[1], "");
+    if (platform::profile_find_in_text(text, k[0], k[1], value))
+      fuzz::require(value.size() <= platform::profile_value_max,
+                    "a value longer than the profile's most");
+    platform::read_family_setting(k[0], k[1]);
+    platform::read_user_setting(k[0], k[1], "");
   }
-  const screen_settings s = load_screen_settings(1024, 734);
-  fuzz::require(s.font_width >= 1 && s.font_width <= max_font_pixels, "font width out of range");
-  fuzz::require(s.font_height >= 1 && s.font_height <= max_font_pixels, "font height out of range");
+  const console::screen_settings s = console::load_screen_settings(1024, 734);
+  fuzz::require(s.font_width >= 1 && s.font_width <= console::max_font_pixels,
+                "font width out of range");
+  fuzz::require(s.font_height >= 1 && s.font_height <= console::max_font_pixels,
+                "font height out of range");
   fuzz::require(s.magnifier_factor >= 1 && s.magnifier_factor <= 7, "magnifier out of range");
 }

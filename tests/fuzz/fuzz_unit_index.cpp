@@ -31,12 +31,14 @@ std::string voice_folder() {
 FUZZ_TARGET(unit_index) {
   const std::string dir = voice_folder();
   fuzz::scratch_file("voice/difbr.IND", data, size);
-  if (synth_start({fuzz::data_root_folder() + "/som/letras", dir, "difbr"}) == synth_ready) {
+  if (speech::synth_start({fuzz::data_root_folder() + "/som/letras", dir, "difbr"}) ==
+      speech::synth_ready) {
     size_t samples = 0;
-    synth_set_sink([&samples](const std::vector<uint8_t>& image) { samples += image.size(); });
-    synth_set_cut(300, 800, 300);
-    synth_speak(phrase_to_phonemes("Xeque-mate! Casa bonita, 12 horas."));
-    synth_set_sink(nullptr);
+    speech::synth_set_sink(
+        [&samples](const std::vector<uint8_t>& image) { samples += image.size(); });
+    speech::synth_set_cut(300, 800, 300);
+    speech::synth_speak(speech::phrase_to_phonemes("Xeque-mate! Casa bonita, 12 horas."));
+    speech::synth_set_sink(nullptr);
   }
-  synth_end();
+  speech::synth_end();
 }

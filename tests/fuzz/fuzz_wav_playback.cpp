@@ -9,12 +9,12 @@
 FUZZ_TARGET(wav_playback) {
   fuzz::start_console();
   for (const bool compress : {false, true}) {
-    wave_flags().compress = compress;
-    wave_flags().speed_up = compress;
-    wave_play_image(data, size);
-    while (wave_is_playing()) wave_wait();
-    wave_play_file(fuzz::scratch_file("sound.wav", data, size));
-    while (wave_is_playing()) wave_wait();
+    speech::wave_flags().compress = compress;
+    speech::wave_flags().speed_up = compress;
+    speech::wave_play_image(data, size);
+    while (speech::wave_is_playing()) speech::wave_wait();
+    speech::wave_play_file(fuzz::scratch_file("sound.wav", data, size));
+    while (speech::wave_is_playing()) speech::wave_wait();
   }
-  wave_flags() = wave_playback_flags{};
+  speech::wave_flags() = speech::wave_playback_flags{};
 }

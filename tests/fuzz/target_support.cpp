@@ -78,7 +78,7 @@ void start_console() {
   const std::string config = scratch_folder() + "config";
   std::filesystem::create_directories(config + "/talvek");
   ::setenv("XDG_CONFIG_HOME", config.c_str(), 1);
-  config_set_data_root(data_root_folder());
+  platform::config_set_data_root(data_root_folder());
   start_headless_console();
 }
 

@@ -28,7 +28,7 @@ class BoardQuestions : public game_test::game_console {
   }
   static void record_speech_again() { game_test::record_speech(); }
   static void type(const std::string& keys) {
-    for (char c : keys) queue_key(static_cast<uint8_t>(c));
+    for (char c : keys) console::queue_key(static_cast<uint8_t>(c));
   }
 };
 
@@ -40,12 +40,12 @@ class GameClock : public game_test::game_console {
     use_family_file("");
   }
   static void type(const std::string& keys) {
-    for (char c : keys) queue_key(static_cast<uint8_t>(c));
+    for (char c : keys) console::queue_key(static_cast<uint8_t>(c));
   }
   // What Shift+F4 writes, its lines joined.
   static std::string clock_said() {
     game_test::record_speech();
-    game::answer_question(key::f4, true);
+    game::answer_question(console::key::f4, true);
     std::string all;
     for (std::string line : written()) {
       for (size_t at = line.find("\r\n"); at != std::string::npos; at = line.find("\r\n", at)) {
@@ -77,27 +77,27 @@ TEST_F(BoardQuestions, EachKeyOnAFixedPosition) {
   const question_case cases[] = {
       {"F2 last move", 60, false, "", {"Pretas: Pe\xE3o a7 a6"}},
       {"Shift+F2 history",
-       key::f2,
+       console::key::f2,
        true,
        "",
        {"1 Brancas: Pe\xE3o e2 e4", "1 Pretas: Pe\xE3o e7 e5", "2 Brancas: Cavalo g1 f3",
         "2 Pretas: Cavalo b8 c6", "3 Brancas: Bispo f1 b5", "3 Pretas: Pe\xE3o a7 a6"}},
       {"F3 my pieces",
-       key::f3,
+       console::key::f3,
        false,
        "",
        {"Brancas: Rei em e1; Dama em d1; Torres em a1 e h1; Bispos em c1 e b5; Cavalos em b1 "
         "e f3; Pe\xF5"
         "es em a2, b2, c2, d2, f2, g2, h2 e e4"}},
       {"Shift+F3 theirs",
-       key::f3,
+       console::key::f3,
        true,
        "",
        {"Pretas: Rei em e8; Dama em d8; Torres em a8 e h8; Bispos em c8 e f8; Cavalos em c6 "
         "e g8; Pe\xF5"
         "es em e5, a6, b7, c7, d7, f7, g7 e h7"}},
       {"F4 material",
-       key::f4,
+       console::key::f4,
        false,
        "",
        {"Brancas: 1 Dama, 2 Torres, 2 Bispos, 2 Cavalos, 8 Pe\xF5"
@@ -105,13 +105,13 @@ TEST_F(BoardQuestions, EachKeyOnAFixedPosition) {
         "Dama, 2 Torres, 2 Bispos, 2 Cavalos, 8 Pe\xF5"
         "es; 39 pontos. material igual"}},
       {"Shift+F4 clock",
-       key::f4,
+       console::key::f4,
        true,
        "",
        {"Brancas usaram 0 minutos e 0 segundos. Pretas usaram 0 minutos e 0 segundos. Brancas "
         "jogam"}},
       {"F5 attackers",
-       key::f5,
+       console::key::f5,
        false,
        "C6\r",
        {"Qual casa? ",
@@ -119,23 +119,23 @@ TEST_F(BoardQuestions, EachKeyOnAFixedPosition) {
         "Pe\xE3o b7, Pe\xE3o d7"}},
       {"F5 bad square", 63, false, "z9\r", {"Qual casa? ", "casa inv\xE1lida"}},
       {"F6 moves",
-       key::f6,
+       console::key::f6,
        false,
        "b5\r",
        {"Qual casa? ", "b5 Bispo Branco: lances: a6, c6, a4, c4, d3, e2 e f1"}},
       {"F6 king, castling included",
-       key::f6,
+       console::key::f6,
        false,
        "e1\r",
        {"Qual casa? ", "e1 Rei Branco: lances: e2, f1 e g1"}},
       {"F6 nothing", 64, false, "a1\r", {"Qual casa? ", "a1 Torre Branca: sem lances legais"}},
       {"F7 rank",
-       key::f7,
+       console::key::f7,
        false,
        "4\r",
        {"Qual fileira, coluna ou casa? ", "quatro vazias, e4 Pe\xE3o Branco, tr\xEAs vazias."}},
       {"F7 file",
-       key::f7,
+       console::key::f7,
        false,
        "E\r",
        {"Qual fileira, coluna ou casa? ",
@@ -169,33 +169,33 @@ TEST_F(BoardQuestions, EachKeyOnAFixedPosition) {
 }
 
 TEST_F(BoardQuestions, KeysLeftFreeAskNothing) {
-  for (const auto& [code, shift] : {std::pair<int, bool>{key::f5, true},
-                                    {key::f6, true},
-                                    {key::f7, true},
-                                    {key::f8, true},
-                                    {key::f9, true},
-                                    {key::f11, true},
-                                    {key::f12, false}}) {
+  for (const auto& [code, shift] : {std::pair<int, bool>{console::key::f5, true},
+                                    {console::key::f6, true},
+                                    {console::key::f7, true},
+                                    {console::key::f8, true},
+                                    {console::key::f9, true},
+                                    {console::key::f11, true},
+                                    {console::key::f12, false}}) {
     EXPECT_FALSE(game::answer_question(code, shift)) << code << " " << shift;
   }
 }
 
 TEST_F(BoardQuestions, AKeyCutsTheAnswer) {
   game_test::record_speech();
-  game::answer_question(key::f3, false);
+  game::answer_question(console::key::f3, false);
   const size_t whole = spoken().size();
   game_test::record_speech();
-  queue_key('x');
-  game::answer_question(key::f3, false);
+  console::queue_key('x');
+  game::answer_question(console::key::f3, false);
   EXPECT_GT(whole, 5u);
   EXPECT_TRUE(spoken().empty());
-  EXPECT_EQ(written().size(), 1u);  // the answer is still written whole
-  EXPECT_EQ(key_queue_count(), 1);  // and the key waits for the prompt
+  EXPECT_EQ(written().size(), 1u);           // the answer is still written whole
+  EXPECT_EQ(console::key_queue_count(), 1);  // and the key waits for the prompt
 }
 
 TEST_F(BoardQuestions, LongAnswersBreakAtBlanksWithinTheDialogue) {
   game_test::record_speech();
-  game::answer_question(key::f3, false);
+  game::answer_question(console::key::f3, false);
   const std::vector<std::string> w = written();
   ASSERT_EQ(w.size(), 1u);
   size_t start = 0;
@@ -214,7 +214,7 @@ TEST_F(BoardQuestions, LongAnswersBreakAtBlanksWithinTheDialogue) {
 TEST_F(BoardQuestions, NoMoveYet) {
   engine_test::start_engine();
   game_test::record_speech();
-  game::answer_question(key::f2, false);
+  game::answer_question(console::key::f2, false);
   EXPECT_EQ(written(), (std::vector<std::string>{"Nenhum lance ainda."}));
 }
 
@@ -257,7 +257,7 @@ TEST_F(GameClock, UndoKeepsEachSidesTimeAndRestoreStartsAgain) {
       ASSERT_TRUE(engine_test::play(action));
       game::clock_note_move();
     }
-    clock_sleep_ms(step.wait_ms);
+    platform::clock_sleep_ms(step.wait_ms);
     if (*step.said != '\0') {
       EXPECT_EQ(clock_said(), step.said) << action;
     }

@@ -33,8 +33,8 @@ namespace game_test {
 class game_console : public ::testing::Test {
  protected:
   void SetUp() override {
-    console_shutdown();
-    set_console_exit_hook(&throwing_exit);
+    console::console_shutdown();
+    console::set_console_exit_hook(&throwing_exit);
     start_headless_console();
     engine_test::start_engine();
     game::clock_restart();
@@ -42,8 +42,8 @@ class game_console : public ::testing::Test {
     game::set_game_running(true);
   }
   void TearDown() override {
-    audio_end();
-    console_shutdown();
+    platform::audio_end();
+    console::console_shutdown();
     if (!folder_.empty()) {
       std::error_code ec;
       std::filesystem::remove_all(folder_, ec);
@@ -57,7 +57,7 @@ class game_console : public ::testing::Test {
     folder_ = tmpl;
     std::ofstream(folder_ / "TALVEK.INI", std::ios::binary) << lines;
     ::setenv("XDG_CONFIG_HOME", (folder_ / "cfg").c_str(), 1);
-    config_set_start_folder(folder_.string());
+    platform::config_set_start_folder(folder_.string());
   }
   // The scratch start folder of use_family_file (empty before).
   const std::filesystem::path& folder() const { return folder_; }

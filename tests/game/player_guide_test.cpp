@@ -42,7 +42,7 @@ TEST(PlayerGuide, TheMarkersAreFound) {
 
 // --help and both manual pages explain every option, with the same words.
 TEST(PlayerGuide, HelpAndManualPagesNameEveryOption) {
-  const std::string help = program_usage();
+  const std::string help = platform::program_usage();
   const std::string man_pt = read_source("docs/man/pt_BR/torvelin.6");
   const std::string man_en = read_source("docs/man/torvelin.6");
   // roff writes "-" as "\-".
@@ -51,7 +51,7 @@ TEST(PlayerGuide, HelpAndManualPagesNameEveryOption) {
     for (char c : s) out += c == '-' ? std::string("\\-") : std::string(1, c);
     return out;
   };
-  for (const option_line& o : option_lines()) {
+  for (const platform::option_line& o : platform::option_lines()) {
     EXPECT_NE(help.find(o.name), std::string::npos) << o.name;
     EXPECT_NE(help.find(o.portuguese), std::string::npos) << o.name;
     EXPECT_NE(man_pt.find(roff(o.name)), std::string::npos) << o.name;

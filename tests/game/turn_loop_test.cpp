@@ -244,7 +244,7 @@ TEST_F(GameRules, PlayerMoveTexts) {
 // Keys typed at once (a terminal queues them together) keep their order
 // when the prompt reads the first one and hands the line to the editor.
 TEST_F(GameRules, TypedAheadMoveKeepsItsOrder) {
-  for (char c : std::string("e2e4\r")) queue_key(static_cast<uint8_t>(c));
+  for (char c : std::string("e2e4\r")) console::queue_key(static_cast<uint8_t>(c));
   EXPECT_NO_THROW(game::user_turn());
   EXPECT_EQ(engine::state().side_to_move, engine::black);
   EXPECT_EQ(engine::state().board_piece[36], engine::pawn);  // e4
@@ -284,16 +284,16 @@ TEST_F(GameRules, SettingNumbers) {
 TEST_F(GameRules, BoardGeometryColoursAndDialogueCursor) {
   use_family_file("[BRAILLE]\r\nMODO=0\r\n");  // no colour keys
   engine_test::setup("4k3/8/8/8/8/8/8/R3K2q w - - 0 1");
-  set_text_window(1, 3, 40, 25);
-  set_cursor(5, 7);
+  console::set_text_window(1, 3, 40, 25);
+  console::set_cursor(5, 7);
   game::show_board();
-  EXPECT_EQ(cursor_column(), 5);
-  EXPECT_EQ(cursor_row(), 7);
-  EXPECT_EQ(text_window().left, 0);
-  EXPECT_EQ(text_window().top, 2);
-  EXPECT_EQ(text_window().right, 39);
-  auto cell = [](int col, int row) { return console_chars()[(row - 1) * 80 + col - 1]; };
-  auto attr = [](int col, int row) { return console_attrs()[(row - 1) * 80 + col - 1]; };
+  EXPECT_EQ(console::cursor_column(), 5);
+  EXPECT_EQ(console::cursor_row(), 7);
+  EXPECT_EQ(console::text_window().left, 0);
+  EXPECT_EQ(console::text_window().top, 2);
+  EXPECT_EQ(console::text_window().right, 39);
+  auto cell = [](int col, int row) { return console::console_chars()[(row - 1) * 80 + col - 1]; };
+  auto attr = [](int col, int row) { return console::console_attrs()[(row - 1) * 80 + col - 1]; };
   // Rank labels and file letters.
   EXPECT_EQ(cell(51, 3), '8');
   EXPECT_EQ(cell(51, 10), '1');
@@ -320,7 +320,7 @@ TEST_F(GameRules, BoardColoursFromTheSettings) {
       "FUNDOPECA=0\r\n");
   engine_test::setup("4k3/8/8/8/8/8/8/R3K2q w - - 0 1");
   game::show_board();
-  auto attr = [](int col, int row) { return console_attrs()[(row - 1) * 80 + col - 1]; };
+  auto attr = [](int col, int row) { return console::console_attrs()[(row - 1) * 80 + col - 1]; };
   const std::pair<int, int> cells[][2] = {
       // {letter cell, its left blank} -> attributes below
       {{55, 10}, {54, 10}},  // a1 white rook, dark square
@@ -338,7 +338,7 @@ TEST_F(GameRules, BoardColoursFromTheSettings) {
 TEST_F(GameRules, BoardFromBlacksSideWhenTheComputerPlaysWhite) {
   use_family_file("[VIDEO]\r\nTABULEIROPRETAS=S\r\n");
   engine_test::start_engine();
-  auto cell = [](int col, int row) { return console_chars()[(row - 1) * 80 + col - 1]; };
+  auto cell = [](int col, int row) { return console::console_chars()[(row - 1) * 80 + col - 1]; };
   for (const int computer : {engine::empty, engine::white}) {
     engine::state().computer_side = computer;
     game::show_board();
@@ -352,14 +352,14 @@ TEST_F(GameRules, BoardFromBlacksSideWhenTheComputerPlaysWhite) {
 
 // Runs the game menu with a key script; returns the command character.
 char run_menu(const std::string& keys) {
-  std::vector<key_step> steps;
+  std::vector<platform::key_step> steps;
   std::string error;
-  EXPECT_TRUE(parse_key_script(keys, steps, error)) << error;
-  keyscript_start(std::move(steps));
-  set_text_window(1, 3, 40, 25);
-  set_cursor(1, 5);
+  EXPECT_TRUE(platform::parse_key_script(keys, steps, error)) << error;
+  platform::keyscript_start(std::move(steps));
+  console::set_text_window(1, 3, 40, 25);
+  console::set_cursor(1, 5);
   const char ch = game::game_menu();
-  keyscript_stop();
+  platform::keyscript_stop();
   return ch;
 }
 
@@ -377,9 +377,9 @@ TEST_F(GameRules, MenuItemsLettersAndLabels) {
 
   // Every item is said as it is reached, in the menu's order.
   const std::string log = testing::TempDir() + "menu_speech.log";
-  ASSERT_TRUE(speech_log_open(log));
+  ASSERT_TRUE(speech::speech_log_open(log));
   run_menu("<Down><Down><Down><Down><Down><Down><Down><Down><Down><Down><Esc>");
-  speech_log_close();
+  speech::speech_log_close();
   std::ifstream in(log, std::ios::binary);
   std::ostringstream said;
   said << in.rdbuf();

@@ -24,76 +24,77 @@ bool process_exists(int pid) {
 }
 
 TEST(ChildProcess, EchoesLinesThroughCat) {
-  child_process cat;
-  ASSERT_TRUE(child_start(cat, {"cat"}));
-  ASSERT_TRUE(child_write(cat, "uci\r\nisready\n"));
+  platform::child_process cat;
+  ASSERT_TRUE(platform::child_start(cat, {"cat"}));
+  ASSERT_TRUE(platform::child_write(cat, "uci\r\nisready\n"));
   std::string line;
-  ASSERT_TRUE(child_read_line(cat, line, 2000));
+  ASSERT_TRUE(platform::child_read_line(cat, line, 2000));
   EXPECT_EQ(line, "uci");
-  ASSERT_TRUE(child_read_line(cat, line, 2000));
+  ASSERT_TRUE(platform::child_read_line(cat, line, 2000));
   EXPECT_EQ(line, "isready");
-  EXPECT_FALSE(child_read_line(cat, line, 20));  // nothing more: a timeout
-  EXPECT_TRUE(child_running(cat));
+  EXPECT_FALSE(platform::child_read_line(cat, line, 20));  // nothing more: a timeout
+  EXPECT_TRUE(platform::child_running(cat));
   const int pid = cat.pid;
-  child_stop(cat);
+  platform::child_stop(cat);
   EXPECT_EQ(cat.pid, -1);
   EXPECT_FALSE(process_exists(pid));
 }
 
 TEST(ChildProcess, ReadsUntilTheLineThatStartsWithAWord) {
-  child_process cat;
-  ASSERT_TRUE(child_start(cat, {"cat"}));
-  ASSERT_TRUE(child_write(cat, "info depth 1\nbestmoves x\nbestmove e2e4 ponder e7e5\nreadyok\n"));
+  platform::child_process cat;
+  ASSERT_TRUE(platform::child_start(cat, {"cat"}));
+  ASSERT_TRUE(platform::child_write(
+      cat, "info depth 1\nbestmoves x\nbestmove e2e4 ponder e7e5\nreadyok\n"));
   std::string line;
-  ASSERT_TRUE(child_read_line_starting(cat, "bestmove", line, 2000));
+  ASSERT_TRUE(platform::child_read_line_starting(cat, "bestmove", line, 2000));
   EXPECT_EQ(line, "bestmove e2e4 ponder e7e5");
-  ASSERT_TRUE(child_read_line_starting(cat, "readyok", line, 2000));
+  ASSERT_TRUE(platform::child_read_line_starting(cat, "readyok", line, 2000));
   EXPECT_EQ(line, "readyok");
   // Nothing more: a timeout; then the end of output.
-  ASSERT_TRUE(child_write(cat, "info\n"));
-  EXPECT_FALSE(child_read_line_starting(cat, "bestmove", line, 50));
-  child_close_input(cat);
-  EXPECT_FALSE(child_read_line_starting(cat, "bestmove", line, 2000));
-  child_stop(cat);
+  ASSERT_TRUE(platform::child_write(cat, "info\n"));
+  EXPECT_FALSE(platform::child_read_line_starting(cat, "bestmove", line, 50));
+  platform::child_close_input(cat);
+  EXPECT_FALSE(platform::child_read_line_starting(cat, "bestmove", line, 2000));
+  platform::child_stop(cat);
 }
 
 TEST(ChildProcess, MissingProgramFailsAtOnceWithTheReason) {
-  child_process child;
+  platform::child_process child;
   std::string error;
-  EXPECT_FALSE(child_start(child, {"no-such-program-torvelin"}, &error));
+  EXPECT_FALSE(platform::child_start(child, {"no-such-program-torvelin"}, &error));
   EXPECT_NE(error.find("no-such-program-torvelin"), std::string::npos);
   EXPECT_EQ(child.pid, -1);
-  child_stop(child);  // safe on a child that never started
+  platform::child_stop(child);  // safe on a child that never started
 }
 
 TEST(ChildProcess, ArgumentsReachTheProgramUnchangedWithoutAShell) {
   const fs::path dir = fs::temp_directory_path() / ("child-args-" + std::to_string(getpid()));
   fs::create_directories(dir);
   const std::string tricky = "x;touch " + (dir / "INJECTED").string() + " $(id)";
-  child_process printf_child;
-  ASSERT_TRUE(child_start(printf_child, {"printf", "%s\\n", tricky}));
+  platform::child_process printf_child;
+  ASSERT_TRUE(platform::child_start(printf_child, {"printf", "%s\\n", tricky}));
   std::string line;
-  ASSERT_TRUE(child_read_line(printf_child, line, 2000));
+  ASSERT_TRUE(platform::child_read_line(printf_child, line, 2000));
   EXPECT_EQ(line, tricky);
-  child_stop(printf_child);
+  platform::child_stop(printf_child);
   EXPECT_FALSE(fs::exists(dir / "INJECTED"));
   fs::remove_all(dir);
 }
 
 TEST(ChildProcess, EndOfOutputAfterTheChildExits) {
-  child_process child;
-  ASSERT_TRUE(child_start(child, {"printf", "last line without end"}));
+  platform::child_process child;
+  ASSERT_TRUE(platform::child_start(child, {"printf", "last line without end"}));
   std::string line;
-  ASSERT_TRUE(child_read_line(child, line, 2000));
+  ASSERT_TRUE(platform::child_read_line(child, line, 2000));
   EXPECT_EQ(line, "last line without end");
-  EXPECT_FALSE(child_read_line(child, line, 2000));
+  EXPECT_FALSE(platform::child_read_line(child, line, 2000));
   std::string out;
-  EXPECT_EQ(child_read(child, out, 100), -1);
-  for (int i = 0; i < 200 && child_running(child); ++i) {
+  EXPECT_EQ(platform::child_read(child, out, 100), -1);
+  for (int i = 0; i < 200 && platform::child_running(child); ++i) {
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
   }
-  EXPECT_FALSE(child_running(child));
-  child_stop(child);
+  EXPECT_FALSE(platform::child_running(child));
+  platform::child_stop(child);
 }
 
 TEST(ChildProcess, WaitGivesTheExitCodeAndStopsAChildThatDoesNotEnd) {
@@ -111,50 +112,51 @@ TEST(ChildProcess, WaitGivesTheExitCodeAndStopsAChildThatDoesNotEnd) {
       {{"sleep", "30"}, 100, -1},                          // does not end in time
   };
   for (const wait_case& c : cases) {
-    child_process child;
-    ASSERT_TRUE(child_start(child, c.argv)) << c.argv[0];
+    platform::child_process child;
+    ASSERT_TRUE(platform::child_start(child, c.argv)) << c.argv[0];
     const int pid = child.pid;
-    EXPECT_EQ(child_wait(child, c.timeout_ms), c.code) << c.argv.back();
+    EXPECT_EQ(platform::child_wait(child, c.timeout_ms), c.code) << c.argv.back();
     EXPECT_EQ(child.pid, -1);
     EXPECT_FALSE(process_exists(pid)) << "reaped, not a zombie: " << c.argv.back();
   }
-  child_process never_started;
-  EXPECT_EQ(child_wait(never_started, 100), -1);
+  platform::child_process never_started;
+  EXPECT_EQ(platform::child_wait(never_started, 100), -1);
 }
 
 TEST(ChildProcess, LargeInputAndOutputDoNotDeadlock) {
   // cat answers as it reads: 4 MB in both directions fills both pipes.
-  child_process cat;
-  ASSERT_TRUE(child_start(cat, {"cat"}));
+  platform::child_process cat;
+  ASSERT_TRUE(platform::child_start(cat, {"cat"}));
   const std::string block(4 << 20, 'a');
-  ASSERT_TRUE(child_write(cat, block, 10000));
-  child_close_input(cat);
+  ASSERT_TRUE(platform::child_write(cat, block, 10000));
+  platform::child_close_input(cat);
   std::string out;
   while (out.size() < block.size()) {
-    if (child_read(cat, out, 2000) < 0) break;
+    if (platform::child_read(cat, out, 2000) < 0) break;
   }
   EXPECT_EQ(out.size(), block.size());
-  child_stop(cat);
+  platform::child_stop(cat);
 }
 
 TEST(ChildProcess, WriteToAChildThatLeftFailsWithoutASignal) {
-  child_process child;
-  ASSERT_TRUE(child_start(child, {"true"}));
+  platform::child_process child;
+  ASSERT_TRUE(platform::child_start(child, {"true"}));
   std::string out;
-  child_read(child, out, 2000);  // its output ends when it exits
-  for (int i = 0; i < 200 && child_running(child); ++i) {
+  platform::child_read(child, out, 2000);  // its output ends when it exits
+  for (int i = 0; i < 200 && platform::child_running(child); ++i) {
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
   }
-  EXPECT_FALSE(child_write(child, "hello\n", 500));
-  child_stop(child);
+  EXPECT_FALSE(platform::child_write(child, "hello\n", 500));
+  platform::child_stop(child);
 }
 
 TEST(ChildProcess, StopEndsAChildThatIgnoresTerminate) {
-  child_process child;
-  ASSERT_TRUE(child_start(child, {"sh", "-c", "trap '' TERM; while :; do sleep 1; done"}));
+  platform::child_process child;
+  ASSERT_TRUE(
+      platform::child_start(child, {"sh", "-c", "trap '' TERM; while :; do sleep 1; done"}));
   std::this_thread::sleep_for(std::chrono::milliseconds(50));
   const int pid = child.pid;
-  child_stop(child, 50);
+  platform::child_stop(child, 50);
   EXPECT_FALSE(process_exists(pid));
 }
 
@@ -162,7 +164,7 @@ TEST(ChildProcess, DetachedLaunchLeavesNoZombie) {
   const fs::path dir = fs::temp_directory_path() / ("child-launch-" + std::to_string(getpid()));
   fs::create_directories(dir);
   const fs::path mark = dir / "ran";
-  ASSERT_TRUE(launch_detached({"touch", mark.string()}));
+  ASSERT_TRUE(platform::launch_detached({"touch", mark.string()}));
   for (int i = 0; i < 400 && !fs::exists(mark); ++i) {
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
   }
@@ -184,9 +186,9 @@ TEST(ChildProcess, DetachedLaunchRefusesWhatCannotRun) {
   const fs::path plain = dir / "not-a-program";
   std::ofstream(plain) << "#!/bin/sh\n";
   std::string error;
-  EXPECT_FALSE(launch_detached({plain.string()}, &error));
+  EXPECT_FALSE(platform::launch_detached({plain.string()}, &error));
   EXPECT_FALSE(error.empty());
-  EXPECT_FALSE(launch_detached({"no-such-program-torvelin"}, &error));
+  EXPECT_FALSE(platform::launch_detached({"no-such-program-torvelin"}, &error));
   fs::remove_all(dir);
 }
 

@@ -13,15 +13,15 @@
 namespace {
 
 TEST(CoreCmdline, EveryOption) {
-  console_options o;
+  platform::console_options o;
   std::string error;
-  ASSERT_EQ(parse_console_options(
+  ASSERT_EQ(platform::parse_console_options(
                 {"--terminal", "--keys", "k.txt", "--screen-dump", "d.txt", "--speech-log", "s.log",
                  "--audio-capture", "a.wav", "--no-sound", "--data", "/d"},
                 false, false, o, error),
             0)
       << error;
-  EXPECT_EQ(o.display, display_choice::terminal);
+  EXPECT_EQ(o.display, platform::display_choice::terminal);
   EXPECT_EQ(o.keys_file, "k.txt");
   EXPECT_EQ(o.screen_dump_file, "d.txt");
   EXPECT_EQ(o.speech_log_file, "s.log");
@@ -34,9 +34,9 @@ TEST(CoreCmdline, ErrorsAreOneLineWithCode2) {
   const std::vector<std::vector<std::string>> bad = {
       {"--bogus"}, {"--keys"}, {"stray"}, {"--help"}, {"--version"}, {"-x"}, {"--fen", "8/8"}};
   for (const auto& args : bad) {
-    console_options o;
+    platform::console_options o;
     std::string error;
-    EXPECT_EQ(parse_console_options(args, false, false, o, error), 2) << args[0];
+    EXPECT_EQ(platform::parse_console_options(args, false, false, o, error), 2) << args[0];
     EXPECT_FALSE(error.empty());
     EXPECT_EQ(error.find('\n'), std::string::npos);
     EXPECT_NE(error.find(args[0]), std::string::npos) << error;
@@ -44,18 +44,20 @@ TEST(CoreCmdline, ErrorsAreOneLineWithCode2) {
 }
 
 TEST(CoreCmdline, HelpVersionAndRestWhenAllowed) {
-  console_options o;
+  platform::console_options o;
   std::string error;
-  ASSERT_EQ(
-      parse_console_options({"--help", "--version", "file.svx", "--window"}, true, true, o, error),
-      0);
+  ASSERT_EQ(platform::parse_console_options({"--help", "--version", "file.svx", "--window"}, true,
+                                            true, o, error),
+            0);
   EXPECT_TRUE(o.help);
   EXPECT_TRUE(o.version);
   EXPECT_EQ(o.rest, (std::vector<std::string>{"file.svx"}));
-  EXPECT_EQ(o.display, display_choice::window);
-  ASSERT_EQ(parse_console_options({"--fen", "8/8/8/8/8/8/8/K6k w - -"}, false, true, o, error), 0);
+  EXPECT_EQ(o.display, platform::display_choice::window);
+  ASSERT_EQ(
+      platform::parse_console_options({"--fen", "8/8/8/8/8/8/8/K6k w - -"}, false, true, o, error),
+      0);
   EXPECT_EQ(o.fen, "8/8/8/8/8/8/8/K6k w - -");
-  EXPECT_EQ(parse_console_options({"--fen"}, false, true, o, error), 2);
+  EXPECT_EQ(platform::parse_console_options({"--fen"}, false, true, o, error), 2);
 }
 
 // Runs parse_program_options; the texts written come back in out / err.
@@ -65,8 +67,8 @@ int program(const std::vector<std::string>& args, std::string& out, std::string&
   size_t out_len = 0, err_len = 0;
   FILE* o = open_memstream(&out_buf, &out_len);
   FILE* e = open_memstream(&err_buf, &err_len);
-  console_options options;
-  const int code = parse_program_options(args, options, o, e);
+  platform::console_options options;
+  const int code = platform::parse_program_options(args, options, o, e);
   std::fclose(o);
   std::fclose(e);
   out.assign(out_buf, out_len);
@@ -94,28 +96,28 @@ TEST(CoreCmdline, ProgramHelpVersionAndErrors) {
 }
 
 TEST(CoreCmdline, BackendChoice) {
-  console_options o;
+  platform::console_options o;
   ::unsetenv("DISPLAY");
   ::unsetenv("WAYLAND_DISPLAY");
-  EXPECT_EQ(resolve_display_choice(o), display_choice::terminal);
+  EXPECT_EQ(platform::resolve_display_choice(o), platform::display_choice::terminal);
   ::setenv("WAYLAND_DISPLAY", "wayland-0", 1);
-  EXPECT_EQ(resolve_display_choice(o), display_choice::window);
+  EXPECT_EQ(platform::resolve_display_choice(o), platform::display_choice::window);
   ::unsetenv("WAYLAND_DISPLAY");
   ::setenv("DISPLAY", ":0", 1);
-  EXPECT_EQ(resolve_display_choice(o), display_choice::window);
+  EXPECT_EQ(platform::resolve_display_choice(o), platform::display_choice::window);
   o.keys_file = "k.txt";
-  EXPECT_EQ(resolve_display_choice(o), display_choice::headless);
-  o.display = display_choice::terminal;
-  EXPECT_EQ(resolve_display_choice(o), display_choice::terminal);
+  EXPECT_EQ(platform::resolve_display_choice(o), platform::display_choice::headless);
+  o.display = platform::display_choice::terminal;
+  EXPECT_EQ(platform::resolve_display_choice(o), platform::display_choice::terminal);
   ::setenv("DISPLAY", "", 1);
-  o = console_options{};
-  EXPECT_EQ(resolve_display_choice(o), display_choice::terminal);
+  o = platform::console_options{};
+  EXPECT_EQ(platform::resolve_display_choice(o), platform::display_choice::terminal);
 }
 
 TEST(CoreCmdline, HeadlessIsCreatedWhenAsked) {
-  console_options o;
-  o.display = display_choice::headless;
-  auto d = create_display(o);
+  platform::console_options o;
+  o.display = platform::display_choice::headless;
+  auto d = platform::create_display(o);
   ASSERT_NE(d, nullptr);
   EXPECT_STREQ(d->name(), "headless");
   EXPECT_TRUE(d->can_report_key_up());
@@ -128,31 +130,33 @@ namespace {
 
 TEST(CoreCmdline, VoiceTakesTheFourVoicesOnly) {
   for (const char* voice : {"builtin", "portugues", "espeak", "speechd"}) {
-    console_options o;
+    platform::console_options o;
     std::string error;
-    ASSERT_EQ(parse_console_options({"--voice", voice}, false, false, o, error), 0) << error;
+    ASSERT_EQ(platform::parse_console_options({"--voice", voice}, false, false, o, error), 0)
+        << error;
     EXPECT_EQ(o.voice, voice);
   }
   for (const std::vector<std::string>& bad :
        std::vector<std::vector<std::string>>{{"--voice"}, {"--voice", "sapi"}, {"--voice", ""}}) {
-    console_options o;
+    platform::console_options o;
     std::string error;
-    EXPECT_EQ(parse_console_options(bad, true, false, o, error), 2);
+    EXPECT_EQ(platform::parse_console_options(bad, true, false, o, error), 2);
     EXPECT_NE(error.find("--voice"), std::string::npos) << error;
   }
 }
 
 TEST(CoreCmdline, DoubleDashMakesEveryLaterWordText) {
-  console_options o;
+  platform::console_options o;
   std::string error;
-  ASSERT_EQ(
-      parse_console_options({"--no-sound", "--", "-5", "--voice", "--"}, true, false, o, error), 0)
+  ASSERT_EQ(platform::parse_console_options({"--no-sound", "--", "-5", "--voice", "--"}, true,
+                                            false, o, error),
+            0)
       << error;
   EXPECT_TRUE(o.no_sound);
   EXPECT_EQ(o.voice, "");
   EXPECT_EQ(o.rest, (std::vector<std::string>{"-5", "--voice", "--"}));
   // Without free text, "--" is an unknown option like any other.
-  EXPECT_EQ(parse_console_options({"--"}, false, false, o, error), 2);
+  EXPECT_EQ(platform::parse_console_options({"--"}, false, false, o, error), 2);
 }
 
 }  // namespace

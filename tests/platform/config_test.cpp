@@ -29,11 +29,11 @@ class ConfigTest : public ::testing::Test {
     fs::create_directories(root / "start");
     fs::create_directories(root / "data");
     ::setenv("XDG_CONFIG_HOME", (root / "xdg").c_str(), 1);
-    config_set_start_folder((root / "start").string());
-    config_set_data_root((root / "data").string());
+    platform::config_set_start_folder((root / "start").string());
+    platform::config_set_data_root((root / "data").string());
   }
   void TearDown() override {
-    config_set_data_root("");
+    platform::config_set_data_root("");
     fs::remove_all(root);
   }
   void write(const fs::path& p, const std::string& text) {
@@ -64,53 +64,54 @@ TEST_F(ConfigTest, ProfileSemantics) {
             "fonte=wrong\r\n"
             "[VIDEO]\r\n"
             "late=ignored\r\n");
-  EXPECT_EQ(profile_read(p.string(), "VIDEO", "FONTE"), "Lucida Console");
-  EXPECT_EQ(profile_read(p.string(), "video", "fonte"), "Lucida Console");
-  EXPECT_EQ(profile_read(p.string(), "VIDEO", "quoted"), "  spaced  ");
-  EXPECT_EQ(profile_read(p.string(), "VIDEO", "single"), "x");
-  EXPECT_EQ(profile_read(p.string(), "VIDEO", "half"), "\"open");
-  EXPECT_EQ(profile_read(p.string(), "VIDEO", "dup"), "first");
-  EXPECT_EQ(profile_read(p.string(), "VIDEO", "long").size(), 255u);
-  EXPECT_EQ(profile_read(p.string(), "OTHER", "FONTE"), "wrong");
-  EXPECT_EQ(profile_read(p.string(), "VIDEO", "late", "dflt"), "dflt");  // second section ignored
+  EXPECT_EQ(platform::profile_read(p.string(), "VIDEO", "FONTE"), "Lucida Console");
+  EXPECT_EQ(platform::profile_read(p.string(), "video", "fonte"), "Lucida Console");
+  EXPECT_EQ(platform::profile_read(p.string(), "VIDEO", "quoted"), "  spaced  ");
+  EXPECT_EQ(platform::profile_read(p.string(), "VIDEO", "single"), "x");
+  EXPECT_EQ(platform::profile_read(p.string(), "VIDEO", "half"), "\"open");
+  EXPECT_EQ(platform::profile_read(p.string(), "VIDEO", "dup"), "first");
+  EXPECT_EQ(platform::profile_read(p.string(), "VIDEO", "long").size(), 255u);
+  EXPECT_EQ(platform::profile_read(p.string(), "OTHER", "FONTE"), "wrong");
+  EXPECT_EQ(platform::profile_read(p.string(), "VIDEO", "late", "dflt"),
+            "dflt");  // second section ignored
   std::string v = "unchanged";
-  EXPECT_TRUE(profile_find(p.string(), "VIDEO", "empty", v));
+  EXPECT_TRUE(platform::profile_find(p.string(), "VIDEO", "empty", v));
   EXPECT_EQ(v, "");
-  EXPECT_EQ(profile_read(p.string(), "VIDEO", "empty", "dflt"), "");
-  EXPECT_FALSE(profile_find(p.string(), "VIDEO", "missing", v));
-  EXPECT_EQ(profile_read(p.string(), "VIDEO", "missing", "dflt"), "dflt");
-  EXPECT_EQ(profile_read((root / "none.ini").string(), "VIDEO", "FONTE", "dflt"), "dflt");
+  EXPECT_EQ(platform::profile_read(p.string(), "VIDEO", "empty", "dflt"), "");
+  EXPECT_FALSE(platform::profile_find(p.string(), "VIDEO", "missing", v));
+  EXPECT_EQ(platform::profile_read(p.string(), "VIDEO", "missing", "dflt"), "dflt");
+  EXPECT_EQ(platform::profile_read((root / "none.ini").string(), "VIDEO", "FONTE", "dflt"), "dflt");
 }
 
 TEST_F(ConfigTest, ProfileReadsUtf8AsWindows1252) {
   const fs::path p = root / "u.ini";
   write(p, "[TALVEK]\nNOME=Xadrez \xC3\xA9 \xE2\x82\xAC\n");
-  EXPECT_EQ(profile_read(p.string(), "TALVEK", "NOME"), "Xadrez \xE9 \x80");
+  EXPECT_EQ(platform::profile_read(p.string(), "TALVEK", "NOME"), "Xadrez \xE9 \x80");
   write(p, "[TALVEK]\nNOME=Xadrez \xE9\n");  // already Windows-1252
-  EXPECT_EQ(profile_read(p.string(), "TALVEK", "NOME"), "Xadrez \xE9");
+  EXPECT_EQ(platform::profile_read(p.string(), "TALVEK", "NOME"), "Xadrez \xE9");
 }
 
 TEST_F(ConfigTest, LocationRuleTakesTheFirstExistingFile) {
-  EXPECT_EQ(family_config_path(), "");
-  EXPECT_EQ(read_family_setting("VIDEO", "FONTE"), "");
+  EXPECT_EQ(platform::family_config_path(), "");
+  EXPECT_EQ(platform::read_family_setting("VIDEO", "FONTE"), "");
   write(data_ini(), "[VIDEO]\nFONTE=shipped\n");
-  EXPECT_EQ(family_config_path(), data_ini().string());
-  EXPECT_EQ(read_family_setting("VIDEO", "FONTE"), "shipped");
+  EXPECT_EQ(platform::family_config_path(), data_ini().string());
+  EXPECT_EQ(platform::read_family_setting("VIDEO", "FONTE"), "shipped");
   write(start_ini(), "[VIDEO]\nFONTE=start\n");
-  EXPECT_EQ(read_family_setting("VIDEO", "FONTE"), "start");
+  EXPECT_EQ(platform::read_family_setting("VIDEO", "FONTE"), "start");
   write(user_ini(), "[VIDEO]\nCORLETRA=3\nCORFUNDO=\n");
-  EXPECT_EQ(family_config_path(), user_ini().string());
-  EXPECT_EQ(read_family_setting("VIDEO", "CORLETRA"), "3");
+  EXPECT_EQ(platform::family_config_path(), user_ini().string());
+  EXPECT_EQ(platform::read_family_setting("VIDEO", "CORLETRA"), "3");
   // A key the user's file lacks comes from the shipped file (not from the
   // start folder's); one it holds, even empty, is the user's.
-  EXPECT_EQ(read_family_setting("VIDEO", "FONTE"), "shipped");
+  EXPECT_EQ(platform::read_family_setting("VIDEO", "FONTE"), "shipped");
   write(data_ini(), "[VIDEO]\nFONTE=shipped\nCORFUNDO=1\n");
-  EXPECT_EQ(read_family_setting("VIDEO", "CORFUNDO"), "");
+  EXPECT_EQ(platform::read_family_setting("VIDEO", "CORFUNDO"), "");
   std::string v;
-  EXPECT_TRUE(find_family_setting("VIDEO", "FONTE", v));
+  EXPECT_TRUE(platform::find_family_setting("VIDEO", "FONTE", v));
   EXPECT_EQ(v, "shipped");
-  EXPECT_FALSE(find_family_setting("VIDEO", "ALTURALETRA", v));
-  EXPECT_EQ(read_family_setting("VIDEO", "ALTURALETRA"), "");
+  EXPECT_FALSE(platform::find_family_setting("VIDEO", "ALTURALETRA", v));
+  EXPECT_EQ(platform::read_family_setting("VIDEO", "ALTURALETRA"), "");
 }
 
 TEST_F(ConfigTest, PartialUserFileStillSpeaksWithTheShippedVoice) {
@@ -120,67 +121,68 @@ TEST_F(ConfigTest, PartialUserFileStillSpeaksWithTheShippedVoice) {
         "[TALVEK]\nPGMTALVEK=/opt/korlan\n[SINTETIZADOR]\nDIFONES3=difbr\n"
         "[TRADUTOR]\nSONS=@/som\n");
   write(user_ini(), "[TALVEK]\nPGMTALVEK=/home/x\n[VIDEO]\nCORLETRA=3\n");
-  EXPECT_EQ(read_family_setting("SINTETIZADOR", "DIFONES3"), "difbr");
-  EXPECT_EQ(read_family_setting("TRADUTOR", "SONS"), "/opt/korlan/som");
+  EXPECT_EQ(platform::read_family_setting("SINTETIZADOR", "DIFONES3"), "difbr");
+  EXPECT_EQ(platform::read_family_setting("TRADUTOR", "SONS"), "/opt/korlan/som");
 }
 
 TEST_F(ConfigTest, LowerCaseFileNameIsFoundToo) {
   write(root / "start" / "talvek.ini", "[VIDEO]\nFONTE=lower\n");
-  EXPECT_EQ(read_family_setting("VIDEO", "FONTE"), "lower");
+  EXPECT_EQ(platform::read_family_setting("VIDEO", "FONTE"), "lower");
 }
 
 TEST_F(ConfigTest, UserFolderDefaultsToDotConfig) {
   ::unsetenv("XDG_CONFIG_HOME");
   const char* home = std::getenv("HOME");
   ASSERT_NE(home, nullptr);
-  EXPECT_EQ(user_config_folder(), std::string(home) + "/.config/talvek");
+  EXPECT_EQ(platform::user_config_folder(), std::string(home) + "/.config/talvek");
   ::setenv("XDG_CONFIG_HOME", "", 1);
-  EXPECT_EQ(user_config_folder(), std::string(home) + "/.config/talvek");
+  EXPECT_EQ(platform::user_config_folder(), std::string(home) + "/.config/talvek");
   ::setenv("XDG_CONFIG_HOME", "/x/y/", 1);
-  EXPECT_EQ(user_config_folder(), "/x/y/talvek");
+  EXPECT_EQ(platform::user_config_folder(), "/x/y/talvek");
 }
 
 TEST_F(ConfigTest, MarkerWithProgramFolder) {
   write(user_ini(),
         "[TALVEK]\nPGMTALVEK=/opt/korlan\nNAVEGADOR=@/bin/nav @/x a@b @\n"
         "[TRADUTOR]\nDIRDIFONES=@/som/difones\nPLAIN=/usr/share\n");
-  EXPECT_EQ(read_family_setting("TRADUTOR", "DIRDIFONES"), "/opt/korlan/som/difones");
-  EXPECT_EQ(read_family_setting("TRADUTOR", "PLAIN"), "/usr/share");
+  EXPECT_EQ(platform::read_family_setting("TRADUTOR", "DIRDIFONES"), "/opt/korlan/som/difones");
+  EXPECT_EQ(platform::read_family_setting("TRADUTOR", "PLAIN"), "/usr/share");
   // Empty section means TALVEK; only "@/" is expanded inside the value.
-  EXPECT_EQ(read_family_setting("", "NAVEGADOR"), "/opt/korlan/bin/nav /opt/korlan/x a@b @");
+  EXPECT_EQ(platform::read_family_setting("", "NAVEGADOR"),
+            "/opt/korlan/bin/nav /opt/korlan/x a@b @");
 }
 
 TEST_F(ConfigTest, MarkerWithoutProgramFolderUsesTheStartFolder) {
   const std::string start = (root / "start").string();
   write(user_ini(), "[TRADUTOR]\nSOM=@/som\n");
-  EXPECT_EQ(read_family_setting("TRADUTOR", "SOM"), start + "/som");
+  EXPECT_EQ(platform::read_family_setting("TRADUTOR", "SOM"), start + "/som");
   write(user_ini(), "[TALVEK]\nPGMTALVEK=\n[TRADUTOR]\nSOM=@/som\n");
-  EXPECT_EQ(read_family_setting("TRADUTOR", "SOM"), start + "/som");
+  EXPECT_EQ(platform::read_family_setting("TRADUTOR", "SOM"), start + "/som");
   write(user_ini(), "[TALVEK]\nPGMTALVEK=@/elsewhere\n[TRADUTOR]\nSOM=@/som\n");
-  EXPECT_EQ(read_family_setting("TRADUTOR", "SOM"), start + "/som");
+  EXPECT_EQ(platform::read_family_setting("TRADUTOR", "SOM"), start + "/som");
 }
 
 TEST_F(ConfigTest, InsertedFolderIsNotExpandedAgain) {
-  EXPECT_EQ(expand_family_marker("@/a/@/b", "/p@/q"), "/p@/q/a//p@/q/b");
-  EXPECT_EQ(expand_family_marker("@", "/p"), "/p");
-  EXPECT_EQ(expand_family_marker("x@", "/p"), "x@");
-  EXPECT_EQ(expand_family_marker("", "/p"), "");
+  EXPECT_EQ(platform::expand_family_marker("@/a/@/b", "/p@/q"), "/p@/q/a//p@/q/b");
+  EXPECT_EQ(platform::expand_family_marker("@", "/p"), "/p");
+  EXPECT_EQ(platform::expand_family_marker("x@", "/p"), "x@");
+  EXPECT_EQ(platform::expand_family_marker("", "/p"), "");
 }
 
 TEST_F(ConfigTest, UserSettingReadsTheUserFileAlone) {
   write(start_ini(), "[TRADUTOR]\nDIRLETRAS=@/start\n");
-  EXPECT_EQ(read_user_setting("TRADUTOR", "DIRLETRAS", "dflt"), "dflt");
+  EXPECT_EQ(platform::read_user_setting("TRADUTOR", "DIRLETRAS", "dflt"), "dflt");
   write(user_ini(), "[TRADUTOR]\nDIRLETRAS=@/letras\n");
-  EXPECT_EQ(read_user_setting("TRADUTOR", "DIRLETRAS", "dflt"), "@/letras");
+  EXPECT_EQ(platform::read_user_setting("TRADUTOR", "DIRLETRAS", "dflt"), "@/letras");
 }
 
 TEST_F(ConfigTest, DataRoot) {
-  EXPECT_EQ(data_root(), (root / "data").string());
-  config_set_data_root("/some/where/");
-  EXPECT_EQ(data_root(), "/some/where");
-  config_set_data_root("");
+  EXPECT_EQ(platform::data_root(), (root / "data").string());
+  platform::config_set_data_root("/some/where/");
+  EXPECT_EQ(platform::data_root(), "/some/where");
+  platform::config_set_data_root("");
   // Without --data: the build's data root, which exists in a built tree.
-  EXPECT_EQ(data_root(), fs::path(TORVELIN_BUILD_DATA_ROOT).string());
+  EXPECT_EQ(platform::data_root(), fs::path(TORVELIN_BUILD_DATA_ROOT).string());
 }
 
 // The data root of a program in a folder: beside it in a build tree, else
@@ -198,31 +200,31 @@ TEST_F(ConfigTest, DataRootFromTheProgramsPlace) {
       {"/bin", "/share/torvelin"},
   };
   for (const place_case& c : cases) {
-    EXPECT_EQ(data_root_beside(c.folder.string()), c.root.string()) << c.folder;
+    EXPECT_EQ(platform::data_root_beside(c.folder.string()), c.root.string()) << c.folder;
   }
-  EXPECT_EQ(fs::path(program_folder()), fs::canonical("/proc/self/exe").parent_path());
+  EXPECT_EQ(fs::path(platform::program_folder()), fs::canonical("/proc/self/exe").parent_path());
 }
 
 // A family file met before the chosen one that cannot be read is named;
 // a readable one, or none, names nothing.
 TEST_F(ConfigTest, UnreadableFamilyFileIsNamed) {
-  EXPECT_EQ(unreadable_family_file(), "");
+  EXPECT_EQ(platform::unreadable_family_file(), "");
   fs::create_symlink(root / "no-such-file", user_ini());
   write(start_ini(), "[TRADUTOR]\nVELOCIDADE=2\n");
-  EXPECT_EQ(unreadable_family_file(), user_ini().string());
+  EXPECT_EQ(platform::unreadable_family_file(), user_ini().string());
   fs::remove(user_ini());
   fs::create_directory(user_ini());
-  EXPECT_EQ(unreadable_family_file(), user_ini().string());
+  EXPECT_EQ(platform::unreadable_family_file(), user_ini().string());
   fs::remove(user_ini());
-  EXPECT_EQ(unreadable_family_file(), "");
-  EXPECT_EQ(family_config_path(), start_ini().string());
+  EXPECT_EQ(platform::unreadable_family_file(), "");
+  EXPECT_EQ(platform::family_config_path(), start_ini().string());
 }
 
 TEST_F(ConfigTest, ShippedDefaultHoldsTheScreenSections) {
   const std::string shipped = std::string(TORVELIN_SOURCE_DIR) + "/data/TALVEK.INI";
-  EXPECT_EQ(profile_read(shipped, "VIDEO", "CORLETRA"), "15");
-  EXPECT_EQ(profile_read(shipped, "VIDEO", "CANTOTELA"), "SIM");
-  EXPECT_EQ(profile_read(shipped, "BRAILLE", "MODO"), "0");
+  EXPECT_EQ(platform::profile_read(shipped, "VIDEO", "CORLETRA"), "15");
+  EXPECT_EQ(platform::profile_read(shipped, "VIDEO", "CANTOTELA"), "SIM");
+  EXPECT_EQ(platform::profile_read(shipped, "BRAILLE", "MODO"), "0");
 }
 
 }  // namespace

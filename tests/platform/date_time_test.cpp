@@ -9,10 +9,10 @@
 namespace {
 
 TEST(DateTime, FieldsLieInTheirRangesAndFollowTheLocalClock) {
-  const local_date before = current_local_date();
+  const platform::local_date before = platform::current_local_date();
   uint16_t year, month, day, weekday, hour, minute, second, hundredths;
-  current_date(year, month, day, weekday);
-  current_time(hour, minute, second, hundredths);
+  platform::current_date(year, month, day, weekday);
+  platform::current_time(hour, minute, second, hundredths);
   EXPECT_EQ(year, before.year);  // differs only across a New Year's midnight
   EXPECT_GE(month, 1);
   EXPECT_LE(month, 12);

@@ -39,12 +39,12 @@ const colour_row colour_rows[] = {
 TEST(TerminalColours, PaletteOnEveryKindOfTerminal) {
   for (const colour_row& row : colour_rows) {
     bool bold = !row.bold;
-    EXPECT_EQ(terminal_colour_of(row.palette, row.colours, bold), row.expected)
+    EXPECT_EQ(platform::terminal_colour_of(row.palette, row.colours, bold), row.expected)
         << "palette " << row.palette << " on " << row.colours;
     EXPECT_EQ(bold, row.bold) << "palette " << row.palette << " on " << row.colours;
   }
   bool bold = true;
-  EXPECT_EQ(terminal_colour_of(99, 16, bold), 0);  // out of range: black
+  EXPECT_EQ(platform::terminal_colour_of(99, 16, bold), 0);  // out of range: black
   EXPECT_FALSE(bold);
 }
 

@@ -15,18 +15,18 @@
 namespace {
 
 // A compact picture of events: D<key>/<mods> C<byte>/<mods> U<key>/<mods>.
-std::string describe(const std::vector<display_event>& events) {
+std::string describe(const std::vector<platform::display_event>& events) {
   std::string s;
-  for (const display_event& e : events) {
+  for (const platform::display_event& e : events) {
     if (!s.empty()) s += ' ';
     switch (e.type) {
-      case display_event_type::key_down:
+      case platform::display_event_type::key_down:
         s += "D" + std::to_string(e.key);
         break;
-      case display_event_type::key_up:
+      case platform::display_event_type::key_up:
         s += "U" + std::to_string(e.key);
         break;
-      case display_event_type::char_typed:
+      case platform::display_event_type::char_typed:
         s += "C" + std::to_string(e.ch);
         break;
       default:
@@ -39,14 +39,14 @@ std::string describe(const std::vector<display_event>& events) {
 }
 
 std::vector<std::string> parse(const std::string& text) {
-  std::vector<key_step> steps;
+  std::vector<platform::key_step> steps;
   std::string error;
-  EXPECT_TRUE(parse_key_script(text, steps, error)) << error;
+  EXPECT_TRUE(platform::parse_key_script(text, steps, error)) << error;
   std::vector<std::string> out;
-  for (const key_step& s : steps) {
-    if (s.what == key_step::kind::wait) {
+  for (const platform::key_step& s : steps) {
+    if (s.what == platform::key_step::kind::wait) {
       out.push_back("wait " + std::to_string(s.wait_ms));
-    } else if (s.what == key_step::kind::dump) {
+    } else if (s.what == platform::key_step::kind::dump) {
       out.push_back("dump");
     } else {
       out.push_back(describe(s.events));
@@ -90,9 +90,9 @@ TEST(CoreKeyScript, ErrorsNameTheBadItem) {
   const char* bad[] = {"<Foo>",     "<Ctrl+Foo>", "<Hyper+A>",  "<Wait:x>", "<Wait:>",
                        "abc<Enter", "<Chord:>",   "<Chord:f1>", "<F13>"};
   for (const char* script : bad) {
-    std::vector<key_step> steps;
+    std::vector<platform::key_step> steps;
     std::string error;
-    EXPECT_FALSE(parse_key_script(script, steps, error)) << script;
+    EXPECT_FALSE(platform::parse_key_script(script, steps, error)) << script;
     EXPECT_NE(error.find("key script"), std::string::npos) << script;
   }
 }
@@ -105,7 +105,7 @@ TEST(CoreKeyScript, OnlyAPlainFileOfBoundedSizeIsAScript) {
   std::filesystem::create_directories(dir + "/folder");
   ASSERT_EQ(mkfifo((dir + "/pipe").c_str(), 0600), 0);
   { std::ofstream(dir + "/huge") << "x"; }
-  std::filesystem::resize_file(dir + "/huge", key_script_max_bytes + 1);
+  std::filesystem::resize_file(dir + "/huge", platform::key_script_max_bytes + 1);
   { std::ofstream(dir + "/good") << "ab<Enter>"; }
   struct file_case {
     std::string path;
@@ -117,9 +117,9 @@ TEST(CoreKeyScript, OnlyAPlainFileOfBoundedSizeIsAScript) {
       {dir + "/missing", "cannot be read"},     {dir + "/good", ""},
   };
   for (const file_case& c : cases) {
-    std::vector<key_step> steps;
+    std::vector<platform::key_step> steps;
     std::string error;
-    EXPECT_EQ(load_key_script(c.path, steps, error), *c.reason == '\0') << c.path;
+    EXPECT_EQ(platform::load_key_script(c.path, steps, error), *c.reason == '\0') << c.path;
     EXPECT_NE(error.find(c.reason), std::string::npos) << error;
     if (*c.reason != '\0') {
       EXPECT_NE(error.find(c.path), std::string::npos) << error;
@@ -131,42 +131,42 @@ TEST(CoreKeyScript, OnlyAPlainFileOfBoundedSizeIsAScript) {
 }
 
 TEST(CoreKeyScript, PlayerTypesWhenTheProgramWaitsAndAfterWaits) {
-  std::vector<key_step> steps;
+  std::vector<platform::key_step> steps;
   std::string error;
-  ASSERT_TRUE(parse_key_script("ab<Wait:100>c<Dump>", steps, error));
-  keyscript_start(steps);
-  key_step s;
+  ASSERT_TRUE(platform::parse_key_script("ab<Wait:100>c<Dump>", steps, error));
+  platform::keyscript_start(steps);
+  platform::key_step s;
   // Not waiting: untimed keys stay back.
-  EXPECT_FALSE(keyscript_next(0, false, s));
-  ASSERT_TRUE(keyscript_next(0, true, s));
+  EXPECT_FALSE(platform::keyscript_next(0, false, s));
+  ASSERT_TRUE(platform::keyscript_next(0, true, s));
   EXPECT_EQ(s.source, "a");
-  ASSERT_TRUE(keyscript_next(5, true, s));
+  ASSERT_TRUE(platform::keyscript_next(5, true, s));
   EXPECT_EQ(s.source, "b");
   // The wait after b counts from now (t = 5): c comes at 105, even typed ahead.
-  EXPECT_EQ(keyscript_due_ms(), 105);
-  EXPECT_FALSE(keyscript_next(104, true, s));
-  ASSERT_TRUE(keyscript_next(105, false, s));
+  EXPECT_EQ(platform::keyscript_due_ms(), 105);
+  EXPECT_FALSE(platform::keyscript_next(104, true, s));
+  ASSERT_TRUE(platform::keyscript_next(105, false, s));
   EXPECT_EQ(s.source, "c");
   // A dump is taken only while the program waits for a key.
-  EXPECT_FALSE(keyscript_next(200, false, s));
-  ASSERT_TRUE(keyscript_next(200, true, s));
-  EXPECT_EQ(s.what, key_step::kind::dump);
-  EXPECT_TRUE(keyscript_exhausted());
-  EXPECT_FALSE(keyscript_next(300, true, s));
-  keyscript_stop();
-  EXPECT_FALSE(keyscript_active());
+  EXPECT_FALSE(platform::keyscript_next(200, false, s));
+  ASSERT_TRUE(platform::keyscript_next(200, true, s));
+  EXPECT_EQ(s.what, platform::key_step::kind::dump);
+  EXPECT_TRUE(platform::keyscript_exhausted());
+  EXPECT_FALSE(platform::keyscript_next(300, true, s));
+  platform::keyscript_stop();
+  EXPECT_FALSE(platform::keyscript_active());
 }
 
 TEST(CoreKeyScript, LeadingWaitCountsFromTheFirstLook) {
-  std::vector<key_step> steps;
+  std::vector<platform::key_step> steps;
   std::string error;
-  ASSERT_TRUE(parse_key_script("<Wait:50><Wait:25>x", steps, error));
-  keyscript_start(steps);
-  key_step s;
-  EXPECT_FALSE(keyscript_next(1000, true, s));
-  EXPECT_EQ(keyscript_due_ms(), 1075);
-  EXPECT_TRUE(keyscript_next(1075, false, s));
-  keyscript_stop();
+  ASSERT_TRUE(platform::parse_key_script("<Wait:50><Wait:25>x", steps, error));
+  platform::keyscript_start(steps);
+  platform::key_step s;
+  EXPECT_FALSE(platform::keyscript_next(1000, true, s));
+  EXPECT_EQ(platform::keyscript_due_ms(), 1075);
+  EXPECT_TRUE(platform::keyscript_next(1075, false, s));
+  platform::keyscript_stop();
 }
 
 TEST(CoreKeyScript, ScreenDumpText) {
@@ -175,7 +175,7 @@ TEST(CoreKeyScript, ScreenDumpText) {
   std::memcpy(grid, "Xadrez", 6);
   grid[80 + 79] = 0xE9;  // last column of row 2
   grid[160] = 0x80;
-  const std::string text = screen_dump_text(grid);
+  const std::string text = platform::screen_dump_text(grid);
   std::string expected = "Xadrez\n" + std::string(79, ' ') + "\xC3\xA9\n\xE2\x82\xAC\n";
   for (int r = 3; r < 25; ++r) expected += "\n";
   expected += "--\n";

@@ -68,9 +68,9 @@ TEST_F(ProfileWrite, EveryOtherLineIsKept) {
       std::ofstream(file, std::ios::binary) << c.before;
     }
     std::string error;
-    ASSERT_TRUE(profile_write(file.string(), c.section, c.key, c.value, &error)) << error;
+    ASSERT_TRUE(platform::profile_write(file.string(), c.section, c.key, c.value, &error)) << error;
     EXPECT_EQ(slurp(file), c.after);
-    EXPECT_EQ(profile_read(file.string(), c.section, c.key), c.value);
+    EXPECT_EQ(platform::profile_read(file.string(), c.section, c.key), c.value);
     // Nothing is left beside it.
     EXPECT_EQ(std::distance(fs::directory_iterator(dir / "sub"), fs::directory_iterator()), 1);
   }
@@ -79,8 +79,8 @@ TEST_F(ProfileWrite, EveryOtherLineIsKept) {
 TEST_F(ProfileWrite, APathThatCannotBeAFileIsRefusedWithAReason) {
   std::ofstream(dir / "not-a-folder", std::ios::binary) << "x";
   std::string error;
-  EXPECT_FALSE(
-      profile_write((dir / "not-a-folder" / "TALVEK.INI").string(), "A", "K", "1", &error));
+  EXPECT_FALSE(platform::profile_write((dir / "not-a-folder" / "TALVEK.INI").string(), "A", "K",
+                                       "1", &error));
   EXPECT_FALSE(error.empty());
   EXPECT_EQ(slurp(dir / "not-a-folder"), "x");
 }
@@ -91,7 +91,7 @@ TEST_F(ProfileWrite, AFolderThatCannotBeWrittenLeavesTheFileWhole) {
   std::ofstream(file, std::ios::binary) << "[A]\nK=1\n";
   chmod(dir.c_str(), 0500);
   std::string error;
-  EXPECT_FALSE(profile_write(file.string(), "A", "K", "2", &error));
+  EXPECT_FALSE(platform::profile_write(file.string(), "A", "K", "2", &error));
   chmod(dir.c_str(), 0700);
   EXPECT_FALSE(error.empty());
   EXPECT_EQ(slurp(file), "[A]\nK=1\n");
@@ -100,7 +100,7 @@ TEST_F(ProfileWrite, AFolderThatCannotBeWrittenLeavesTheFileWhole) {
 TEST_F(ProfileWrite, AUtf8FileGetsItsValueInUtf8) {
   const fs::path file = dir / "TALVEK.INI";
   std::ofstream(file, std::ios::binary) << "; configura\xC3\xA7\xC3\xA3o\n[A]\nK=1\n";
-  ASSERT_TRUE(profile_write(file.string(), "A", "NOME", "Jo\xE3o"));
+  ASSERT_TRUE(platform::profile_write(file.string(), "A", "NOME", "Jo\xE3o"));
   EXPECT_EQ(slurp(file), "; configura\xC3\xA7\xC3\xA3o\n[A]\nK=1\nNOME=Jo\xC3\xA3o\n");
 }
 

@@ -59,17 +59,19 @@ constexpr std::uint8_t expected_lower[256] = {
 TEST(CoreText, LetterCaseOfEveryByte) {
   for (int b = 0; b < 256; ++b) {
     const auto byte = static_cast<std::uint8_t>(b);
-    EXPECT_EQ(upper_char(byte), expected_upper[b]) << "upper of " << b;
-    EXPECT_EQ(lower_char(byte), expected_lower[b]) << "lower of " << b;
-    EXPECT_EQ(static_cast<std::uint8_t>(upper_char(static_cast<char>(byte))), expected_upper[b]);
-    EXPECT_EQ(static_cast<std::uint8_t>(lower_char(static_cast<char>(byte))), expected_lower[b]);
+    EXPECT_EQ(platform::upper_char(byte), expected_upper[b]) << "upper of " << b;
+    EXPECT_EQ(platform::lower_char(byte), expected_lower[b]) << "lower of " << b;
+    EXPECT_EQ(static_cast<std::uint8_t>(platform::upper_char(static_cast<char>(byte))),
+              expected_upper[b]);
+    EXPECT_EQ(static_cast<std::uint8_t>(platform::lower_char(static_cast<char>(byte))),
+              expected_lower[b]);
   }
 }
 
 TEST(CoreText, LetterCaseOfText) {
-  EXPECT_EQ(upper_text("ma\xE7\xE3 \xFF\xF7 x"), "MA\xC7\xC3 \x9F\xF7 X");
-  EXPECT_EQ(lower_text("MA\xC7\xC3 \x9F\xD7 X"), "ma\xE7\xE3 \xFF\xD7 x");
-  EXPECT_EQ(upper_text(""), "");
+  EXPECT_EQ(platform::upper_text("ma\xE7\xE3 \xFF\xF7 x"), "MA\xC7\xC3 \x9F\xF7 X");
+  EXPECT_EQ(platform::lower_text("MA\xC7\xC3 \x9F\xD7 X"), "ma\xE7\xE3 \xFF\xD7 x");
+  EXPECT_EQ(platform::upper_text(""), "");
 }
 
 TEST(CoreText, LettersAndDigits) {
@@ -78,87 +80,87 @@ TEST(CoreText, LettersAndDigits) {
   const int not_letters[] = {0, ' ', '0', '9', '@', '[', '`', '{', 0x7F};
   const int digits[] = {'0', '5', '9'};
   const int not_digits[] = {'/', ':', 'a', 'O', 0xB2, 0xBD};
-  for (int c : letters) EXPECT_TRUE(is_letter(static_cast<std::uint8_t>(c))) << c;
-  for (int c : not_letters) EXPECT_FALSE(is_letter(static_cast<std::uint8_t>(c))) << c;
-  for (int c : digits) EXPECT_TRUE(is_digit(static_cast<std::uint8_t>(c))) << c;
-  for (int c : not_digits) EXPECT_FALSE(is_digit(static_cast<std::uint8_t>(c))) << c;
+  for (int c : letters) EXPECT_TRUE(platform::is_letter(static_cast<std::uint8_t>(c))) << c;
+  for (int c : not_letters) EXPECT_FALSE(platform::is_letter(static_cast<std::uint8_t>(c))) << c;
+  for (int c : digits) EXPECT_TRUE(platform::is_digit(static_cast<std::uint8_t>(c))) << c;
+  for (int c : not_digits) EXPECT_FALSE(platform::is_digit(static_cast<std::uint8_t>(c))) << c;
 }
 
 TEST(CoreText, EveryByteRoundTrips) {
   std::string all;
   for (int b = 0; b < 256; ++b) all += static_cast<char>(b);
-  const std::string utf8 = w1252_to_utf8(all);
-  EXPECT_EQ(utf8_to_w1252(utf8), all);
+  const std::string utf8 = platform::w1252_to_utf8(all);
+  EXPECT_EQ(platform::utf8_to_w1252(utf8), all);
 }
 
 TEST(CoreText, KnownCharacters) {
-  EXPECT_EQ(w1252_to_utf8("\x80"), "\xE2\x82\xAC");  // euro sign
-  EXPECT_EQ(w1252_to_utf8("\xE7\xE3o"), "\xC3\xA7\xC3\xA3o");
-  EXPECT_EQ(w1252_to_utf8("\x93\x94"), "\xE2\x80\x9C\xE2\x80\x9D");
-  EXPECT_EQ(utf8_to_w1252("\xE2\x80\x94"), "\x97");  // em dash
+  EXPECT_EQ(platform::w1252_to_utf8("\x80"), "\xE2\x82\xAC");  // euro sign
+  EXPECT_EQ(platform::w1252_to_utf8("\xE7\xE3o"), "\xC3\xA7\xC3\xA3o");
+  EXPECT_EQ(platform::w1252_to_utf8("\x93\x94"), "\xE2\x80\x9C\xE2\x80\x9D");
+  EXPECT_EQ(platform::utf8_to_w1252("\xE2\x80\x94"), "\x97");  // em dash
 }
 
 TEST(CoreText, CharactersOutsideWindows1252AndBadSequencesAreDropped) {
-  EXPECT_EQ(utf8_to_w1252("a\xE2\x99\x9E"
-                          "b"),
+  EXPECT_EQ(platform::utf8_to_w1252("a\xE2\x99\x9E"
+                                    "b"),
             "ab");  // chess knight
-  EXPECT_EQ(utf8_to_w1252("a\xF0\x9F\x98\x80"
-                          "b"),
+  EXPECT_EQ(platform::utf8_to_w1252("a\xF0\x9F\x98\x80"
+                                    "b"),
             "ab");
-  EXPECT_EQ(utf8_to_w1252("a\xC3"
-                          "b"),
+  EXPECT_EQ(platform::utf8_to_w1252("a\xC3"
+                                    "b"),
             "ab");  // truncated sequence
-  EXPECT_EQ(utf8_to_w1252("a\xC0\xAF"
-                          "b"),
+  EXPECT_EQ(platform::utf8_to_w1252("a\xC0\xAF"
+                                    "b"),
             "ab");  // overlong
-  EXPECT_EQ(utf8_to_w1252("a\xED\xA0\x80"
-                          "b"),
+  EXPECT_EQ(platform::utf8_to_w1252("a\xED\xA0\x80"
+                                    "b"),
             "ab");  // surrogate
-  EXPECT_EQ(utf8_to_w1252("\xC3"), "");
-  EXPECT_EQ(utf8_to_w1252("a\x80"
-                          "b"),
-            "ab");                               // stray continuation byte
-  EXPECT_EQ(utf8_to_w1252("a\xE7\xE3o"), "ao");  // Windows-1252 letters are not UTF-8
+  EXPECT_EQ(platform::utf8_to_w1252("\xC3"), "");
+  EXPECT_EQ(platform::utf8_to_w1252("a\x80"
+                                    "b"),
+            "ab");                                         // stray continuation byte
+  EXPECT_EQ(platform::utf8_to_w1252("a\xE7\xE3o"), "ao");  // Windows-1252 letters are not UTF-8
 }
 
 TEST(CoreText, UndefinedBytesTravelAsTheirC1CodePoints) {
   const char* undefined[] = {"\x81", "\x8D", "\x8F", "\x90", "\x9D"};
   for (const char* byte : undefined) {
-    const std::string utf8 = w1252_to_utf8(byte);
+    const std::string utf8 = platform::w1252_to_utf8(byte);
     ASSERT_EQ(utf8.size(), 2u);
     EXPECT_EQ(static_cast<std::uint8_t>(utf8[0]), 0xC2);
     EXPECT_EQ(utf8[1], byte[0]);
-    EXPECT_EQ(utf8_to_w1252(utf8), byte);
+    EXPECT_EQ(platform::utf8_to_w1252(utf8), byte);
   }
-  EXPECT_EQ(utf8_to_w1252("\xC2\x80"), "");  // U+0080 has no Windows-1252 byte
+  EXPECT_EQ(platform::utf8_to_w1252("\xC2\x80"), "");  // U+0080 has no Windows-1252 byte
 }
 
 TEST(CoreText, Utf8FileDetection) {
-  EXPECT_TRUE(is_utf8_text("ma\xC3\xA7\xC3\xA3"));
-  EXPECT_FALSE(is_utf8_text("plain ascii"));
-  EXPECT_FALSE(is_utf8_text("ma\xE7\xE3"));
-  EXPECT_EQ(text_to_w1252("ma\xC3\xA7\xC3\xA3"), "ma\xE7\xE3");
-  EXPECT_EQ(text_to_w1252("ma\xE7\xE3"), "ma\xE7\xE3");
+  EXPECT_TRUE(platform::is_utf8_text("ma\xC3\xA7\xC3\xA3"));
+  EXPECT_FALSE(platform::is_utf8_text("plain ascii"));
+  EXPECT_FALSE(platform::is_utf8_text("ma\xE7\xE3"));
+  EXPECT_EQ(platform::text_to_w1252("ma\xC3\xA7\xC3\xA3"), "ma\xE7\xE3");
+  EXPECT_EQ(platform::text_to_w1252("ma\xE7\xE3"), "ma\xE7\xE3");
 }
 
 TEST(CoreClock, VirtualTimeAdvancesAtOnce) {
-  clock_set_virtual(true);
-  const int64_t t0 = clock_ms();
-  const int64_t r0 = real_clock_ms();
-  clock_sleep_ms(60000);
-  EXPECT_EQ(clock_ms(), t0 + 60000);
-  EXPECT_LT(real_clock_ms() - r0, 30000);
-  clock_advance_to(t0 + 50000);  // never backwards
-  EXPECT_EQ(clock_ms(), t0 + 60000);
-  clock_advance_to(t0 + 70000);
-  EXPECT_EQ(clock_ms(), t0 + 70000);
-  clock_set_virtual(false);
-  EXPECT_GE(clock_ms(), t0 + 70000);  // program time goes on from there
-  EXPECT_FALSE(clock_is_virtual());
+  platform::clock_set_virtual(true);
+  const int64_t t0 = platform::clock_ms();
+  const int64_t r0 = platform::real_clock_ms();
+  platform::clock_sleep_ms(60000);
+  EXPECT_EQ(platform::clock_ms(), t0 + 60000);
+  EXPECT_LT(platform::real_clock_ms() - r0, 30000);
+  platform::clock_advance_to(t0 + 50000);  // never backwards
+  EXPECT_EQ(platform::clock_ms(), t0 + 60000);
+  platform::clock_advance_to(t0 + 70000);
+  EXPECT_EQ(platform::clock_ms(), t0 + 70000);
+  platform::clock_set_virtual(false);
+  EXPECT_GE(platform::clock_ms(), t0 + 70000);  // program time goes on from there
+  EXPECT_FALSE(platform::clock_is_virtual());
 }
 
 TEST(CoreClock, LocalDateAndTimeAgreeWithTheSystem) {
-  const local_date d = current_local_date();
+  const platform::local_date d = platform::current_local_date();
   const std::time_t t = std::time(nullptr);
   std::tm tm{};
   localtime_r(&t, &tm);
@@ -167,7 +169,7 @@ TEST(CoreClock, LocalDateAndTimeAgreeWithTheSystem) {
   EXPECT_EQ(d.month, tm.tm_mon + 1);
   EXPECT_EQ(d.day, tm.tm_mday);
   EXPECT_EQ(d.weekday, tm.tm_wday);
-  const local_time lt = current_local_time();
+  const platform::local_time lt = platform::current_local_time();
   EXPECT_EQ(lt.hour, tm.tm_hour);
   EXPECT_GE(lt.hundredths, 0);
   EXPECT_LE(lt.hundredths, 99);

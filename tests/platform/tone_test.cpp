@@ -25,39 +25,39 @@ class ToneTest : public ::testing::Test {
  protected:
   void SetUp() override {
     tones_heard.clear();
-    clock_set_virtual(true);
-    audio_set_clock(&clock_ms);
-    ASSERT_TRUE(audio_start(audio_backend::null));
-    set_tone_observer(&hear_tone);
+    platform::clock_set_virtual(true);
+    platform::audio_set_clock(&platform::clock_ms);
+    ASSERT_TRUE(platform::audio_start(platform::audio_backend::null));
+    platform::set_tone_observer(&hear_tone);
   }
   void TearDown() override {
-    tone_reset();
-    audio_end();
+    platform::tone_reset();
+    platform::audio_end();
   }
 };
 
 TEST_F(ToneTest, ObserverHearsEachToneClampedWithItsLength) {
-  start_tone(440);
-  clock_sleep_ms(200);
-  start_tone(90000);  // stops the first tone; at most 65535 Hz
-  clock_sleep_ms(30);
-  stop_tone();
-  stop_tone();  // no tone: nothing told
+  platform::start_tone(440);
+  platform::clock_sleep_ms(200);
+  platform::start_tone(90000);  // stops the first tone; at most 65535 Hz
+  platform::clock_sleep_ms(30);
+  platform::stop_tone();
+  platform::stop_tone();  // no tone: nothing told
   ASSERT_EQ(tones_heard.size(), 2u);
   EXPECT_EQ(tones_heard[0], (std::pair<int, int64_t>{440, 200}));
   EXPECT_EQ(tones_heard[1], (std::pair<int, int64_t>{65535, 30}));
 }
 
 TEST_F(ToneTest, ResetSilencesUntoldAndForgetsTheObserver) {
-  start_tone(800);
-  tone_reset();
-  start_tone(400);
-  stop_tone();
+  platform::start_tone(800);
+  platform::tone_reset();
+  platform::start_tone(400);
+  platform::stop_tone();
   EXPECT_TRUE(tones_heard.empty());
 }
 
 TEST(Tone, ToneImageFollowsTheSquareWaveRule) {
-  const std::string img = make_tone_image(1000);
+  const std::string img = platform::make_tone_image(1000);
   ASSERT_GE(img.size(), 44u);
   const auto u32 = [&](int at) {
     uint32_t v = 0;

@@ -49,16 +49,16 @@ class Synth : public ::testing::Test {
     speech_test::write_database(dir.str(), "teste", db);
     write_file(dir.str() + "regras.rgr", "(A)=a\n");
     write_file(dir.str() + "portug.exc", "");
-    synth_set_cut(0, 0, 100);
-    ASSERT_EQ(synth_start({dir.str(), dir.str(), "teste"}), synth_ready);
-    synth_set_sink([this](const std::vector<uint8_t>& image) { blocks.push_back(image); });
-    synth_set_key_pending(nullptr);
+    speech::synth_set_cut(0, 0, 100);
+    ASSERT_EQ(speech::synth_start({dir.str(), dir.str(), "teste"}), speech::synth_ready);
+    speech::synth_set_sink([this](const std::vector<uint8_t>& image) { blocks.push_back(image); });
+    speech::synth_set_key_pending(nullptr);
   }
 
   void TearDown() override {
-    synth_end();
-    synth_set_sink(nullptr);
-    synth_set_key_pending(nullptr);
+    speech::synth_end();
+    speech::synth_set_sink(nullptr);
+    speech::synth_set_key_pending(nullptr);
   }
 
   std::vector<uint8_t> samples() const {
@@ -83,7 +83,7 @@ class Synth : public ::testing::Test {
         std::fill(rest.begin(), rest.begin() + static_cast<long>(kept),
                   static_cast<uint8_t>(out.back().value));
         std::vector<uint8_t> joined(44, all[i + 44]);
-        audio_cross_fade_u8(joined.data(), rest.data(), joined.size());
+        platform::audio_cross_fade_u8(joined.data(), rest.data(), joined.size());
         if (std::equal(joined.begin(), joined.end(), all.begin() + static_cast<long>(i))) {
           i += 44;
           break;
@@ -93,7 +93,7 @@ class Synth : public ::testing::Test {
       size_t j = i;
       while (j < all.size() && all[j] == v) ++j;
       std::vector<uint8_t> fade(44, v);
-      audio_fade_out_u8(fade.data(), fade.size(), fade.size());
+      platform::audio_fade_out_u8(fade.data(), fade.size(), fade.size());
       // Where the fade would start: inside the run (its first samples round
       // to the value itself) or just after it.
       for (size_t f = j + 1; f-- > i && f + 44 > j;) {
@@ -111,7 +111,7 @@ class Synth : public ::testing::Test {
 
   std::vector<run> speak(const std::string& phonemes) {
     blocks.clear();
-    synth_speak(phonemes);
+    speech::synth_speak(phonemes);
     return runs();
   }
 
@@ -120,7 +120,7 @@ class Synth : public ::testing::Test {
 
 TEST(WaveHeader, CanonicalLayout) {
   std::vector<uint8_t> h(44);
-  make_wave_header(h.data(), 1000, 11025, 1, 8);
+  speech::make_wave_header(h.data(), 1000, 11025, 1, 8);
   const uint8_t expected[44] = {'R', 'I', 'F',  'F',  0x0C, 0x04, 0,    0,    'W',  'A', 'V',
                                 'E', 'f', 'm',  't',  ' ',  16,   0,    0,    0,    1,   0,
                                 1,   0,   0x11, 0x2B, 0,    0,    0x11, 0x2B, 0,    0,   1,
@@ -132,23 +132,24 @@ TEST(NextToken, ReadsTokensAndPauses) {
   size_t pos = 0;
   char term = 0;
   const std::string s = "[k/A /z/a ][abcdefghi/jk]";
-  EXPECT_EQ(next_token(s, pos, term), "kA");
+  EXPECT_EQ(speech::next_token(s, pos, term), "kA");
   EXPECT_EQ(term, ' ');
-  EXPECT_EQ(next_token(s, pos, term), "za");
+  EXPECT_EQ(speech::next_token(s, pos, term), "za");
   EXPECT_EQ(term, ' ');
-  EXPECT_EQ(next_token(s, pos, term), "");
+  EXPECT_EQ(speech::next_token(s, pos, term), "");
   EXPECT_EQ(term, ']');
-  EXPECT_EQ(next_token(s, pos, term), "abcdefghi") << "a token of more than 8 ends at a '/'";
+  EXPECT_EQ(speech::next_token(s, pos, term), "abcdefghi")
+      << "a token of more than 8 ends at a '/'";
   EXPECT_EQ(term, '/');
-  EXPECT_EQ(next_token(s, pos, term), "jk");
+  EXPECT_EQ(speech::next_token(s, pos, term), "jk");
   EXPECT_EQ(pos, s.size());
 
   const std::string marks = "[ /_ ][|][a_]x]";
   pos = 0;
-  EXPECT_EQ(next_token(marks, pos, term), "");
-  EXPECT_EQ(next_token(marks, pos, term), "_ ") << "'_' takes any next character";
-  EXPECT_EQ(next_token(marks, pos, term), "_TRACO");
-  EXPECT_EQ(next_token(marks, pos, term), "a_]x");
+  EXPECT_EQ(speech::next_token(marks, pos, term), "");
+  EXPECT_EQ(speech::next_token(marks, pos, term), "_ ") << "'_' takes any next character";
+  EXPECT_EQ(speech::next_token(marks, pos, term), "_TRACO");
+  EXPECT_EQ(speech::next_token(marks, pos, term), "a_]x");
 }
 
 TEST_F(Synth, UnitsBackToBackWithTheGapAfterEachWord) {
@@ -167,23 +168,23 @@ TEST_F(Synth, FixedPausesForSpelledMarks) {
   EXPECT_EQ(speak("[ /_,]"), (std::vector<run>{{128, 4000}}));
   EXPECT_EQ(speak("[ /_:]"), (std::vector<run>{{128, 8000}}));
   EXPECT_EQ(speak("[ /_;]"), (std::vector<run>{{128, 6000}}));
-  synth_set_cut(0, 0, 250);
+  speech::synth_set_cut(0, 0, 250);
   EXPECT_EQ(speak("[a][a]"), (std::vector<run>{unit("$A", 10), {128, 200}, unit("$A", 10)}))
       << "silence is laid in whole hundreds";
 }
 
 TEST_F(Synth, CutAndKeepShortenUnstressedUnits) {
   start({{"$KA", 3000}, {"$PA", 2000}});
-  synth_set_cut(400, 0, 0);
+  speech::synth_set_cut(400, 0, 0);
   EXPECT_EQ(speak("[ka]"), (std::vector<run>{unit("$KA", 2600)}));
-  synth_set_cut(400, 2800, 0);
+  speech::synth_set_cut(400, 2800, 0);
   EXPECT_EQ(speak("[ka]"), (std::vector<run>{unit("$KA", 2800)}));
   EXPECT_EQ(speak("[pa]"), (std::vector<run>{unit("$PA", 2000)}));
-  synth_set_cut(400, 0, 0);
+  speech::synth_set_cut(400, 0, 0);
   EXPECT_EQ(speak("[kA]"), (std::vector<run>{unit("$KA", 3000)})) << "stressed: never cut";
   EXPECT_EQ(speak("[kA pa]"), (std::vector<run>{unit("$KA", 3000), unit("$PA", 1600)}))
       << "after the stressed vowel units are cut again";
-  synth_set_cut(-400, 0, 0);
+  speech::synth_set_cut(-400, 0, 0);
   EXPECT_EQ(speak("[ka]"), (std::vector<run>{unit("$KA", 3000)}))
       << "a negative cut does not reach into the next unit";
 }
@@ -198,9 +199,9 @@ TEST_F(Synth, ShortenedUnitFadesOut) {
   speech_test::write_database(dir.str(), "onda", {{"$KA", wave}, {"$A", wave}});
   write_file(dir.str() + "regras.rgr", "(A)=a\n");
   write_file(dir.str() + "portug.exc", "");
-  ASSERT_EQ(synth_start({dir.str(), dir.str(), "onda"}), synth_ready);
-  synth_set_sink([this](const std::vector<uint8_t>& image) { blocks.push_back(image); });
-  synth_set_cut(0, 0, 0);
+  ASSERT_EQ(speech::synth_start({dir.str(), dir.str(), "onda"}), speech::synth_ready);
+  speech::synth_set_sink([this](const std::vector<uint8_t>& image) { blocks.push_back(image); });
+  speech::synth_set_cut(0, 0, 0);
   speak("[kA]");
   EXPECT_EQ(samples(), wave) << "stressed: the whole unit as recorded";
   auto check_fade = [&wave](const std::vector<uint8_t>& got, size_t length, const char* what) {
@@ -219,10 +220,10 @@ TEST_F(Synth, ShortenedUnitFadesOut) {
     EXPECT_LE(std::abs(got[length - 1] - 128), 1) << what << ": ends at the silence level";
     EXPECT_LT(silent, 11u) << what << ": no millisecond of exact silence";
   };
-  synth_set_cut(410, 0, 0);
+  speech::synth_set_cut(410, 0, 0);
   speak("[ka]");
   check_fade(samples(), 2590, "cut by 410");
-  synth_set_cut(0, 0, 0);
+  speech::synth_set_cut(0, 0, 0);
   speak("[as]");  // "a" at the factor 0.7, then a noise burst for the missing "$S"
   const auto all = samples();
   ASSERT_EQ(all.size(), 2100u + 300u);
@@ -247,8 +248,8 @@ TEST_F(Synth, ShortenedUnitCrossFadesIntoTheNextUnit) {
       {{"$PA", first}, {"$AY", second}, {"$A", second}, {"$Y", std::vector<uint8_t>(30, 150)}});
   write_file(dir.str() + "regras.rgr", "(A)=a\n");
   write_file(dir.str() + "portug.exc", "");
-  ASSERT_EQ(synth_start({dir.str(), dir.str(), "onda"}), synth_ready);
-  synth_set_sink([this](const std::vector<uint8_t>& image) { blocks.push_back(image); });
+  ASSERT_EQ(speech::synth_start({dir.str(), dir.str(), "onda"}), speech::synth_ready);
+  speech::synth_set_sink([this](const std::vector<uint8_t>& image) { blocks.push_back(image); });
   struct Case {
     const char* phonemes;
     int cut;
@@ -263,7 +264,7 @@ TEST_F(Synth, ShortenedUnitCrossFadesIntoTheNextUnit) {
       {"[pa y]", 400, 2600, false, 2600, std::vector<uint8_t>(30, 150)},  // too short
   };
   for (const auto& c : cases) {
-    synth_set_cut(c.cut, 0, 100);
+    speech::synth_set_cut(c.cut, 0, 100);
     speak(c.phonemes);
     const std::vector<uint8_t> got = samples();
     ASSERT_EQ(got.size(), c.next_at + c.next.size()) << c.phonemes << ": lengths as designed";
@@ -272,10 +273,10 @@ TEST_F(Synth, ShortenedUnitCrossFadesIntoTheNextUnit) {
     std::vector<uint8_t> expected(first.begin(), first.begin() + static_cast<long>(c.kept));
     if (c.cross_fade) {
       std::vector<uint8_t> joined = c.next;
-      audio_cross_fade_u8(joined.data(), rest.data(), rest.size());
+      platform::audio_cross_fade_u8(joined.data(), rest.data(), rest.size());
       expected.insert(expected.end(), joined.begin(), joined.end());
     } else {
-      audio_fade_out_u8(expected.data(), expected.size(), 44);
+      platform::audio_fade_out_u8(expected.data(), expected.size(), 44);
       expected.resize(c.next_at, 128);
       expected.insert(expected.end(), c.next.begin(), c.next.end());
     }
@@ -293,9 +294,9 @@ TEST_F(Synth, ShortenedUnitCrossFadesIntoTheNextUnit) {
 
 TEST_F(Synth, MissingNasalVowelBecomesClosedVowelAndN) {
   start({{"$KACIRC", 3000}, {"$NN", 500}, {"$I", 1000}, {"$K", 100}});
-  synth_set_cut(400, 0, 0);
+  speech::synth_set_cut(400, 0, 0);
   EXPECT_EQ(speak("[ka~]"), (std::vector<run>{unit("$KACIRC", 2700), unit("$NN", 90)}));
-  EXPECT_EQ(synth_last_stats().fallbacks, 1);
+  EXPECT_EQ(speech::synth_last_stats().fallbacks, 1);
   // For i and u the plain vowel is used (here found through its own fallback).
   EXPECT_EQ(speak("[ki~]"), (std::vector<run>{unit("$K", 81), unit("$I", 900), unit("$NN", 90)}));
 }
@@ -308,14 +309,14 @@ TEST_F(Synth, FallbacksSplitNames) {
   EXPECT_EQ(speak("[te^]"), (std::vector<run>{unit("$T", 900), unit("$ECIRC", 1000)}));
   // A longer name ending in a consonant is silent.
   speak("");
-  find_unit("$KAZ", 1, 1.0);
-  EXPECT_EQ(synth_last_stats().silent, 1);
-  EXPECT_EQ(synth_last_stats().noise, 0);
+  speech::find_unit("$KAZ", 1, 1.0);
+  EXPECT_EQ(speech::synth_last_stats().silent, 1);
+  EXPECT_EQ(speech::synth_last_stats().noise, 0);
 }
 
 TEST_F(Synth, OneLetterMissingUnitIsNoise) {
   start({{"$A", 10}});
-  synth_seed_noise(7);
+  speech::synth_seed_noise(7);
   const auto out = speak("[s]");
   const auto all = samples();
   ASSERT_EQ(all.size(), 300u);
@@ -323,7 +324,7 @@ TEST_F(Synth, OneLetterMissingUnitIsNoise) {
     EXPECT_GE(s, 88);
     EXPECT_LE(s, 167);
   }
-  EXPECT_EQ(synth_last_stats().noise, 1);
+  EXPECT_EQ(speech::synth_last_stats().noise, 1);
   EXPECT_GT(out.size(), 10u) << "noise varies";
 }
 
@@ -374,7 +375,7 @@ TEST_F(Synth, CharacterSoundsComeFromTheLettersFolder) {
   EXPECT_EQ(speak("[ /_C]"), (std::vector<run>{{60, 250}}));
   EXPECT_EQ(speak("[|]"), (std::vector<run>{{70, 150}})) << "the dash says T";
   EXPECT_EQ(speak("[ /_Q]"), (std::vector<run>{})) << "a missing sound is silent";
-  EXPECT_EQ(synth_last_stats().noise, 0);
+  EXPECT_EQ(speech::synth_last_stats().noise, 0);
   write_file(dir.str() + "_66.wav", std::string("RIFF\x04\0\0\0WAVE", 12));
   EXPECT_EQ(speak("[ /_B]"), (std::vector<run>{})) << "a file without data is silent";
 }
@@ -390,7 +391,7 @@ TEST_F(Synth, LongSpeechIsPlayedInBlocks) {
     ASSERT_GT(b.size(), 44u);
     const size_t data = b[40] | (b[41] << 8) | (b[42] << 16);
     EXPECT_EQ(data, b.size() - 44);
-    EXPECT_LE(data, synth_block_samples);
+    EXPECT_LE(data, speech::synth_block_samples);
     total += data;
   }
   EXPECT_EQ(total, 5u * 60000u + 4u * 100u);
@@ -399,7 +400,7 @@ TEST_F(Synth, LongSpeechIsPlayedInBlocks) {
 TEST_F(Synth, PendingKeyEndsTheSpeech) {
   start({{"$KA", 60000}});
   int asked = 0;
-  synth_set_key_pending([&asked] { return ++asked > 2; });
+  speech::synth_set_key_pending([&asked] { return ++asked > 2; });
   speak("[kA][kA][kA][kA][kA][kA]");
   EXPECT_LE(blocks.size(), 2u);
   EXPECT_GE(blocks.size(), 1u);
@@ -408,26 +409,26 @@ TEST_F(Synth, PendingKeyEndsTheSpeech) {
 TEST(SynthStart, ResultCodes) {
   temp_folder dir("diphone-synth-start");
   const std::string d = dir.str();
-  EXPECT_EQ(synth_start({d + "none/", d, "x"}), synth_no_database);
-  EXPECT_EQ(synth_start({d, d + "none", "x"}), synth_no_database);
-  EXPECT_EQ(synth_start({d, d, "x"}), synth_no_database) << "no index";
+  EXPECT_EQ(speech::synth_start({d + "none/", d, "x"}), speech::synth_no_database);
+  EXPECT_EQ(speech::synth_start({d, d + "none", "x"}), speech::synth_no_database);
+  EXPECT_EQ(speech::synth_start({d, d, "x"}), speech::synth_no_database) << "no index";
   write_file(d + "x.IND", "");
-  EXPECT_EQ(synth_start({d, d, "x"}), synth_no_database) << "no data file";
+  EXPECT_EQ(speech::synth_start({d, d, "x"}), speech::synth_no_database) << "no data file";
   write_file(d + "x.DIF", "");
-  EXPECT_EQ(synth_start({d, d, "x"}), synth_no_rules);
+  EXPECT_EQ(speech::synth_start({d, d, "x"}), speech::synth_no_rules);
   write_file(d + "regras.rgr", "(A)=a\n");
-  EXPECT_EQ(synth_start({d, d, "x"}), synth_no_rules) << "no exceptions";
+  EXPECT_EQ(speech::synth_start({d, d, "x"}), speech::synth_no_rules) << "no exceptions";
   write_file(d + "portug.exc", "");
-  EXPECT_EQ(synth_start({dir.path.string(), dir.path.string(), "x"}), synth_ready);
-  EXPECT_EQ(synth_unit_count(), 0u) << "an empty index starts";
+  EXPECT_EQ(speech::synth_start({dir.path.string(), dir.path.string(), "x"}), speech::synth_ready);
+  EXPECT_EQ(speech::synth_unit_count(), 0u) << "an empty index starts";
   std::vector<std::vector<uint8_t>> blocks;
-  synth_set_sink([&blocks](const std::vector<uint8_t>& image) { blocks.push_back(image); });
-  synth_speak("[a]");
-  EXPECT_EQ(synth_last_stats().noise, 1) << "every lookup falls back";
+  speech::synth_set_sink([&blocks](const std::vector<uint8_t>& image) { blocks.push_back(image); });
+  speech::synth_speak("[a]");
+  EXPECT_EQ(speech::synth_last_stats().noise, 1) << "every lookup falls back";
   ASSERT_EQ(blocks.size(), 1u);
   EXPECT_EQ(blocks[0].size(), 344u);
-  synth_end();
-  synth_set_sink(nullptr);
+  speech::synth_end();
+  speech::synth_set_sink(nullptr);
 }
 
 }  // namespace

@@ -41,7 +41,7 @@ std::string engine_config(int type, const std::string& belun = "") {
 double captured_rms(int rate, size_t* bytes = nullptr) {
   double sum = 0;
   size_t n = 0;
-  for (const audio_event& e : captured_blocks()) {
+  for (const platform::audio_event& e : captured_blocks()) {
     if (e.format.rate != rate || e.format.bits != 16) continue;
     for (size_t i = 0; i + 1 < e.bytes.size(); i += 2, ++n) {
       const int16_t v = static_cast<int16_t>(e.bytes[i] | (e.bytes[i + 1] << 8));
@@ -62,13 +62,13 @@ class EngineTest : public SpeechTest {
  protected:
   // Restarts the speech services on the configuration's extra lines.
   void restart(const std::string& extra) {
-    speech_end();
+    speech::speech_end();
     write_config(extra);
-    speech_start(3, sounds);
+    speech::speech_start(3, sounds);
     log_lines();
   }
   void TearDown() override {
-    set_voice_override("");
+    speech::set_voice_override("");
     SpeechTest::TearDown();
   }
 };
@@ -79,10 +79,10 @@ TEST_F(EngineTest, ThePortugueseVoiceAtTheEndsOfRateAndPitchSpeaksBriefly) {
   for (const auto& end : ends) {
     restart("SAPI=S\n[SERVFALA]\nTIPOSAPI=3\nVELOCIDADE=" + std::string(end[0]) +
             "\nTOM=" + end[1] + "\n[BELUNTTS]\nDIR=" + TORVELIN_BUILD_DATA_ROOT + "/tts/\n");
-    ASSERT_TRUE(engine_active()) << end[0];
-    audio_capture_clear();
-    speak_text("Bom dia.");
-    wait_speech();
+    ASSERT_TRUE(speech::engine_active()) << end[0];
+    platform::audio_capture_clear();
+    speech::speak_text("Bom dia.");
+    speech::wait_speech();
     size_t bytes = 0;
     EXPECT_GT(captured_rms(16000, &bytes), 100.0) << end[0];
     // Slowest rate: "Bom dia." lasts well under five seconds at 16 kHz.
@@ -94,11 +94,11 @@ TEST_F(EngineTest, ThePortugueseVoiceAtTheEndsOfRateAndPitchSpeaksBriefly) {
 TEST_F(EngineTest, ThePortugueseVoiceSpeaksTheWholeTextAt16kHz) {
   if (!mbrola_installed()) GTEST_SKIP() << "mbrola or its br4 voice is not installed";
   restart(engine_config(3));
-  ASSERT_TRUE(engine_active());
-  EXPECT_EQ(speech_engine_type(), 3);
-  audio_capture_clear();
-  speak_text("Bom dia, 12 cavalos.");
-  wait_speech();
+  ASSERT_TRUE(speech::engine_active());
+  EXPECT_EQ(speech::speech_engine_type(), 3);
+  platform::audio_capture_clear();
+  speech::speak_text("Bom dia, 12 cavalos.");
+  speech::wait_speech();
   EXPECT_EQ(log_lines(), std::vector<std::string>{"engine Bom dia, 12 cavalos."});
   size_t bytes = 0;
   EXPECT_GT(captured_rms(16000, &bytes), 300.0);
@@ -108,33 +108,33 @@ TEST_F(EngineTest, ThePortugueseVoiceSpeaksTheWholeTextAt16kHz) {
 TEST_F(EngineTest, AKeyCutsThePortugueseVoiceAndStaysQueued) {
   if (!mbrola_installed()) GTEST_SKIP() << "mbrola or its br4 voice is not installed";
   restart(engine_config(3));
-  ASSERT_TRUE(engine_active());
-  audio_capture_clear();
+  ASSERT_TRUE(speech::engine_active());
+  platform::audio_capture_clear();
   keys_after(300, "x");
-  speak_text(
+  speech::speak_text(
       "Uma frase bem comprida, que fala do tabuleiro inteiro, casa por casa, "
       "sem pressa nenhuma, ate o fim da tarde.");
-  wait_speech();
+  speech::wait_speech();
   EXPECT_TRUE(captured_reset()) << "the queued speech was dropped";
   EXPECT_TRUE(has_line(log_lines(), "stop"));
-  ASSERT_TRUE(key_available());
-  EXPECT_EQ(wait_key(), 'x');
+  ASSERT_TRUE(console::key_available());
+  EXPECT_EQ(console::wait_key(), 'x');
 }
 
 TEST_F(EngineTest, EspeakSpeaksInTheProcessThroughTheWavePlayback) {
-  if (!espeak_engine_built()) GTEST_SKIP() << "espeak-ng is not part of this build";
+  if (!speech::espeak_engine_built()) GTEST_SKIP() << "espeak-ng is not part of this build";
   restart(engine_config(4));
-  ASSERT_TRUE(engine_active()) << espeak_engine_error();
-  audio_capture_clear();
-  speak_text("Xeque ao rei.");
-  wait_speech();
+  ASSERT_TRUE(speech::engine_active()) << speech::espeak_engine_error();
+  platform::audio_capture_clear();
+  speech::speak_text("Xeque ao rei.");
+  speech::wait_speech();
   EXPECT_EQ(log_lines(), std::vector<std::string>{"engine Xeque ao rei."});
   EXPECT_GT(captured_rms(22050), 300.0);
   keys_after(200, "k");
-  speak_text("Uma frase longa para ser cortada por uma tecla antes do fim dela toda.");
-  wait_speech();
+  speech::speak_text("Uma frase longa para ser cortada por uma tecla antes do fim dela toda.");
+  speech::wait_speech();
   EXPECT_TRUE(captured_reset());
-  EXPECT_EQ(wait_key(), 'k');
+  EXPECT_EQ(console::wait_key(), 'k');
 }
 
 // A voice that cannot start: the built-in voice speaks, one line says why.
@@ -158,10 +158,10 @@ TEST_F(EngineTest, AVoiceThatCannotStartLeavesTheBuiltInVoiceSpeaking) {
     testing::internal::CaptureStderr();
     restart(c.config);
     const std::string err = testing::internal::GetCapturedStderr();
-    EXPECT_FALSE(engine_active());
+    EXPECT_FALSE(speech::engine_active());
     EXPECT_NE(err.find("could not start"), std::string::npos) << err;
     EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
-    speak_text("a");
+    speech::speak_text("a");
     EXPECT_EQ(log_lines(), std::vector<std::string>{"phrase a"});
   }
 }
@@ -169,13 +169,13 @@ TEST_F(EngineTest, AVoiceThatCannotStartLeavesTheBuiltInVoiceSpeaking) {
 TEST_F(EngineTest, AVoiceThatDiesIsToldOnceAndTheBuiltInVoiceGoesOn) {
   if (!mbrola_installed()) GTEST_SKIP() << "mbrola or its br4 voice is not installed";
   restart(engine_config(3));
-  ASSERT_TRUE(engine_active());
+  ASSERT_TRUE(speech::engine_active());
   ASSERT_EQ(kill(tts::mbrola_child_pid(), SIGKILL), 0);
   testing::internal::CaptureStderr();
-  speak_text("a");
-  speak_text("a");
+  speech::speak_text("a");
+  speech::speak_text("a");
   const std::string err = testing::internal::GetCapturedStderr();
-  EXPECT_FALSE(engine_active());
+  EXPECT_FALSE(speech::engine_active());
   EXPECT_EQ(log_lines(), (std::vector<std::string>{"engine a", "phrase a", "phrase a"}));
   EXPECT_NE(err.find("stopped working"), std::string::npos) << err;
   EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
@@ -190,7 +190,8 @@ struct chosen_voice {
 };
 
 TEST_F(EngineTest, TheChosenVoiceOverridesTheConfiguration) {
-  if (!espeak_engine_built() || !mbrola_installed()) GTEST_SKIP() << "espeak-ng or mbrola missing";
+  if (!speech::espeak_engine_built() || !mbrola_installed())
+    GTEST_SKIP() << "espeak-ng or mbrola missing";
   const chosen_voice cases[] = {
       {"builtin", 3, false, 3},
       {"espeak", 0, true, 4},
@@ -199,20 +200,22 @@ TEST_F(EngineTest, TheChosenVoiceOverridesTheConfiguration) {
   };
   for (const chosen_voice& c : cases) {
     SCOPED_TRACE(c.word);
-    set_voice_override(c.word);
+    speech::set_voice_override(c.word);
     restart(c.configured ? engine_config(c.configured) : "SAPI=N\n");
-    EXPECT_EQ(engine_active(), c.active);
+    EXPECT_EQ(speech::engine_active(), c.active);
     if (c.active) {
-      EXPECT_EQ(speech_engine_type(), c.type);
+      EXPECT_EQ(speech::speech_engine_type(), c.type);
     }
-    EXPECT_EQ(speech_voice_word(), c.active ? (c.type == 3 ? "portugues" : "espeak") : "builtin");
+    EXPECT_EQ(speech::speech_voice_word(),
+              c.active ? (c.type == 3 ? "portugues" : "espeak") : "builtin");
   }
-  EXPECT_EQ(voice_engine_type("speechd"), 5);
-  EXPECT_EQ(voice_engine_type("sapi"), -1);
+  EXPECT_EQ(speech::voice_engine_type("speechd"), 5);
+  EXPECT_EQ(speech::voice_engine_type("sapi"), -1);
 }
 
 TEST_F(EngineTest, TextsOfAnyBytesReachEveryVoiceWithoutCrashOrHang) {
-  if (!espeak_engine_built() || !mbrola_installed()) GTEST_SKIP() << "espeak-ng or mbrola missing";
+  if (!speech::espeak_engine_built() || !mbrola_installed())
+    GTEST_SKIP() << "espeak-ng or mbrola missing";
   std::string odd;
   for (int i = 0; i < 3000; ++i) odd += static_cast<char>((i * 53 + 7) % 256);
   std::string marks;
@@ -220,12 +223,12 @@ TEST_F(EngineTest, TextsOfAnyBytesReachEveryVoiceWithoutCrashOrHang) {
   for (int type : {3, 4}) {
     SCOPED_TRACE(type);
     restart(engine_config(type));
-    ASSERT_TRUE(engine_active());
+    ASSERT_TRUE(speech::engine_active());
     for (const std::string& text : {odd, marks}) {
-      speak_text(text);
-      wait_speech();
+      speech::speak_text(text);
+      speech::wait_speech();
     }
-    EXPECT_TRUE(engine_active()) << "the voice is still speaking";
+    EXPECT_TRUE(speech::engine_active()) << "the voice is still speaking";
   }
 }
 
@@ -268,13 +271,15 @@ TEST(EngineText, SquaresAndMovesAreLetterNamesForEspeakAndSpeechDispatcher) {
   };
   const bool espeak = !espeak_phoneme_words("e").empty();
   for (const auto& c : cases) {
-    const std::string text = utf8_to_w1252(c.text);
-    for (int type : {engine_espeak_voice, engine_speechd_voice, 54}) {
-      EXPECT_EQ(w1252_to_utf8(engine_text(type, text)), c.given) << c.text << ", engine " << type;
+    const std::string text = platform::utf8_to_w1252(c.text);
+    for (int type : {speech::engine_espeak_voice, speech::engine_speechd_voice, 54}) {
+      EXPECT_EQ(platform::w1252_to_utf8(speech::engine_text(type, text)), c.given)
+          << c.text << ", engine " << type;
     }
-    EXPECT_EQ(engine_text(engine_portuguese_voice, text), text) << c.text;
+    EXPECT_EQ(speech::engine_text(speech::engine_portuguese_voice, text), text) << c.text;
     if (!espeak) continue;
-    const auto words = espeak_phoneme_words(w1252_to_utf8(engine_text(engine_espeak_voice, text)));
+    const auto words = espeak_phoneme_words(
+        platform::w1252_to_utf8(speech::engine_text(speech::engine_espeak_voice, text)));
     EXPECT_EQ(std::count(words.begin(), words.end(), "E"), c.e_letters) << c.text;
     EXPECT_EQ(std::count(words.begin(), words.end(), "i"), c.conjunctions) << c.text;
   }
@@ -284,11 +289,11 @@ TEST(EngineText, SquaresAndMovesAreLetterNamesForEspeakAndSpeechDispatcher) {
 // Through the speech services, espeak-ng in the process is handed the move
 // as letter names, and the speech log shows what it was given.
 TEST_F(EngineTest, EspeakIsGivenMovesAsLetterNames) {
-  if (!espeak_engine_built()) GTEST_SKIP() << "espeak-ng is not part of this build";
+  if (!speech::espeak_engine_built()) GTEST_SKIP() << "espeak-ng is not part of this build";
   restart(engine_config(4));
-  ASSERT_TRUE(engine_active()) << espeak_engine_error();
-  speak_text(utf8_to_w1252("Pe\xC3\xA3o e2 e4"));
-  wait_speech();
+  ASSERT_TRUE(speech::engine_active()) << speech::espeak_engine_error();
+  speech::speak_text(platform::utf8_to_w1252("Pe\xC3\xA3o e2 e4"));
+  speech::wait_speech();
   EXPECT_EQ(log_lines(), std::vector<std::string>{"engine Pe\xC3\xA3o \xC3\xA9 2 \xC3\xA9 4"});
   EXPECT_GT(captured_rms(22050), 300.0);
 }

@@ -22,11 +22,11 @@ const std::string source_dir = TORVELIN_SOURCE_DIR;
 // Loads a rules file written from text; no exceptions.
 void load_rules(const temp_folder& dir, const std::string& text) {
   write_file(dir.str() + "r.rgr", text);
-  ASSERT_TRUE(builtin_rules_load(dir.str() + "r.rgr"));
+  ASSERT_TRUE(speech::builtin_rules_load(dir.str() + "r.rgr"));
 }
 
-builtin_word word_of(const std::string& text) {
-  builtin_word w;
+speech::builtin_word word_of(const std::string& text) {
+  speech::builtin_word w;
   w.text = text;
   return w;
 }
@@ -54,36 +54,36 @@ TEST(PrepareText, RewritesAndTransliterates) {
       {"\x9B", " \x01 "},
       {"\xFF", " \x01 "},
   };
-  for (const auto& c : cases) EXPECT_EQ(prepare_text(c.in), c.out) << c.in;
+  for (const auto& c : cases) EXPECT_EQ(speech::prepare_text(c.in), c.out) << c.in;
 }
 
 TEST(NextWord, ReadsLettersWithMarks) {
   const std::string t = "  Voce^ mar, u\"x";
   size_t pos = 0;
-  builtin_word w;
-  ASSERT_TRUE(next_word(t, pos, w));
+  speech::builtin_word w;
+  ASSERT_TRUE(speech::next_word(t, pos, w));
   EXPECT_EQ(w.text, "voce^");
   EXPECT_EQ(w.vowel_count, 2);
   EXPECT_TRUE(w.has_mark);
-  ASSERT_TRUE(next_word(t, pos, w));
+  ASSERT_TRUE(speech::next_word(t, pos, w));
   EXPECT_EQ(w.text, "mar");
   EXPECT_EQ(w.vowel_count, 1);
   EXPECT_FALSE(w.has_mark);
-  ASSERT_TRUE(next_word(t, pos, w));
+  ASSERT_TRUE(speech::next_word(t, pos, w));
   EXPECT_EQ(w.text, ",");
-  ASSERT_TRUE(next_word(t, pos, w));
+  ASSERT_TRUE(speech::next_word(t, pos, w));
   EXPECT_EQ(w.text, "u\"x");
   EXPECT_FALSE(w.has_mark) << "the diaeresis is not a stress mark";
-  EXPECT_FALSE(next_word(t, pos, w));
+  EXPECT_FALSE(speech::next_word(t, pos, w));
 }
 
 TEST(NextWord, LongRunContinuesAsNextWord) {
   const std::string t(300, 'b');
   size_t pos = 0;
-  builtin_word w;
-  ASSERT_TRUE(next_word(t, pos, w));
+  speech::builtin_word w;
+  ASSERT_TRUE(speech::next_word(t, pos, w));
   EXPECT_EQ(w.text.size(), 255u);
-  ASSERT_TRUE(next_word(t, pos, w));
+  ASSERT_TRUE(speech::next_word(t, pos, w));
   EXPECT_EQ(w.text.size(), 45u);
 }
 
@@ -99,36 +99,36 @@ TEST(MarkStress, FollowsTheStateMachine) {
       {"barril", "barrIl"}, {"feliz", "felIz"},     {"mais", "mAis"},     {"urubu", "urubU"},
   };
   for (const auto& c : cases) {
-    builtin_word w = word_of(c.in);
+    speech::builtin_word w = word_of(c.in);
     for (char ch : c.in) w.vowel_count += std::string("aeiou").find(ch) != std::string::npos;
-    mark_stress(w);
+    speech::mark_stress(w);
     EXPECT_EQ(w.text, c.out) << c.in;
   }
-  builtin_word marked = word_of("voce^");
+  speech::builtin_word marked = word_of("voce^");
   marked.vowel_count = 2;
   marked.has_mark = true;
-  mark_stress(marked);
+  speech::mark_stress(marked);
   EXPECT_EQ(marked.text, "voce^");
 }
 
 TEST(Spelling, ConsonantsAndCodeOneAreSpelled) {
-  EXPECT_TRUE(is_spelled_word(word_of("ncbr")));
-  EXPECT_TRUE(is_spelled_word(word_of(",")));
-  EXPECT_TRUE(is_spelled_word(word_of("\x01")));
-  EXPECT_FALSE(is_spelled_word(word_of("casa")));
-  EXPECT_FALSE(is_spelled_word(word_of("-")));
-  EXPECT_EQ(spell_word(word_of("ncbr")), "[ /_n][ /_c][ /_b][ /_r]");
+  EXPECT_TRUE(speech::is_spelled_word(word_of("ncbr")));
+  EXPECT_TRUE(speech::is_spelled_word(word_of(",")));
+  EXPECT_TRUE(speech::is_spelled_word(word_of("\x01")));
+  EXPECT_FALSE(speech::is_spelled_word(word_of("casa")));
+  EXPECT_FALSE(speech::is_spelled_word(word_of("-")));
+  EXPECT_EQ(speech::spell_word(word_of("ncbr")), "[ /_n][ /_c][ /_b][ /_r]");
   temp_folder dir("letter_to_sound-spell");
   load_rules(dir, "");
-  EXPECT_EQ(phrase_to_phonemes("NCBR"), "[ /_n][ /_c][ /_b][ /_r]");
-  EXPECT_EQ(phrase_to_phonemes("a\tb"), "[ /_A][ /_\x01][ /_b]");
+  EXPECT_EQ(speech::phrase_to_phonemes("NCBR"), "[ /_n][ /_c][ /_b][ /_r]");
+  EXPECT_EQ(speech::phrase_to_phonemes("a\tb"), "[ /_A][ /_\x01][ /_b]");
 }
 
 TEST(Rules, WithoutRulesEveryCharacterIsItsLetterName) {
   temp_folder dir("letter_to_sound-none");
   load_rules(dir, "");
-  EXPECT_EQ(phrase_to_phonemes("casa"), "[ /_C/ /_A/ /_S/ /_A]");
-  EXPECT_EQ(phrase_to_phonemes("casa mar"), "[ /_C/ /_A/ /_S/ /_A][ /_M/ /_A/ /_R]");
+  EXPECT_EQ(speech::phrase_to_phonemes("casa"), "[ /_C/ /_A/ /_S/ /_A]");
+  EXPECT_EQ(speech::phrase_to_phonemes("casa mar"), "[ /_C/ /_A/ /_S/ /_A][ /_M/ /_A/ /_R]");
 }
 
 TEST(Rules, FileParsingAndOrder) {
@@ -140,20 +140,20 @@ TEST(Rules, FileParsingAndOrder) {
              "()=empty match\n"
              "(abc)=small letters are not rules\n"
              "no rule here\n");
-  EXPECT_EQ(builtin_rule_count(), 3);
-  EXPECT_EQ(apply_builtin_rules(word_of("xb")), "[first/ /_B]");
-  EXPECT_EQ(apply_builtin_rules(word_of("xa")), "[second/ /_A]");
+  EXPECT_EQ(speech::builtin_rule_count(), 3);
+  EXPECT_EQ(speech::apply_builtin_rules(word_of("xb")), "[first/ /_B]");
+  EXPECT_EQ(speech::apply_builtin_rules(word_of("xa")), "[second/ /_A]");
   // Match and output are cut to 5 and 11 characters.
-  EXPECT_EQ(apply_builtin_rules(word_of("xyzwv")), "[abcdefghijk]");
+  EXPECT_EQ(speech::apply_builtin_rules(word_of("xyzwv")), "[abcdefghijk]");
   // A match that runs past the end of the word does not fit.
-  EXPECT_EQ(apply_builtin_rules(word_of("xyz")), "[second/ /_Y/ /_Z]");
+  EXPECT_EQ(speech::apply_builtin_rules(word_of("xyz")), "[second/ /_Y/ /_Z]");
 }
 
 TEST(Rules, StressedVowelCapitalisesTheUnit) {
   temp_folder dir("letter_to_sound-stress");
   load_rules(dir, "(A)=ba\n(E)=x\n");
-  EXPECT_EQ(apply_builtin_rules(word_of("Ae")), "[bA/x]");
-  EXPECT_EQ(apply_builtin_rules(word_of("aE")), "[ba/x]");
+  EXPECT_EQ(speech::apply_builtin_rules(word_of("Ae")), "[bA/x]");
+  EXPECT_EQ(speech::apply_builtin_rules(word_of("aE")), "[ba/x]");
 }
 
 struct ContextCase {
@@ -172,7 +172,7 @@ TEST_P(ContextSymbols, RuleFitsOrNot) {
   const ContextCase& c = GetParam();
   temp_folder dir("letter_to_sound-ctx");
   load_rules(dir, std::string(c.rule) + "\n");
-  const std::string out = apply_builtin_rules(word_of(c.word));
+  const std::string out = speech::apply_builtin_rules(word_of(c.word));
   EXPECT_EQ(out.find('1') != std::string::npos, c.fits)
       << c.rule << " on " << c.word << ": " << out;
 }
@@ -224,8 +224,8 @@ TEST(Exceptions, BinarySearchWithStrippedEndings) {
   load_rules(dir, "");
   write_file(dir.str() + "e.exc",
              "zebra=zz\n\ncasa=kaza|comment\nca=XX\nsem igual\nabc=\nmesma=mezma\n");
-  ASSERT_TRUE(builtin_exceptions_load(dir.str() + "e.exc"));
-  EXPECT_EQ(builtin_exception_count(), 6);
+  ASSERT_TRUE(speech::builtin_exceptions_load(dir.str() + "e.exc"));
+  EXPECT_EQ(speech::builtin_exception_count(), 6);
   struct Case {
     std::string in, out;
   } cases[] = {
@@ -236,12 +236,12 @@ TEST(Exceptions, BinarySearchWithStrippedEndings) {
       {"outra", "outra"},   {"sem igual", "sem igual"},
   };
   for (const auto& c : cases) {
-    builtin_word w = word_of(c.in);
-    apply_builtin_exception(w);
+    speech::builtin_word w = word_of(c.in);
+    speech::apply_builtin_exception(w);
     EXPECT_EQ(w.text, c.out) << c.in;
   }
-  builtin_word bare = word_of("sem igual|");
-  apply_builtin_exception(bare);
+  speech::builtin_word bare = word_of("sem igual|");
+  speech::apply_builtin_exception(bare);
   EXPECT_EQ(bare.text, "") << "a line without '=' stores the line and a bar";
 }
 
@@ -251,36 +251,36 @@ TEST(Exceptions, TableHoldsAtMost15000Entries) {
   std::string text;
   for (int i = 0; i < 15010; ++i) text += "w" + std::to_string(i) + "=x\n";
   write_file(dir.str() + "big.exc", text);
-  ASSERT_TRUE(builtin_exceptions_load(dir.str() + "big.exc"));
-  EXPECT_EQ(builtin_exception_count(), 15000);
-  builtin_word w = word_of("w14999");
-  apply_builtin_exception(w);
+  ASSERT_TRUE(speech::builtin_exceptions_load(dir.str() + "big.exc"));
+  EXPECT_EQ(speech::builtin_exception_count(), 15000);
+  speech::builtin_word w = word_of("w14999");
+  speech::apply_builtin_exception(w);
   EXPECT_EQ(w.text, "x");
   w = word_of("w15005");
-  apply_builtin_exception(w);
+  speech::apply_builtin_exception(w);
   EXPECT_EQ(w.text, "w15005");
 }
 
 TEST(Loading, MissingFilesFail) {
-  EXPECT_FALSE(builtin_rules_load("/nonexistent/regras.rgr"));
-  EXPECT_FALSE(builtin_exceptions_load("/nonexistent/portug.exc"));
+  EXPECT_FALSE(speech::builtin_rules_load("/nonexistent/regras.rgr"));
+  EXPECT_FALSE(speech::builtin_exceptions_load("/nonexistent/portug.exc"));
 }
 
 TEST(Loading, FreeEmptiesTheTable) {
   temp_folder dir("letter_to_sound-free");
   load_rules(dir, "(A)=a\n");
-  EXPECT_EQ(builtin_rule_count(), 1);
-  builtin_rules_free();
-  EXPECT_EQ(builtin_rule_count(), 0);
-  EXPECT_EQ(apply_builtin_rules(word_of("a")), "[ /_A]");
+  EXPECT_EQ(speech::builtin_rule_count(), 1);
+  speech::builtin_rules_free();
+  EXPECT_EQ(speech::builtin_rule_count(), 0);
+  EXPECT_EQ(speech::apply_builtin_rules(word_of("a")), "[ /_A]");
 }
 
 // The Portuguese rules and exceptions of data/.
 class PortugueseRules : public ::testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(builtin_rules_load(source_dir + "/data/regras.rgr"));
-    ASSERT_TRUE(builtin_exceptions_load(source_dir + "/data/portug.exc"));
+    ASSERT_TRUE(speech::builtin_rules_load(source_dir + "/data/regras.rgr"));
+    ASSERT_TRUE(speech::builtin_exceptions_load(source_dir + "/data/portug.exc"));
   }
 };
 
@@ -327,7 +327,7 @@ TEST_F(PortugueseRules, CommonWords) {
       {"Cheque", "[x/E /k/i ]"},     // said at every check: open, stressed e
       {"jogam", "[j/O /g/a~w ]"},    // "joga" of the exceptions, final m kept
   };
-  for (const auto& c : cases) EXPECT_EQ(phrase_to_phonemes(c.word), c.phonemes) << c.word;
+  for (const auto& c : cases) EXPECT_EQ(speech::phrase_to_phonemes(c.word), c.phonemes) << c.word;
 }
 
 // Every unit that the rules make for a list of common words is in the unit
@@ -343,20 +343,20 @@ TEST_F(PortugueseRules, EveryUnitOfCommonWordsIsInTheUnitList) {
   speech_test::write_database(dir.str(), "difbr", units);
   write_file(dir.str() + "regras.rgr", speech_test::read_file(source_dir + "/data/regras.rgr"));
   write_file(dir.str() + "portug.exc", speech_test::read_file(source_dir + "/data/portug.exc"));
-  ASSERT_EQ(synth_start({dir.str(), dir.str(), "difbr"}), synth_ready);
+  ASSERT_EQ(speech::synth_start({dir.str(), dir.str(), "difbr"}), speech::synth_ready);
   const auto words = speech_test::words_of(source_dir + "/tests/speech/fixtures/palavras.txt");
   ASSERT_GT(words.size(), 300u);
   for (const auto& word : words) {
-    const std::string phonemes = phrase_to_phonemes(word);
-    synth_speak(phonemes);
-    const synth_stats& stats = synth_last_stats();
+    const std::string phonemes = speech::phrase_to_phonemes(word);
+    speech::synth_speak(phonemes);
+    const speech::synth_stats& stats = speech::synth_last_stats();
     std::string missing;
     for (const auto& m : stats.missing) missing += m + " ";
     EXPECT_TRUE(stats.missing.empty()) << word << " " << phonemes << ": " << missing;
     EXPECT_EQ(stats.noise, 0) << word;
     EXPECT_GT(stats.units, 0) << word;
   }
-  synth_end();
+  speech::synth_end();
 }
 
 // Squares, moves and promotions reach the synthesizer as letter names, with
@@ -366,7 +366,7 @@ TEST_F(PortugueseRules, SquaresAndMovesAreReadAsLetterNames) {
   const char* const names[8] = {"[A ]", "[b/E^ ]",   "[s/E^ ]", "[d/E^ ]",
                                 "[E ]", "[E /f/i ]", "[j/E^ ]", "[a /g/A ]"};
   for (const std::string& text : chess_texts::all()) {
-    const std::string read = chess_notation_as_letter_names(cp1252(text));
+    const std::string read = speech::chess_notation_as_letter_names(cp1252(text));
     std::string heard, piece;
     // What the speech services do with it: letters to the synthesizer,
     // digits to the number words.
@@ -377,7 +377,7 @@ TEST_F(PortugueseRules, SquaresAndMovesAreReadAsLetterNames) {
       }
       if (piece.empty()) continue;
       const bool digit = piece.size() == 1 && piece[0] >= '1' && piece[0] <= '8';
-      heard += (heard.empty() ? "" : " ") + (digit ? piece : phrase_to_phonemes(piece));
+      heard += (heard.empty() ? "" : " ") + (digit ? piece : speech::phrase_to_phonemes(piece));
       piece.clear();
     }
     if (text.size() == 2) {
@@ -406,7 +406,8 @@ TEST_F(PortugueseRules, SquaresAndMovesAreReadAsLetterNames) {
       {"branco e preto", "branco e preto"},
       {"e 4", "e 4"},
   };
-  for (const auto& m : moves) EXPECT_EQ(chess_notation_as_letter_names(m.text), m.heard) << m.text;
+  for (const auto& m : moves)
+    EXPECT_EQ(speech::chess_notation_as_letter_names(m.text), m.heard) << m.text;
 }
 
 // The stressed e and o of the checked word list are open (e, o) or closed
@@ -416,7 +417,7 @@ TEST_F(PortugueseRules, StressedVowelsOpenOrClosedAsListed) {
   const auto words = stressed_vowels::all();
   ASSERT_GT(words.size(), 80u);
   for (const auto& [word, open] : words) {
-    const std::string units = phrase_to_phonemes(cp1252(word));
+    const std::string units = speech::phrase_to_phonemes(cp1252(word));
     size_t at = units.find_first_of("EO");
     if (at == std::string::npos) at = units.find_first_of("eo");
     ASSERT_NE(at, std::string::npos) << word << ": " << units;

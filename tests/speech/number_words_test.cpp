@@ -96,7 +96,7 @@ TEST(NumberWords, Examples) {
        "seiscentos e quarenta e sete"},
       {-5, "zero"},
   };
-  for (const auto& c : cases) EXPECT_EQ(number_words(c.n), c.words) << c.n;
+  for (const auto& c : cases) EXPECT_EQ(speech::number_words(c.n), c.words) << c.n;
 }
 
 TEST(NumberWords, WholeRangeReadsBack) {
@@ -110,7 +110,7 @@ TEST(NumberWords, WholeRangeReadsBack) {
   std::uniform_int_distribution<int32_t> any(0, 2147483647);
   for (int i = 0; i < 5000; ++i) values.push_back(any(rng));
   for (int32_t n : values) {
-    const std::string words = number_words(n);
+    const std::string words = speech::number_words(n);
     ASSERT_EQ(value_of_words(words), n) << words;
     EXPECT_EQ(words.find("  "), std::string::npos) << words;
     EXPECT_NE(words.rfind("um mil ", 0), 0u) << words;
@@ -119,24 +119,24 @@ TEST(NumberWords, WholeRangeReadsBack) {
 
 TEST(NumberSoundNames, CutAndFeminine) {
   using v = std::vector<std::string>;
-  EXPECT_EQ(number_sound_names("dezessete", false), v{"_dezeset"});
-  EXPECT_EQ(number_sound_names("dezesseis", false), v{"_dezesse"});
-  EXPECT_EQ(number_sound_names("quatrocentos e um", false), (v{"_quatroc", "_e", "_um"}));
-  EXPECT_EQ(number_sound_names("um milh\xE3o  e dois", false),
+  EXPECT_EQ(speech::number_sound_names("dezessete", false), v{"_dezeset"});
+  EXPECT_EQ(speech::number_sound_names("dezesseis", false), v{"_dezesse"});
+  EXPECT_EQ(speech::number_sound_names("quatrocentos e um", false), (v{"_quatroc", "_e", "_um"}));
+  EXPECT_EQ(speech::number_sound_names("um milh\xE3o  e dois", false),
             (v{"_um", "_milhao", "_e", "_dois"}));
-  EXPECT_EQ(number_sound_names("dois milh\xF5"
-                               "es ",
-                               false),
+  EXPECT_EQ(speech::number_sound_names("dois milh\xF5"
+                                       "es ",
+                                       false),
             (v{"_dois", "_milhoes"}));
-  EXPECT_EQ(number_sound_names("tr\xEAs trilh\xF5"
-                               "es",
-                               false),
+  EXPECT_EQ(speech::number_sound_names("tr\xEAs trilh\xF5"
+                                       "es",
+                                       false),
             (v{"_tr\xEAs", "_trilhoe"}));
-  EXPECT_EQ(number_sound_names("vinte e um", true), (v{"_vinte", "_e", "_uma"}));
-  EXPECT_EQ(number_sound_names("dois", true), v{"_duas"});
-  EXPECT_EQ(number_sound_names("um mil", true), (v{"_um", "_mil"}));
-  EXPECT_EQ(number_sound_names("vinte e um", false), (v{"_vinte", "_e", "_um"}));
-  EXPECT_TRUE(number_sound_names("", true).empty());
+  EXPECT_EQ(speech::number_sound_names("vinte e um", true), (v{"_vinte", "_e", "_uma"}));
+  EXPECT_EQ(speech::number_sound_names("dois", true), v{"_duas"});
+  EXPECT_EQ(speech::number_sound_names("um mil", true), (v{"_um", "_mil"}));
+  EXPECT_EQ(speech::number_sound_names("vinte e um", false), (v{"_vinte", "_e", "_um"}));
+  EXPECT_TRUE(speech::number_sound_names("", true).empty());
 }
 
 class WordSounds : public ::testing::Test {
@@ -154,18 +154,18 @@ TEST_F(WordSounds, JoinedIntoOneImageSkippingMissingWords) {
   sound("_vinte", 1000, 10);
   sound("_e", 200, 20);
   sound("_um", 500, 30);
-  const auto images = join_word_sounds(dir.str(), {"_vinte", "_e", "_nada", "_um"});
+  const auto images = speech::join_word_sounds(dir.str(), {"_vinte", "_e", "_nada", "_um"});
   ASSERT_EQ(images.size(), 1u);
   const auto& img = images[0];
   ASSERT_EQ(img.size(), 44u + 1700u);
   std::vector<uint8_t> header(44);
-  make_wave_header(header.data(), 1700, 11025, 1, 8);
+  speech::make_wave_header(header.data(), 1700, 11025, 1, 8);
   EXPECT_TRUE(std::equal(header.begin(), header.end(), img.begin()));
   std::vector<uint8_t> expected(1000, 10);
   expected.insert(expected.end(), 200, 20);
   expected.insert(expected.end(), 500, 30);
   EXPECT_EQ(data_of(img), expected);
-  EXPECT_TRUE(join_word_sounds(dir.str(), {"_nada"}).empty());
+  EXPECT_TRUE(speech::join_word_sounds(dir.str(), {"_nada"}).empty());
 }
 
 TEST_F(WordSounds, ImagesHoldAtMost30000Samples) {
@@ -173,7 +173,7 @@ TEST_F(WordSounds, ImagesHoldAtMost30000Samples) {
   sound("_b", 20000, 2);
   sound("_c", 40000, 3);
   write_file(dir.str() + "_d.wav", "RIFF");
-  const auto images = join_word_sounds(dir.str(), {"_a", "_b", "_d", "_c"});
+  const auto images = speech::join_word_sounds(dir.str(), {"_a", "_b", "_d", "_c"});
   ASSERT_EQ(images.size(), 3u);
   EXPECT_EQ(data_of(images[0]), std::vector<uint8_t>(20000, 1));
   EXPECT_EQ(data_of(images[1]), std::vector<uint8_t>(20000, 2));
@@ -189,13 +189,14 @@ TEST_F(WordSounds, SpeakNumberWordsPlaysTheJoinedImage) {
   write_file(dir.str() + "teste.DIF", "");
   write_file(dir.str() + "regras.rgr", "");
   write_file(dir.str() + "portug.exc", "");
-  ASSERT_EQ(synth_start({dir.str(), dir.str(), "teste"}), synth_ready);
+  ASSERT_EQ(speech::synth_start({dir.str(), dir.str(), "teste"}), speech::synth_ready);
   std::vector<std::vector<uint8_t>> played;
-  number_set_player([&played](const std::vector<uint8_t>& image) { played.push_back(image); });
-  speak_number_words(number_words(22), true);
-  speak_number_words(number_words(17), false);
-  number_set_player(nullptr);
-  synth_end();
+  speech::number_set_player(
+      [&played](const std::vector<uint8_t>& image) { played.push_back(image); });
+  speech::speak_number_words(speech::number_words(22), true);
+  speech::speak_number_words(speech::number_words(17), false);
+  speech::number_set_player(nullptr);
+  speech::synth_end();
   ASSERT_EQ(played.size(), 2u);
   std::vector<uint8_t> expected(100, 10);
   expected.insert(expected.end(), 100, 20);
@@ -204,53 +205,54 @@ TEST_F(WordSounds, SpeakNumberWordsPlaysTheJoinedImage) {
   EXPECT_EQ(data_of(played[1]), std::vector<uint8_t>(100, 40));
 }
 
-spoken_step num(int value, const std::string& words, bool feminine = false) {
-  return {spoken_step::kind::number, words, feminine, value};
+speech::spoken_step num(int value, const std::string& words, bool feminine = false) {
+  return {speech::spoken_step::kind::number, words, feminine, value};
 }
-spoken_step snd(const std::string& key) {
-  return {spoken_step::kind::sound, key, false, 0};
+speech::spoken_step snd(const std::string& key) {
+  return {speech::spoken_step::kind::sound, key, false, 0};
 }
 
 TEST(TimeInWords, HoursAndMinutes) {
-  using v = std::vector<spoken_step>;
-  EXPECT_EQ(hours_minutes_steps(1, 5),
+  using v = std::vector<speech::spoken_step>;
+  EXPECT_EQ(speech::hours_minutes_steps(1, 5),
             (v{num(1, "um", true), snd("_hora"), num(5, "cinco"), snd("_minutos")}));
-  EXPECT_EQ(hours_minutes_steps(22, 1),
+  EXPECT_EQ(speech::hours_minutes_steps(22, 1),
             (v{num(22, "vinte e dois", true), snd("_horas"), num(1, "um"), snd("_minuto")}));
-  EXPECT_EQ(hours_minutes_steps(0, 30),
+  EXPECT_EQ(speech::hours_minutes_steps(0, 30),
             (v{num(0, "zero", true), snd("_hora"), num(30, "trinta"), snd("_minutos")}));
-  EXPECT_EQ(hours_minutes_steps(14, 0), (v{num(14, "quatorze", true), snd("_horas")}));
+  EXPECT_EQ(speech::hours_minutes_steps(14, 0), (v{num(14, "quatorze", true), snd("_horas")}));
   // Feminine endings reach the sound names: uma hora, vinte e duas horas.
-  EXPECT_EQ(number_sound_names(hours_minutes_steps(1, 5)[0].text, true),
+  EXPECT_EQ(speech::number_sound_names(speech::hours_minutes_steps(1, 5)[0].text, true),
             std::vector<std::string>{"_uma"});
-  EXPECT_EQ(number_sound_names(hours_minutes_steps(22, 1)[0].text, true).back(), "_duas");
+  EXPECT_EQ(speech::number_sound_names(speech::hours_minutes_steps(22, 1)[0].text, true).back(),
+            "_duas");
 }
 
 TEST(TimeInWords, Weekdays) {
-  EXPECT_EQ(weekday_of(1, 1, 1970), 4);
-  EXPECT_EQ(weekday_of(16, 12, 2026), 3);
-  EXPECT_EQ(weekday_of(29, 2, 2000), 2);
-  EXPECT_EQ(weekday_of(29, 2, 2023), -1);
-  EXPECT_EQ(weekday_of(1, 13, 2023), -1);
-  EXPECT_EQ(weekday_of(0, 1, 2023), -1);
+  EXPECT_EQ(speech::weekday_of(1, 1, 1970), 4);
+  EXPECT_EQ(speech::weekday_of(16, 12, 2026), 3);
+  EXPECT_EQ(speech::weekday_of(29, 2, 2000), 2);
+  EXPECT_EQ(speech::weekday_of(29, 2, 2023), -1);
+  EXPECT_EQ(speech::weekday_of(1, 13, 2023), -1);
+  EXPECT_EQ(speech::weekday_of(0, 1, 2023), -1);
 }
 
 TEST(TimeInWords, Dates) {
-  using v = std::vector<spoken_step>;
-  EXPECT_EQ(day_month_year_steps(1, 1, 2024),
+  using v = std::vector<speech::spoken_step>;
+  EXPECT_EQ(speech::day_month_year_steps(1, 1, 2024),
             (v{snd("_Segunda"), snd("_primeir"), snd("_de"), snd("_Janeiro"), snd("_de"),
                num(2000, "dois mil "), snd("_e"), num(24, "vinte e quatro")}));
-  EXPECT_EQ(day_month_year_steps(29, 2, 2000),
+  EXPECT_EQ(speech::day_month_year_steps(29, 2, 2000),
             (v{snd("_Terca"), num(29, "vinte e nove"), snd("_de"), snd("_Feverei"), snd("_de"),
                num(2000, "dois mil ")}));
-  EXPECT_EQ(day_month_year_steps(15, 9, 2010),
+  EXPECT_EQ(speech::day_month_year_steps(15, 9, 2010),
             (v{snd("_Quarta"), num(15, "quinze"), snd("_de"), snd("_Setembr"), snd("_de"),
                num(2000, "dois mil "), snd("_e"), num(10, "dez")}));
-  EXPECT_EQ(day_month_year_steps(31, 12, 1999),
+  EXPECT_EQ(speech::day_month_year_steps(31, 12, 1999),
             (v{snd("_Sexta"), num(31, "trinta e um"), snd("_de"), snd("_Dezembr"), snd("_de"),
                num(99, "noventa e nove")}));
-  EXPECT_EQ(day_month_year_steps(3, 3, 2026)[3], snd("_Marco"));
-  EXPECT_EQ(day_month_year_steps(3, 11, 2026)[3], snd("_Novembr"));
+  EXPECT_EQ(speech::day_month_year_steps(3, 3, 2026)[3], snd("_Marco"));
+  EXPECT_EQ(speech::day_month_year_steps(3, 11, 2026)[3], snd("_Novembr"));
 }
 
 TEST(TimeInWords, SpeakingUsesTheHooks) {
@@ -259,31 +261,31 @@ TEST(TimeInWords, SpeakingUsesTheHooks) {
   for (const char* f : {"teste.IND", "teste.DIF", "regras.rgr", "portug.exc"}) {
     write_file(dir.str() + f, "");
   }
-  ASSERT_EQ(synth_start({dir.str(), dir.str(), "teste"}), synth_ready);
+  ASSERT_EQ(speech::synth_start({dir.str(), dir.str(), "teste"}), speech::synth_ready);
   std::vector<std::string> heard;
-  time_words_set_sound_player([&heard](const std::string& key) { heard.push_back(key); });
-  number_set_player([&heard](const std::vector<uint8_t>& image) {
+  speech::time_words_set_sound_player([&heard](const std::string& key) { heard.push_back(key); });
+  speech::number_set_player([&heard](const std::vector<uint8_t>& image) {
     heard.push_back("image " + std::to_string(image.size() - 44));
   });
-  speak_hours_minutes(14, 17);
+  speech::speak_hours_minutes(14, 17);
   EXPECT_EQ(heard, (std::vector<std::string>{"image 50", "_horas", "_minutos"}))
       << "the missing word sounds of 17 are skipped";
   heard.clear();
-  time_words_set_clock([] { return local_clock{2024, 1, 1, 14, 0}; });
-  speak_time();
+  speech::time_words_set_clock([] { return speech::local_clock{2024, 1, 1, 14, 0}; });
+  speech::speak_time();
   EXPECT_EQ(heard, (std::vector<std::string>{"image 50", "_horas"}));
   heard.clear();
-  speak_date();
+  speech::speak_date();
   EXPECT_EQ(heard,
             (std::vector<std::string>{"_Segunda", "_primeir", "_de", "_Janeiro", "_de", "_e"}))
       << "number words without sounds in this folder are skipped";
-  time_words_set_clock(nullptr);
+  speech::time_words_set_clock(nullptr);
   heard.clear();
-  speak_time();
+  speech::speak_time();
   EXPECT_GE(heard.size(), 1u) << "the system clock";
-  time_words_set_sound_player(nullptr);
-  number_set_player(nullptr);
-  synth_end();
+  speech::time_words_set_sound_player(nullptr);
+  speech::number_set_player(nullptr);
+  speech::synth_end();
 }
 
 }  // namespace

@@ -26,7 +26,7 @@ struct text_case {
 class SpeakTextTest : public SpeechTest, public ::testing::WithParamInterface<text_case> {};
 
 TEST_P(SpeakTextTest, SaysWhatTheDesignSays) {
-  speak_text(cp1252(GetParam().text));
+  speech::speak_text(cp1252(GetParam().text));
   EXPECT_EQ(log_lines(), GetParam().heard);
 }
 
@@ -73,14 +73,14 @@ INSTANTIATE_TEST_SUITE_P(
     });
 
 TEST_F(SpeechTest, PausesPassOnTheClockIn50MsSteps) {
-  const int64_t start = clock_ms();
-  speak_text("a, b");
+  const int64_t start = platform::clock_ms();
+  speech::speak_text("a, b");
   // The comma's pause and the two phrases and the comma's sound.
-  EXPECT_GE(clock_ms() - start, 150);
+  EXPECT_GE(platform::clock_ms() - start, 150);
 }
 
 TEST_F(SpeechTest, NumbersAreSaidWithTheWordSounds) {
-  speak_text("7");
+  speech::speak_text("7");
   const auto blocks = captured_blocks();
   ASSERT_EQ(blocks.size(), 1u);
   // "_sete" holds 300 samples of 140; the word is played as one image.
@@ -89,25 +89,25 @@ TEST_F(SpeechTest, NumbersAreSaidWithTheWordSounds) {
 }
 
 TEST_F(SpeechTest, TimeAndDateLogTheirNumbersAndSounds) {
-  speak_hours_minutes(12, 5);
+  speech::speak_hours_minutes(12, 5);
   EXPECT_EQ(log_lines(),
             (lines{"number 12", "sound _horas.wav", "number 5", "sound _minutos.wav (missing)"}));
-  speak_day_month_year(1, 1, 2024);
+  speech::speak_day_month_year(1, 1, 2024);
   EXPECT_EQ(log_lines(),
             (lines{"sound _Segunda.wav (missing)", "sound _primeir.wav (missing)",
                    "sound _de.wav (missing)", "sound _Janeiro.wav (missing)",
                    "sound _de.wav (missing)", "number 2000", "sound _e.wav", "number 24"}));
-  queue_key('x');
-  speak_hours_minutes(1, 1);
+  console::queue_key('x');
+  speech::speak_hours_minutes(1, 1);
   EXPECT_EQ(log_lines(), lines{}) << "nothing is said with a key pending";
 }
 
 TEST_F(SpeechTest, KeyDuringSpeechStopsAtOnceAndStaysQueued) {
   const std::string digits(40, '8');
   keys_after(100, "k");
-  const int64_t start = clock_ms();
-  speak_text(digits);  // 40 digits spelled, about 23 ms each
-  EXPECT_LT(clock_ms() - start, 200);
+  const int64_t start = platform::clock_ms();
+  speech::speak_text(digits);  // 40 digits spelled, about 23 ms each
+  EXPECT_LT(platform::clock_ms() - start, 200);
   const lines heard = log_lines();
   ASSERT_FALSE(heard.empty());
   EXPECT_EQ(heard.back(), "stop");
@@ -118,29 +118,29 @@ TEST_F(SpeechTest, KeyDuringSpeechStopsAtOnceAndStaysQueued) {
 
 TEST_F(SpeechTest, KeyDuringLeadingZerosLogsNothingMore) {
   keys_after(10, "k");
-  speak_text("0007 e casa");
+  speech::speak_text("0007 e casa");
   EXPECT_EQ(log_lines(), (lines{"sound _zero.wav", "stop"}))
       << "neither the number nor the phrase after a cut zero is logged";
   EXPECT_EQ(drain_keys(), std::vector<int>{'k'});
 }
 
 TEST_F(SpeechTest, PendingKeyMeansNothingIsSaid) {
-  queue_key('z');
-  speak_text("a, b 123");
-  spell("abc");
-  speak_sound("XDTESTE");
-  speak_char('a');
-  click();
+  console::queue_key('z');
+  speech::speak_text("a, b 123");
+  speech::spell("abc");
+  speech::speak_sound("XDTESTE");
+  speech::speak_char('a');
+  speech::click();
   EXPECT_TRUE(log_lines().empty());
   EXPECT_TRUE(captured_blocks().empty());
   EXPECT_EQ(drain_keys(), std::vector<int>{'z'});
 }
 
 TEST_F(SpeechTest, BuzzIs512SamplesAndDiscardsTypedAheadKeys) {
-  queue_key('a');
-  queue_key('b');
-  buzz();
-  EXPECT_EQ(key_queue_count(), 0);
+  console::queue_key('a');
+  console::queue_key('b');
+  speech::buzz();
+  EXPECT_EQ(console::key_queue_count(), 0);
   EXPECT_EQ(log_lines(), lines{"buzz"});
   const auto blocks = captured_blocks();
   ASSERT_EQ(blocks.size(), 1u);
@@ -152,9 +152,9 @@ TEST_F(SpeechTest, BuzzIs512SamplesAndDiscardsTypedAheadKeys) {
 }
 
 TEST_F(SpeechTest, ClickIsUncompressedNoise) {
-  wave_flags().compress = true;
-  click();
-  EXPECT_TRUE(wave_flags().compress);
+  speech::wave_flags().compress = true;
+  speech::click();
+  EXPECT_TRUE(speech::wave_flags().compress);
   const auto blocks = captured_blocks();
   ASSERT_EQ(blocks.size(), 1u);
   ASSERT_EQ(blocks[0].bytes.size(), 256u);
@@ -166,14 +166,14 @@ TEST_F(SpeechTest, ClickIsUncompressedNoise) {
 }
 
 TEST_F(SpeechTest, SoundFilesAreNamedByKeyAndCode) {
-  EXPECT_EQ(char_sound_path(231), letters + "_231.wav");
-  EXPECT_EQ(message_sound_path("_zero"), letters + "_zero.wav");
-  EXPECT_EQ(message_sound_path("XDTESTE"), sounds + "XDTESTE.wav");
-  EXPECT_TRUE(sound_exists("XDTESTE"));
-  EXPECT_FALSE(sound_exists("XDNADA"));
-  speak_sound("XDTESTE");
-  speak_sound("XDNADA");
-  speak_char(231);
+  EXPECT_EQ(speech::char_sound_path(231), letters + "_231.wav");
+  EXPECT_EQ(speech::message_sound_path("_zero"), letters + "_zero.wav");
+  EXPECT_EQ(speech::message_sound_path("XDTESTE"), sounds + "XDTESTE.wav");
+  EXPECT_TRUE(speech::sound_exists("XDTESTE"));
+  EXPECT_FALSE(speech::sound_exists("XDNADA"));
+  speech::speak_sound("XDTESTE");
+  speech::speak_sound("XDNADA");
+  speech::speak_char(231);
   EXPECT_EQ(log_lines(), (lines{"sound XDTESTE.wav", "sound XDNADA.wav (missing)", "char 231"}));
   const auto blocks = captured_blocks();
   ASSERT_EQ(blocks.size(), 2u);
@@ -182,55 +182,55 @@ TEST_F(SpeechTest, SoundFilesAreNamedByKeyAndCode) {
 }
 
 TEST_F(SpeechTest, EmptySoundFolderLooksInTheCurrentFolder) {
-  speech_end();
-  speech_start(3, "");
-  EXPECT_EQ(message_sound_folder(), "");
-  EXPECT_EQ(message_sound_path("XDTESTE"), "XDTESTE.wav");
-  speech_end();
-  speech_start(3, files.str() + "sons");
-  EXPECT_EQ(message_sound_folder(), sounds);
+  speech::speech_end();
+  speech::speech_start(3, "");
+  EXPECT_EQ(speech::message_sound_folder(), "");
+  EXPECT_EQ(speech::message_sound_path("XDTESTE"), "XDTESTE.wav");
+  speech::speech_end();
+  speech::speech_start(3, files.str() + "sons");
+  EXPECT_EQ(speech::message_sound_folder(), sounds);
 }
 
 // The folders of one start do not outlive it: a test (or a caller) that
 // speaks without starting speech finds its sounds in the current folder, not
 // in the folder of an earlier start that may be gone.
 TEST_F(SpeechTest, EndingSpeechForgetsTheSoundFoldersOfItsStart) {
-  ASSERT_EQ(message_sound_folder(), sounds);
-  ASSERT_TRUE(sound_exists("XDTESTE"));
-  speech_end();
-  EXPECT_EQ(message_sound_folder(), "");
-  EXPECT_EQ(message_sound_path("XDTESTE"), "XDTESTE.wav");
-  EXPECT_EQ(message_sound_path("_zero"), "_zero.wav");
-  EXPECT_FALSE(sound_exists("XDTESTE"));
-  speech_start(3, sounds);
-  EXPECT_TRUE(sound_exists("XDTESTE"));
+  ASSERT_EQ(speech::message_sound_folder(), sounds);
+  ASSERT_TRUE(speech::sound_exists("XDTESTE"));
+  speech::speech_end();
+  EXPECT_EQ(speech::message_sound_folder(), "");
+  EXPECT_EQ(speech::message_sound_path("XDTESTE"), "XDTESTE.wav");
+  EXPECT_EQ(speech::message_sound_path("_zero"), "_zero.wav");
+  EXPECT_FALSE(speech::sound_exists("XDTESTE"));
+  speech::speech_start(3, sounds);
+  EXPECT_TRUE(speech::sound_exists("XDTESTE"));
 }
 
 TEST_F(SpeechTest, TelephoneTonesWithoutSpeedUp) {
-  wave_flags().speed_up = true;
-  const int64_t start = clock_ms();
-  speak_dtmf("1*#,4a");
-  EXPECT_TRUE(wave_flags().speed_up);
+  speech::wave_flags().speed_up = true;
+  const int64_t start = platform::clock_ms();
+  speech::speak_dtmf("1*#,4a");
+  EXPECT_TRUE(speech::wave_flags().speed_up);
   EXPECT_EQ(log_lines(), (lines{"sound dtmf_1.wav", "sound dtmf_X.wav", "sound dtmf_#.wav",
                                 "sound dtmf_4.wav (missing)"}));
   const auto blocks = captured_blocks();
   ASSERT_EQ(blocks.size(), 3u);
   for (const auto& b : blocks) EXPECT_EQ(b.format.rate, 11025);
-  EXPECT_GE(clock_ms() - start, 1000 + 4 * 100);
+  EXPECT_GE(platform::clock_ms() - start, 1000 + 4 * 100);
 }
 
 TEST_F(SpeechTest, ReadKeySpokenSaysTheKeyAndReturnsIt) {
-  queue_key('a');
-  EXPECT_EQ(read_key_spoken(), 'a');
+  console::queue_key('a');
+  EXPECT_EQ(speech::read_key_spoken(), 'a');
   EXPECT_EQ(log_lines(), lines{"char 97"});
 }
 
 TEST_F(SpeechTest, ReadKeyEchoSaysTheTimeAtF8AndEchoesPrintableKeys) {
-  queue_key(0);
-  queue_key(key::f8);
+  console::queue_key(0);
+  console::queue_key(console::key::f8);
   script("b");  // typed when the time has been said
   uint8_t key = 1, ext = 1;
-  read_key_echo(key, ext);
+  speech::read_key_echo(key, ext);
   EXPECT_EQ(key, 'b');
   EXPECT_EQ(ext, ' ');
   const lines heard = log_lines();
@@ -241,64 +241,64 @@ TEST_F(SpeechTest, ReadKeyEchoSaysTheTimeAtF8AndEchoesPrintableKeys) {
   EXPECT_EQ(heard.back(), "char 98");
   EXPECT_EQ(grid_row_text(1), "b");
   // An extended key with a shift code before it.
-  queue_key(0);
-  queue_key(key::ctrl_alt_w);
-  queue_key('c');
-  read_key_echo(key, ext);
+  console::queue_key(0);
+  console::queue_key(console::key::ctrl_alt_w);
+  console::queue_key('c');
+  speech::read_key_echo(key, ext);
   EXPECT_EQ(key, 'c');
-  EXPECT_EQ(ext, key::ctrl_alt_w);
-  queue_key(0);
-  queue_key(key::up);
-  read_key_echo(key, ext);
+  EXPECT_EQ(ext, console::key::ctrl_alt_w);
+  console::queue_key(0);
+  console::queue_key(console::key::up);
+  speech::read_key_echo(key, ext);
   EXPECT_EQ(key, 0);
-  EXPECT_EQ(ext, key::up);
+  EXPECT_EQ(ext, console::key::up);
   EXPECT_EQ(log_lines(), lines{"char 99"});
 }
 
 TEST_F(SpeechTest, WriteSpokenWritesThenSpeaks) {
-  writeln_spoken("a, b");
-  write_spoken("c");
+  speech::writeln_spoken("a, b");
+  speech::write_spoken("c");
   EXPECT_EQ(grid_row_text(1), "a, b");
   EXPECT_EQ(grid_row_text(2), "c");
   EXPECT_EQ(log_lines(), (lines{"phrase a", "char 44", "pause 150", "phrase b", "phrase c"}));
 }
 
 TEST_F(SpeechTest, ConsoleTonesAreLogged) {
-  start_tone(440);
-  pause_ms(100);
-  stop_tone();
+  platform::start_tone(440);
+  console::pause_ms(100);
+  platform::stop_tone();
   EXPECT_EQ(log_lines(), lines{"tone 440 100"});
 }
 
 TEST_F(SpeechTest, EachSpeedStepHasItsOwnKeySet) {
-  speech_end();
+  speech::speech_end();
   write_config(
       "VELOCIDADE=4x\n[SINTETIZADOR]\nPAUSAVIRG4=300\nPAUSAPONTO4=abc\nPAUSADOISPONTOS4=50\n"
       "RAPIDINHO4=Sim\nCORTAFALA4=n\nRAPIDINHO2=N\nCORTAFALA2=S\nDIFONES4=t\nDIFONES2=t\nDIFONES3="
       "t\n");
-  speech_start(0, "");
-  EXPECT_EQ(speech_speed(), 4);
-  EXPECT_EQ(pause_comma_ms(), 300);
-  EXPECT_EQ(pause_full_stop_ms(), 250);
-  EXPECT_EQ(pause_colon_ms(), 50);
-  EXPECT_TRUE(wave_flags().speed_up);
-  EXPECT_FALSE(wave_flags().compress);
-  speech_end();
-  speech_start(2, "");
-  EXPECT_EQ(speech_speed(), 2);
-  EXPECT_EQ(pause_comma_ms(), 150);
-  EXPECT_FALSE(wave_flags().speed_up);
-  EXPECT_TRUE(wave_flags().compress);
-  speech_end();
-  speech_start(9, "");
-  EXPECT_EQ(speech_speed(), 3);
+  speech::speech_start(0, "");
+  EXPECT_EQ(speech::speech_speed(), 4);
+  EXPECT_EQ(speech::pause_comma_ms(), 300);
+  EXPECT_EQ(speech::pause_full_stop_ms(), 250);
+  EXPECT_EQ(speech::pause_colon_ms(), 50);
+  EXPECT_TRUE(speech::wave_flags().speed_up);
+  EXPECT_FALSE(speech::wave_flags().compress);
+  speech::speech_end();
+  speech::speech_start(2, "");
+  EXPECT_EQ(speech::speech_speed(), 2);
+  EXPECT_EQ(speech::pause_comma_ms(), 150);
+  EXPECT_FALSE(speech::wave_flags().speed_up);
+  EXPECT_TRUE(speech::wave_flags().compress);
+  speech::speech_end();
+  speech::speech_start(9, "");
+  EXPECT_EQ(speech::speech_speed(), 3);
 }
 
 TEST_F(SpeechTest, OutOfRangeConfiguredSpeedGivesStep3) {
-  speech_end();
+  speech::speech_end();
   write_config("VELOCIDADE=7");
-  speech_start(0, "");
-  EXPECT_EQ(speech_speed(), 3);
+  speech::speech_start(0, "");
+  EXPECT_EQ(speech::speech_speed(), 3);
 }
 
 TEST_F(SpeechTest, NumericSettingsAreClampedToTheirRanges) {
@@ -317,69 +317,69 @@ TEST_F(SpeechTest, NumericSettingsAreClampedToTheirRanges) {
       {"x", 250},
   };
   for (const range_case& c : cases) {
-    speech_end();
+    speech::speech_end();
     write_config(std::string("[SINTETIZADOR]\nDIFONES3=t\nPAUSAPONTO3=") + c.value);
-    speech_start(3, "");
-    EXPECT_EQ(pause_full_stop_ms(), c.pause) << c.value;
+    speech::speech_start(3, "");
+    EXPECT_EQ(speech::pause_full_stop_ms(), c.pause) << c.value;
   }
   // The colon's pause and the silence between words, both at their most.
-  speech_end();
+  speech::speech_end();
   write_config(
       "[SINTETIZADOR]\nDIFONES3=t\nPAUSADOISPONTOS3=2147483647\nINTERPAL3=2147483647\nSOBRAFON3="
       "2147483647\nCORTEFON3=-2147483647\n");
-  speech_start(3, "");
-  EXPECT_EQ(pause_colon_ms(), 5000);
-  const int64_t start = clock_ms();
-  speak_text("a: a");
-  EXPECT_GE(clock_ms() - start, 5000);
-  EXPECT_LT(clock_ms() - start, 9000);  // one second of silence per word at most
+  speech::speech_start(3, "");
+  EXPECT_EQ(speech::pause_colon_ms(), 5000);
+  const int64_t start = platform::clock_ms();
+  speech::speak_text("a: a");
+  EXPECT_GE(platform::clock_ms() - start, 5000);
+  EXPECT_LT(platform::clock_ms() - start, 9000);  // one second of silence per word at most
   size_t samples = 0;
-  for (const audio_event& e : captured_blocks()) samples += e.bytes.size();
+  for (const platform::audio_event& e : captured_blocks()) samples += e.bytes.size();
   EXPECT_LT(samples, 4u * 11025u);
 }
 
 TEST_F(SpeechTest, APauseEndsAtTheFirstKeyPending) {
-  speech_end();
+  speech::speech_end();
   write_config("[SINTETIZADOR]\nDIFONES3=t\nPAUSAPONTO3=2000000000\n");
-  speech_start(3, "");
+  speech::speech_start(3, "");
   keys_after(300, "k");
-  const int64_t start = clock_ms();
-  speak_text("Fim. Outra");
-  EXPECT_LT(clock_ms() - start, 1000);
+  const int64_t start = platform::clock_ms();
+  speech::speak_text("Fim. Outra");
+  EXPECT_LT(platform::clock_ms() - start, 1000);
   EXPECT_EQ(drain_keys(), std::vector<int>{'k'});
 }
 
 TEST_F(SpeechTest, AnEngineAskedForLeavesSpeechBuiltIn) {
-  speech_end();
+  speech::speech_end();
   // The engine asked for cannot start: no speech-dispatcher listens there.
   ::setenv("SPEECHD_ADDRESS", "unix_socket:/nonexistent/speechd.sock", 1);
   write_config("SAPI=S\n[SERVFALA]\nTIPOSAPI=5\n");
-  speech_start(3, "");
+  speech::speech_start(3, "");
   ::unsetenv("SPEECHD_ADDRESS");
-  EXPECT_FALSE(engine_active());
-  speak_text("a");
+  EXPECT_FALSE(speech::engine_active());
+  speech::speak_text("a");
   EXPECT_EQ(log_lines(), lines{"phrase a"});
 }
 
 TEST_F(SpeechTest, SynthesizerStartFailureWritesTwoLinesWaitsForEnterAndEnds) {
-  speech_end();
+  speech::speech_end();
   config.write_ini("[TRADUTOR]\ndirLetras=" + letters + "\nDIRDIFONES=" + difones +
                    "\n[SINTETIZADOR]\nDIFONES3=nenhum\n");
-  queue_key('o');
-  queue_key('k');
-  queue_key('\r');
+  console::queue_key('o');
+  console::queue_key('k');
+  console::queue_key('\r');
   try {
-    speech_start(3, "");
+    speech::speech_start(3, "");
     FAIL() << "the program should have ended";
   } catch (const program_ended& e) {
     EXPECT_EQ(e.code, 0);
   }
   EXPECT_EQ(grid_row_text(1), cp1252("Erro de inicialização: 1"));
   EXPECT_EQ(grid_row_text(2), "Banco de dados de voz: nenhum");
-  EXPECT_EQ(key_queue_count(), 0);
+  EXPECT_EQ(console::key_queue_count(), 0);
   // Leave a started synthesizer for the fixture's end.
-  console_shutdown();
-  set_console_exit_hook(&throwing_exit);
+  console::console_shutdown();
+  console::set_console_exit_hook(&throwing_exit);
   write_config("");
-  speech_start(3, "");
+  speech::speech_start(3, "");
 }

@@ -40,7 +40,8 @@ TEST(VoiceData, EveryNumberWordHasASound) {
   for (int32_t n : {1000, 2000, 1000000, 2000000, 1000000000, 2000000000}) values.push_back(n);
   for (int32_t n : values) {
     for (bool feminine : {false, true}) {
-      for (const auto& s : number_sound_names(number_words(n), feminine)) wanted.insert(s);
+      for (const auto& s : speech::number_sound_names(speech::number_words(n), feminine))
+        wanted.insert(s);
     }
   }
   for (const auto& w : wanted) EXPECT_TRUE(names.count(w)) << w;
@@ -48,17 +49,17 @@ TEST(VoiceData, EveryNumberWordHasASound) {
 
 TEST(VoiceData, EveryTimeAndDateSoundExists) {
   const auto names = sound_names();
-  std::vector<spoken_step> steps;
+  std::vector<speech::spoken_step> steps;
   for (int h = 0; h < 24; ++h) {
-    for (const auto& s : hours_minutes_steps(h, 1 + h)) steps.push_back(s);
+    for (const auto& s : speech::hours_minutes_steps(h, 1 + h)) steps.push_back(s);
   }
   for (int m = 1; m <= 12; ++m) {
     for (int d = 1; d <= 7; ++d) {
-      for (const auto& s : day_month_year_steps(d, m, 2025)) steps.push_back(s);
+      for (const auto& s : speech::day_month_year_steps(d, m, 2025)) steps.push_back(s);
     }
   }
   for (const auto& s : steps) {
-    if (s.what == spoken_step::kind::sound) {
+    if (s.what == speech::spoken_step::kind::sound) {
       EXPECT_TRUE(names.count(s.text)) << s.text;
     }
   }
@@ -106,11 +107,11 @@ TEST(VoiceData, ShippedSpeedStepsTakeEffectAsWritten) {
   const std::string ini = source_dir + "/data/TALVEK.INI";
   for (int n = 1; n <= 5; ++n) {
     const std::string d = std::to_string(n);
-    EXPECT_EQ(profile_read(ini, "SINTETIZADOR", "DIFONES" + d), "difbr") << n;
-    const int gap = std::atoi(profile_read(ini, "SINTETIZADOR", "INTERPAL" + d).c_str());
+    EXPECT_EQ(platform::profile_read(ini, "SINTETIZADOR", "DIFONES" + d), "difbr") << n;
+    const int gap = std::atoi(platform::profile_read(ini, "SINTETIZADOR", "INTERPAL" + d).c_str());
     EXPECT_TRUE(gap > 0 && gap % 100 == 0) << "INTERPAL" << n << "=" << gap;
     for (const char* key : {"PAUSAPONTO", "PAUSAVIRG", "PAUSADOISPONTOS"}) {
-      const int ms = std::atoi(profile_read(ini, "SINTETIZADOR", key + d).c_str());
+      const int ms = std::atoi(platform::profile_read(ini, "SINTETIZADOR", key + d).c_str());
       EXPECT_TRUE(ms > 0 && ms % 50 == 0) << key << n << "=" << ms;
     }
   }
@@ -149,21 +150,23 @@ TEST(GeneratedVoice, DatabaseHoldsEveryListedUnitInOrder) {
   }
   EXPECT_EQ(end, dif.size());
   const std::string root = std::string(TORVELIN_BINARY_DIR) + "/share/torvelin/som";
-  ASSERT_EQ(synth_start({root + "/letras", root + "/difones", "difbr"}), synth_ready);
+  ASSERT_EQ(speech::synth_start({root + "/letras", root + "/difones", "difbr"}),
+            speech::synth_ready);
   for (const auto& name : speech_test::unit_list(source_dir + "/data/units.txt")) {
-    EXPECT_TRUE(synth_has_unit(name)) << name;
+    EXPECT_TRUE(speech::synth_has_unit(name)) << name;
   }
   // The rules beside the database turn common words into found units only.
   size_t samples = 0;
-  synth_set_sink([&samples](const std::vector<uint8_t>& image) { samples += image.size() - 44; });
+  speech::synth_set_sink(
+      [&samples](const std::vector<uint8_t>& image) { samples += image.size() - 44; });
   for (const auto& word :
        speech_test::words_of(source_dir + "/tests/speech/fixtures/palavras.txt")) {
-    synth_speak(phrase_to_phonemes(word));
-    EXPECT_TRUE(synth_last_stats().missing.empty()) << word;
+    speech::synth_speak(speech::phrase_to_phonemes(word));
+    EXPECT_TRUE(speech::synth_last_stats().missing.empty()) << word;
   }
-  synth_set_sink(nullptr);
+  speech::synth_set_sink(nullptr);
   EXPECT_GT(samples, 11025u * 60u) << "at least a minute of speech";
-  synth_end();
+  speech::synth_end();
 }
 
 // The units and the recorded sounds hold no run of exact silence of 1 ms or
@@ -204,9 +207,10 @@ TEST(GeneratedVoice, WordsHaveNoDropOutsAtEverySpeed) {
   if (!std::filesystem::exists(voice_dir + "/difones/difbr.IND")) {
     GTEST_SKIP() << "the voice was not generated in this build (no speech engine installed)";
   }
-  ASSERT_EQ(synth_start({voice_dir + "/letras", voice_dir + "/difones", "difbr"}), synth_ready);
+  ASSERT_EQ(speech::synth_start({voice_dir + "/letras", voice_dir + "/difones", "difbr"}),
+            speech::synth_ready);
   std::vector<uint8_t> out;
-  synth_set_sink([&out](const std::vector<uint8_t>& image) {
+  speech::synth_set_sink([&out](const std::vector<uint8_t>& image) {
     out.insert(out.end(), image.begin() + 44, image.end());
   });
   std::vector<std::string> words =
@@ -222,18 +226,19 @@ TEST(GeneratedVoice, WordsHaveNoDropOutsAtEverySpeed) {
   const std::string ini = source_dir + "/data/TALVEK.INI";
   for (int step = 1; step <= 5; ++step) {
     const std::string d = std::to_string(step);
-    synth_set_cut(std::atoi(profile_read(ini, "SINTETIZADOR", "CORTEFON" + d).c_str()),
-                  std::atoi(profile_read(ini, "SINTETIZADOR", "SOBRAFON" + d).c_str()),
-                  std::atoi(profile_read(ini, "SINTETIZADOR", "INTERPAL" + d).c_str()));
+    speech::synth_set_cut(
+        std::atoi(platform::profile_read(ini, "SINTETIZADOR", "CORTEFON" + d).c_str()),
+        std::atoi(platform::profile_read(ini, "SINTETIZADOR", "SOBRAFON" + d).c_str()),
+        std::atoi(platform::profile_read(ini, "SINTETIZADOR", "INTERPAL" + d).c_str()));
     for (const auto& word : words) {
       out.clear();
-      synth_speak(phrase_to_phonemes(word));
+      speech::synth_speak(speech::phrase_to_phonemes(word));
       EXPECT_LT(speech_test::longest_silence_inside(out, 44), 11u)
-          << word << " at step " << step << ": " << phrase_to_phonemes(word);
+          << word << " at step " << step << ": " << speech::phrase_to_phonemes(word);
     }
   }
-  synth_set_sink(nullptr);
-  synth_end();
+  speech::synth_set_sink(nullptr);
+  speech::synth_end();
 }
 
 }  // namespace

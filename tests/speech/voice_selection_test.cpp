@@ -13,8 +13,8 @@ namespace {
 // A private configuration; no voice chosen before or after.
 class VoiceSelectionTest : public ::testing::Test {
  protected:
-  void SetUp() override { set_voice_override(""); }
-  void TearDown() override { set_voice_override(""); }
+  void SetUp() override { speech::set_voice_override(""); }
+  void TearDown() override { speech::set_voice_override(""); }
   void write_config(const std::string& text) { config.write_ini(text); }
 
   config_folder config;
@@ -39,19 +39,19 @@ TEST_F(VoiceSelectionTest, TheWordChosenWinsOverTheKeys) {
   };
   for (const wanted_case& c : cases) {
     write_config(c.ini);
-    set_voice_override(c.word);
+    speech::set_voice_override(c.word);
     int type = -1;
-    EXPECT_EQ(engine_wanted(type), c.wanted) << c.ini << " / " << c.word;
+    EXPECT_EQ(speech::engine_wanted(type), c.wanted) << c.ini << " / " << c.word;
     EXPECT_EQ(type, c.type) << c.ini << " / " << c.word;
   }
 }
 
 TEST_F(VoiceSelectionTest, EachWordNamesItsEngineType) {
-  EXPECT_EQ(voice_engine_type("builtin"), 0);
-  EXPECT_EQ(voice_engine_type("portugues"), 3);
-  EXPECT_EQ(voice_engine_type("espeak"), 4);
-  EXPECT_EQ(voice_engine_type("speechd"), 5);
-  EXPECT_EQ(voice_engine_type(""), -1);
+  EXPECT_EQ(speech::voice_engine_type("builtin"), 0);
+  EXPECT_EQ(speech::voice_engine_type("portugues"), 3);
+  EXPECT_EQ(speech::voice_engine_type("espeak"), 4);
+  EXPECT_EQ(speech::voice_engine_type("speechd"), 5);
+  EXPECT_EQ(speech::voice_engine_type(""), -1);
 }
 
 TEST_F(VoiceSelectionTest, EngineRateAndPitchAreClampedToTheirRanges) {
@@ -77,7 +77,7 @@ TEST_F(VoiceSelectionTest, EngineRateAndPitchAreClampedToTheirRanges) {
   for (const engine_case& c : cases) {
     write_config(std::string("[SERVFALA]\nVOZ=2\nVELOCIDADE=") + c.rate + "\nTOM=" + c.pitch +
                  "\n");
-    const engine_settings e = engine_settings_for(c.type);
+    const speech::engine_settings e = speech::engine_settings_for(c.type);
     EXPECT_EQ(e.voice, 2) << c.type << " " << c.rate << " " << c.pitch;
     EXPECT_EQ(e.rate, c.want_rate) << c.type << " " << c.rate;
     EXPECT_EQ(e.pitch, c.want_pitch) << c.type << " " << c.pitch;

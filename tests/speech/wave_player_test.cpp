@@ -16,9 +16,9 @@ namespace {
 // Counts the calls of the replaced output open; busy for the first few.
 int open_calls = 0;
 int busy_opens = 0;
-int counting_open(const audio_format& f) {
+int counting_open(const platform::audio_format& f) {
   ++open_calls;
-  return open_calls <= busy_opens ? 4 : audio_open(f);
+  return open_calls <= busy_opens ? 4 : platform::audio_open(f);
 }
 
 std::string ramp(size_t n) {
@@ -32,7 +32,7 @@ std::string ramp(size_t n) {
 TEST_F(WaveTest, DataChunkOf65535BytesIsPlayedAs65278And257) {
   const std::string data = ramp(65535);
   write_file(files.str() + "a.wav", wave_bytes(data));
-  EXPECT_EQ(wave_play_file(files.str() + "a.wav"), 0);
+  EXPECT_EQ(speech::wave_play_file(files.str() + "a.wav"), 0);
   const auto blocks = captured_blocks();
   ASSERT_EQ(blocks.size(), 2u);
   EXPECT_EQ(blocks[0].bytes.size(), 65278u);
@@ -41,14 +41,14 @@ TEST_F(WaveTest, DataChunkOf65535BytesIsPlayedAs65278And257) {
   EXPECT_EQ(blocks[0].bytes[1000], static_cast<uint8_t>(data[1000]));
   EXPECT_EQ(blocks[0].bytes[65277], 128);
   EXPECT_EQ(blocks[1].bytes[0], static_cast<uint8_t>(data[65278]));
-  EXPECT_FALSE(wave_device_open());
-  EXPECT_EQ(wave_queued(), 0);
+  EXPECT_FALSE(speech::wave_device_open());
+  EXPECT_EQ(speech::wave_queued(), 0);
 }
 
 TEST_F(WaveTest, FullBlocksKeepTheirLastSample) {
   const std::string data = ramp(65534 * 2 + 300);
   write_file(files.str() + "b.wav", wave_bytes(data));
-  EXPECT_EQ(wave_play_file(files.str() + "b.wav"), 0);
+  EXPECT_EQ(speech::wave_play_file(files.str() + "b.wav"), 0);
   const auto blocks = captured_blocks();
   ASSERT_EQ(blocks.size(), 3u);
   EXPECT_EQ(blocks[0].bytes.size(), 65534u);
@@ -59,16 +59,17 @@ TEST_F(WaveTest, FullBlocksKeepTheirLastSample) {
 TEST_F(WaveTest, BlocksOfAStereo16BitSoundHoldWholeFrames) {
   const std::string data = ramp(70000);
   write_file(files.str() + "st.wav", wave_bytes(data, 22050, 2, 16));
-  EXPECT_EQ(wave_play_file(files.str() + "st.wav"), 0);
+  EXPECT_EQ(speech::wave_play_file(files.str() + "st.wav"), 0);
   auto blocks = captured_blocks();
   ASSERT_EQ(blocks.size(), 2u);
   EXPECT_EQ(blocks[0].bytes.size(), 65532u);
   EXPECT_EQ(blocks[1].bytes.size(), 70000u - 65532u);
   EXPECT_EQ(blocks[1].bytes[0], static_cast<uint8_t>(data[65532]))
       << "the next frame's left channel";
-  audio_capture_clear();
-  ASSERT_EQ(wave_play_pcm(reinterpret_cast<const uint8_t*>(data.data()), 70000, 22050, 2, 16), 0);
-  while (wave_is_playing()) wave_wait();
+  platform::audio_capture_clear();
+  ASSERT_EQ(
+      speech::wave_play_pcm(reinterpret_cast<const uint8_t*>(data.data()), 70000, 22050, 2, 16), 0);
+  while (speech::wave_is_playing()) speech::wave_wait();
   blocks = captured_blocks();
   ASSERT_EQ(blocks.size(), 2u);
   EXPECT_EQ(blocks[0].bytes.size() + blocks[1].bytes.size(), 70000u);
@@ -77,7 +78,8 @@ TEST_F(WaveTest, BlocksOfAStereo16BitSoundHoldWholeFrames) {
 
 TEST_F(WaveTest, ShortMono8BitBlockIsPaddedTo256) {
   const std::string data = tone_samples(100, 200);
-  ASSERT_EQ(wave_play_pcm(reinterpret_cast<const uint8_t*>(data.data()), 100, 11025, 1, 8), 0);
+  ASSERT_EQ(speech::wave_play_pcm(reinterpret_cast<const uint8_t*>(data.data()), 100, 11025, 1, 8),
+            0);
   const auto blocks = captured_blocks();
   ASSERT_EQ(blocks.size(), 1u);
   ASSERT_EQ(blocks[0].bytes.size(), 256u);
@@ -86,13 +88,13 @@ TEST_F(WaveTest, ShortMono8BitBlockIsPaddedTo256) {
 }
 
 TEST_F(WaveTest, SpeedUpPlaysAtOneAndAHalfTimesTheRate) {
-  wave_flags().speed_up = true;
+  speech::wave_flags().speed_up = true;
   write_file(files.str() + "c.wav", wave_bytes(tone_samples(500, 150)));
-  EXPECT_EQ(wave_play_file(files.str() + "c.wav"), 0);
+  EXPECT_EQ(speech::wave_play_file(files.str() + "c.wav"), 0);
   const auto blocks = captured_blocks();
   ASSERT_EQ(blocks.size(), 1u);
   EXPECT_EQ(blocks[0].format.rate, 16537);
-  EXPECT_EQ(wave_current_format().rate, 16537);
+  EXPECT_EQ(speech::wave_current_format().rate, 16537);
 }
 
 struct compress_case {
@@ -106,7 +108,7 @@ class WaveCompressTest : public WaveTest, public ::testing::WithParamInterface<c
 
 TEST_P(WaveCompressTest, CompressesOnlyMonoBlocksOf1000BytesOrMore) {
   const compress_case c = GetParam();
-  wave_flags().compress = true;
+  speech::wave_flags().compress = true;
   // A periodic sound with a sharp peak every 100 samples (16-bit: high bytes).
   std::string data(c.bytes, '\0');
   const size_t frame = static_cast<size_t>(c.bits / 8 * c.channels);
@@ -115,8 +117,8 @@ TEST_P(WaveCompressTest, CompressesOnlyMonoBlocksOf1000BytesOrMore) {
     const uint8_t v = static_cast<uint8_t>(sample % 100 == 0 ? 250 : 120 + sample % 100 / 10);
     data[i] = static_cast<char>(c.bits == 16 && i % 2 == 1 ? (v ^ 0x80) : (c.bits == 16 ? 0 : v));
   }
-  ASSERT_EQ(wave_play_pcm(reinterpret_cast<const uint8_t*>(data.data()), data.size(), 11025,
-                          c.channels, c.bits),
+  ASSERT_EQ(speech::wave_play_pcm(reinterpret_cast<const uint8_t*>(data.data()), data.size(), 11025,
+                                  c.channels, c.bits),
             0);
   const auto blocks = captured_blocks();
   ASSERT_EQ(blocks.size(), 1u);
@@ -144,7 +146,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(WaveCompress, SixteenBitSamplesBecomeTheirHighByteWithTheTopBitInverted) {
   uint8_t x[8] = {0x00, 0x00, 0xFF, 0x7F, 0x00, 0x80, 0x34, 0x12};
-  EXPECT_EQ(wave_compress(x, 8, 16, 11025), 4u);
+  EXPECT_EQ(speech::wave_compress(x, 8, 16, 11025), 4u);
   EXPECT_EQ(x[0], 128);
   EXPECT_EQ(x[1], 255);
   EXPECT_EQ(x[2], 0);
@@ -157,7 +159,7 @@ TEST(WaveCompress, KeepsEveryOtherPitchPeriodWhole) {
   for (size_t i = 0; i < x.size(); ++i)
     x[i] = static_cast<uint8_t>(i % 100 == 0 ? 240 : 120 + i % 100 / 10);
   const std::vector<uint8_t> original = x;
-  const size_t n = wave_compress(x.data(), x.size(), 8, 11025);
+  const size_t n = speech::wave_compress(x.data(), x.size(), 8, 11025);
   // start 200..530: the first peak is 200; then each step keeps the period
   // from one peak to the one 200 samples later and drops the 100 before it.
   ASSERT_EQ(x[200], 240);
@@ -181,7 +183,7 @@ TEST(WaveCompress, TheBlockEndsWithAFade) {
     std::vector<uint8_t> x(length);
     for (size_t i = 0; i < x.size(); ++i)
       x[i] = static_cast<uint8_t>(std::lround(128 + 60 * std::sin(2 * M_PI * i / 100.0)));
-    const size_t n = wave_compress(x.data(), x.size(), 8, 11025);
+    const size_t n = speech::wave_compress(x.data(), x.size(), 8, 11025);
     ASSERT_GT(n, 1000u);
     EXPECT_LE(std::abs(x[n - 1] - 128), 1) << length;
     size_t silent = 0;
@@ -196,7 +198,7 @@ TEST(WaveCompress, TheBlockEndsWithAFade) {
 TEST(WaveCompress, RatesOtherThan11025UseTheLongerParameters) {
   std::vector<uint8_t> x(1100, 128);
   x[900] = 200;  // the only peak, inside 800..1320
-  const size_t n = wave_compress(x.data(), x.size(), 8, 16537);
+  const size_t n = speech::wave_compress(x.data(), x.size(), 8, 16537);
   // cur = 900 and no step fits (900 + 2 x 520 >= 1100): the tail copies while loud.
   EXPECT_GE(n, 900u);
   EXPECT_LE(n, 1100u);
@@ -204,31 +206,32 @@ TEST(WaveCompress, RatesOtherThan11025UseTheLongerParameters) {
 
 TEST_F(WaveTest, KeyPendingBeforeAFilePlaysNothing) {
   write_file(files.str() + "d.wav", wave_bytes(tone_samples(5000, 150)));
-  queue_key('x');
-  EXPECT_EQ(wave_play_file(files.str() + "d.wav"), 0);
+  console::queue_key('x');
+  EXPECT_EQ(speech::wave_play_file(files.str() + "d.wav"), 0);
   EXPECT_TRUE(captured_blocks().empty());
   EXPECT_EQ(drain_keys(), std::vector<int>{'x'});
 }
 
 TEST_F(WaveTest, KeyDuringPlaybackResetsClosesAndStaysQueued) {
   write_file(files.str() + "e.wav", wave_bytes(tone_samples(65534 * 3, 150)));
-  const int64_t start = clock_ms();
+  const int64_t start = platform::clock_ms();
   keys_after(1000, "q");
-  EXPECT_EQ(wave_play_file(files.str() + "e.wav"), 0);
-  EXPECT_LT(clock_ms() - start, 2000);  // the file lasts almost 18 s
+  EXPECT_EQ(speech::wave_play_file(files.str() + "e.wav"), 0);
+  EXPECT_LT(platform::clock_ms() - start, 2000);  // the file lasts almost 18 s
   EXPECT_TRUE(captured_reset());
-  EXPECT_FALSE(wave_device_open());
-  EXPECT_EQ(wave_queued(), 0);
+  EXPECT_FALSE(speech::wave_device_open());
+  EXPECT_EQ(speech::wave_queued(), 0);
   EXPECT_EQ(drain_keys(), std::vector<int>{'q'});
 }
 
 TEST_F(WaveTest, AtMostFourBlocksAreQueued) {
   std::string data = ramp(65534 * 6);
-  ASSERT_EQ(wave_play_pcm(reinterpret_cast<const uint8_t*>(data.data()), data.size(), 11025, 1, 8),
+  ASSERT_EQ(speech::wave_play_pcm(reinterpret_cast<const uint8_t*>(data.data()), data.size(), 11025,
+                                  1, 8),
             0);
-  EXPECT_LE(wave_queued(), 4);
-  EXPECT_GE(wave_queued(), 3);
-  while (wave_is_playing()) wait_for_message();
+  EXPECT_LE(speech::wave_queued(), 4);
+  EXPECT_GE(speech::wave_queued(), 3);
+  while (speech::wave_is_playing()) console::wait_for_message();
   EXPECT_EQ(captured_blocks().size(), 6u);
 }
 
@@ -238,11 +241,11 @@ TEST_F(WaveTest, BadFilesGiveMinusOneAndPlayNothing) {
   write_file(files.str() + "nofmt.wav", ok.substr(0, 12) + "LIST" + ok.substr(16));
   write_file(files.str() + "short.wav", ok.substr(0, 30));
   write_file(files.str() + "nodata.wav", ok.substr(0, 36));
-  EXPECT_EQ(wave_play_file(files.str() + "missing.wav"), -1);
-  EXPECT_EQ(wave_play_file(files.str() + "notriff.wav"), -1);
-  EXPECT_EQ(wave_play_file(files.str() + "nofmt.wav"), -1);
-  EXPECT_EQ(wave_play_file(files.str() + "short.wav"), -1);
-  EXPECT_EQ(wave_play_file(files.str() + "nodata.wav"), -1);
+  EXPECT_EQ(speech::wave_play_file(files.str() + "missing.wav"), -1);
+  EXPECT_EQ(speech::wave_play_file(files.str() + "notriff.wav"), -1);
+  EXPECT_EQ(speech::wave_play_file(files.str() + "nofmt.wav"), -1);
+  EXPECT_EQ(speech::wave_play_file(files.str() + "short.wav"), -1);
+  EXPECT_EQ(speech::wave_play_file(files.str() + "nodata.wav"), -1);
   EXPECT_TRUE(captured_blocks().empty());
 }
 
@@ -251,41 +254,43 @@ TEST_F(WaveTest, ChunksBeforeDataAreSkippedAndRiffIgnoresCase) {
       wave_bytes(tone_samples(300, 150), 11025, 1, 8, std::string("LIST\x04\0\0\0abcd", 12));
   image.replace(0, 4, "riff");
   write_file(files.str() + "list.wav", image);
-  EXPECT_EQ(wave_play_file(files.str() + "list.wav"), 0);
+  EXPECT_EQ(speech::wave_play_file(files.str() + "list.wav"), 0);
   ASSERT_EQ(captured_blocks().size(), 1u);
   EXPECT_EQ(captured_blocks()[0].bytes.size(), 300u);
 }
 
 TEST_F(WaveTest, ImagesPlayTheirDataChunkAndRefuseOtherBytes) {
   const std::string image = wave_bytes(tone_samples(400, 150), 8000, 1, 8);
-  wave_play_image(reinterpret_cast<const uint8_t*>(image.data()), image.size());
-  while (wave_is_playing()) wait_for_message();
+  speech::wave_play_image(reinterpret_cast<const uint8_t*>(image.data()), image.size());
+  while (speech::wave_is_playing()) console::wait_for_message();
   ASSERT_EQ(captured_blocks().size(), 1u);
   EXPECT_EQ(captured_blocks()[0].format.rate, 8000);
   const std::string bad = "RIFF" + image.substr(4, 8) + "junk" + image.substr(16);
-  wave_play_image(reinterpret_cast<const uint8_t*>(bad.data()), bad.size());
+  speech::wave_play_image(reinterpret_cast<const uint8_t*>(bad.data()), bad.size());
   EXPECT_EQ(captured_blocks().size(), 1u);
 }
 
 TEST_F(WaveTest, BusyDeviceIsRetriedEvery100Ms) {
   open_calls = 0;
   busy_opens = 3;
-  wave_set_open_hook(counting_open);
-  const int64_t start = clock_ms();
+  speech::wave_set_open_hook(counting_open);
+  const int64_t start = platform::clock_ms();
   const std::string data = tone_samples(300, 150);
-  EXPECT_EQ(wave_play_pcm(reinterpret_cast<const uint8_t*>(data.data()), data.size(), 11025, 1, 8),
+  EXPECT_EQ(speech::wave_play_pcm(reinterpret_cast<const uint8_t*>(data.data()), data.size(), 11025,
+                                  1, 8),
             0);
   EXPECT_EQ(open_calls, 4);
-  EXPECT_GE(clock_ms() - start, 300);
+  EXPECT_GE(platform::clock_ms() - start, 300);
   EXPECT_EQ(captured_blocks().size(), 1u);
 }
 
 TEST_F(WaveTest, DeviceBusyForEverGivesItsErrorAfter100Attempts) {
   open_calls = 0;
   busy_opens = 1000;
-  wave_set_open_hook(counting_open);
+  speech::wave_set_open_hook(counting_open);
   const std::string data = tone_samples(300, 150);
-  EXPECT_EQ(wave_play_pcm(reinterpret_cast<const uint8_t*>(data.data()), data.size(), 11025, 1, 8),
+  EXPECT_EQ(speech::wave_play_pcm(reinterpret_cast<const uint8_t*>(data.data()), data.size(), 11025,
+                                  1, 8),
             4);
   EXPECT_EQ(open_calls, 100);
   EXPECT_TRUE(captured_blocks().empty());
@@ -293,17 +298,18 @@ TEST_F(WaveTest, DeviceBusyForEverGivesItsErrorAfter100Attempts) {
 
 TEST_F(WaveTest, BlockDoneFailureWritesItsTextAndWaitsForEnter) {
   const std::string data = tone_samples(300, 150);
-  ASSERT_EQ(wave_play_pcm(reinterpret_cast<const uint8_t*>(data.data()), data.size(), 11025, 1, 8),
+  ASSERT_EQ(speech::wave_play_pcm(reinterpret_cast<const uint8_t*>(data.data()), data.size(), 11025,
+                                  1, 8),
             0);
-  ASSERT_EQ(wave_queued(), 1);
+  ASSERT_EQ(speech::wave_queued(), 1);
   ASSERT_EQ(captured_blocks().size(), 1u);
-  queue_key('\r');
-  wave_block_done(captured_blocks()[0].id, 33);
+  console::queue_key('\r');
+  speech::wave_block_done(captured_blocks()[0].id, 33);
   EXPECT_EQ(grid_row_text(1), "The data block pointed to by the pwh parameter is still in queue");
-  EXPECT_EQ(wave_queued(), 0);
-  EXPECT_EQ(key_queue_count(), 0);
-  EXPECT_STREQ(wave_error_text(5), "Specified device handle is invalid.");
-  EXPECT_STREQ(wave_error_text(6), "No device driver is present.");
-  EXPECT_STREQ(wave_error_text(7), "Unable to allocate or lock memory.");
-  EXPECT_STREQ(wave_error_text(8), "");
+  EXPECT_EQ(speech::wave_queued(), 0);
+  EXPECT_EQ(console::key_queue_count(), 0);
+  EXPECT_STREQ(speech::wave_error_text(5), "Specified device handle is invalid.");
+  EXPECT_STREQ(speech::wave_error_text(6), "No device driver is present.");
+  EXPECT_STREQ(speech::wave_error_text(7), "Unable to allocate or lock memory.");
+  EXPECT_STREQ(speech::wave_error_text(8), "");
 }

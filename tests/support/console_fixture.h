@@ -33,7 +33,7 @@ inline void throwing_exit(int code) {
 // A display that records what the console asks of it and hands out events
 // queued by the test. With no event left, a wait raises a quit request so
 // that no test can hang.
-class recording_display : public display_backend {
+class recording_display : public platform::display_backend {
  public:
   struct span {
     int row, first, end;  // what draw_span was given
@@ -44,7 +44,7 @@ class recording_display : public display_backend {
     h = work_h;
     return true;
   }
-  bool open(const display_settings& s, std::string* why) override {
+  bool open(const platform::display_settings& s, std::string* why) override {
     opened = s;
     open_count++;
     if (!open_ok && why) *why = "refused by the test";
@@ -73,9 +73,9 @@ class recording_display : public display_backend {
   bool message_box(const std::string&, const std::string&) override { return false; }
   // An event of type none in the list is a gap: the poll that meets it
   // answers "nothing pending".
-  bool poll_event(display_event& e) override {
+  bool poll_event(platform::display_event& e) override {
     if (events.empty()) return false;
-    if (events.front().type == display_event_type::none) {
+    if (events.front().type == platform::display_event_type::none) {
       events.pop_front();
       return false;
     }
@@ -83,27 +83,27 @@ class recording_display : public display_backend {
     events.pop_front();
     return true;
   }
-  bool wait_event(display_event& e, int) override {
+  bool wait_event(platform::display_event& e, int) override {
     if (!events.empty() && poll_event(e)) return true;
     if (!events.empty()) return false;
-    e = display_event{};
-    e.type = display_event_type::quit_requested;
+    e = platform::display_event{};
+    e.type = platform::display_event_type::quit_requested;
     return true;
   }
   void wake() override {}
 
-  int work_w = 1024, work_h = 734;  // work area answered
-  display_settings opened;          // settings given to open
+  int work_w = 1024, work_h = 734;    // work area answered
+  platform::display_settings opened;  // settings given to open
   int open_count = 0, close_count = 0, presents = 0, beeps = 0;
   uint8_t colour_map[16] = {};
   std::vector<span> spans;  // every draw_span
   bool caret = false;       // caret shown
   int caret_col = -1, caret_row = -1;
   std::string caption;
-  bool focus = true;                 // has_focus answer
-  bool key_up = true;                // can_report_key_up answer
-  bool open_ok = true;               // open answer
-  std::deque<display_event> events;  // events handed out
+  bool focus = true;                           // has_focus answer
+  bool key_up = true;                          // can_report_key_up answer
+  bool open_ok = true;                         // open answer
+  std::deque<platform::display_event> events;  // events handed out
 };
 
 // A private configuration: XDG_CONFIG_HOME points at a fresh folder whose
@@ -118,10 +118,10 @@ class config_folder {
     ::setenv("XDG_CONFIG_HOME", dir_.c_str(), 1);
     // A data root of its own without a shipped TALVEK.INI: keys the test's
     // file lacks take their defaults, not the shipped values.
-    config_set_data_root((dir_ / "data").string());
+    platform::config_set_data_root((dir_ / "data").string());
   }
   ~config_folder() {
-    config_set_data_root("");
+    platform::config_set_data_root("");
     std::error_code ec;
     std::filesystem::remove_all(dir_, ec);
   }
@@ -141,8 +141,9 @@ class config_folder {
 
 // Row (1-based, absolute) of the grid as text, trailing blanks removed.
 inline std::string grid_row_text(int row) {
-  std::string s(reinterpret_cast<const char*>(console_chars() + (row - 1) * screen_columns),
-                screen_columns);
+  std::string s(
+      reinterpret_cast<const char*>(console::console_chars() + (row - 1) * console::screen_columns),
+      console::screen_columns);
   s.erase(s.find_last_not_of(' ') + 1);
   return s;
 }
@@ -150,7 +151,7 @@ inline std::string grid_row_text(int row) {
 // Everything queued, drained.
 inline std::vector<int> drain_keys() {
   std::vector<int> out;
-  while (key_queue_count() > 0) out.push_back(wait_key());
+  while (console::key_queue_count() > 0) out.push_back(console::wait_key());
   return out;
 }
 
@@ -159,20 +160,20 @@ inline std::vector<int> drain_keys() {
 class ConsoleTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    console_shutdown();
-    set_console_exit_hook(&throwing_exit);
-    clock_set_virtual(true);
+    console::console_shutdown();
+    console::set_console_exit_hook(&throwing_exit);
+    platform::clock_set_virtual(true);
     config.write_ini("");
     auto d = std::make_unique<recording_display>();
     display = d.get();
-    console_use_backend(std::move(d));
+    console::console_use_backend(std::move(d));
   }
-  void TearDown() override { console_shutdown(); }
+  void TearDown() override { console::console_shutdown(); }
 
   // Creates the console (reads the settings of the user file).
-  void create() { ensure_console(); }
+  void create() { console::ensure_console(); }
 
-  void write(const std::string& s) { console_write(s.data(), s.size()); }
+  void write(const std::string& s) { console::console_write(s.data(), s.size()); }
 
   config_folder config;
   recording_display* display = nullptr;

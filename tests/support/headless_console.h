@@ -10,11 +10,11 @@
 
 // Creates the console on a new headless display and starts the sound output.
 // A console left by an earlier test is the caller's to shut down first.
-inline void start_headless_console(audio_backend audio = audio_backend::null) {
-  console_options options;
-  options.display = display_choice::headless;
-  console_use_backend(create_display(options));
-  clock_set_virtual(true);
-  ensure_console();
-  audio_start(audio);
+inline void start_headless_console(platform::audio_backend audio = platform::audio_backend::null) {
+  platform::console_options options;
+  options.display = platform::display_choice::headless;
+  console::console_use_backend(platform::create_display(options));
+  platform::clock_set_virtual(true);
+  console::ensure_console();
+  platform::audio_start(audio);
 }

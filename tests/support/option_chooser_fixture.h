@@ -39,40 +39,40 @@ class ChooserTest : public ::testing::Test {
     ASSERT_NE(::mkdtemp(name.data()), nullptr);
     dir_ = name.data();
     ASSERT_EQ(::chdir(dir_.c_str()), 0);
-    console_shutdown();
-    set_console_exit_hook(&throwing_exit);
+    console::console_shutdown();
+    console::set_console_exit_hook(&throwing_exit);
     config.write_ini("");
     start_headless_console();
-    ASSERT_TRUE(speech_log_open((dir_ / "speech.log").string()));
+    ASSERT_TRUE(speech::speech_log_open((dir_ / "speech.log").string()));
   }
   void TearDown() override {
-    keyscript_stop();
-    while (key_queue_count() > 0) wait_key();
-    speech_log_close();
-    audio_end();
-    console_shutdown();
+    platform::keyscript_stop();
+    while (console::key_queue_count() > 0) console::wait_key();
+    speech::speech_log_close();
+    platform::audio_end();
+    console::console_shutdown();
     if (::chdir(old_folder_.c_str()) != 0) ADD_FAILURE() << "cannot go back to " << old_folder_;
     std::error_code ec;
     std::filesystem::remove_all(dir_, ec);
   }
   // Keys typed when the program next waits for a key.
   void script(const std::string& keys) {
-    std::vector<key_step> steps;
+    std::vector<platform::key_step> steps;
     std::string error;
-    ASSERT_TRUE(parse_key_script(keys, steps, error)) << error;
-    keyscript_start(std::move(steps));
+    ASSERT_TRUE(platform::parse_key_script(keys, steps, error)) << error;
+    platform::keyscript_start(std::move(steps));
   }
   // The speech log so far, one event a line.
   std::string speech() {
-    speech_log_close();
+    speech::speech_log_close();
     std::ifstream in(dir_ / "speech.log", std::ios::binary);
     std::ostringstream s;
     s << in.rdbuf();
-    speech_log_open((dir_ / "speech.log").string());
+    speech::speech_log_open((dir_ / "speech.log").string());
     return s.str();
   }
   static uint8_t attr_cell(int column, int row) {
-    return console_attrs()[(row - 1) * screen_columns + (column - 1)];
+    return console::console_attrs()[(row - 1) * console::screen_columns + (column - 1)];
   }
   const std::filesystem::path& dir() const { return dir_; }
 

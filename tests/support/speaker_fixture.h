@@ -57,16 +57,16 @@ inline std::string tone_samples(size_t n, uint8_t v) {
 }
 
 // The block events recorded by the capture output.
-inline std::vector<audio_event> captured_blocks() {
-  std::vector<audio_event> out;
-  for (const audio_event& e : audio_capture_events())
-    if (e.kind == audio_event_kind::block) out.push_back(e);
+inline std::vector<platform::audio_event> captured_blocks() {
+  std::vector<platform::audio_event> out;
+  for (const platform::audio_event& e : platform::audio_capture_events())
+    if (e.kind == platform::audio_event_kind::block) out.push_back(e);
   return out;
 }
 
 inline bool captured_reset() {
-  for (const audio_event& e : audio_capture_events())
-    if (e.kind == audio_event_kind::reset) return true;
+  for (const platform::audio_event& e : platform::audio_capture_events())
+    if (e.kind == platform::audio_event_kind::reset) return true;
   return false;
 }
 
@@ -74,42 +74,43 @@ inline bool captured_reset() {
 class WaveTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    console_shutdown();
-    set_console_exit_hook(&throwing_exit);
+    console::console_shutdown();
+    console::set_console_exit_hook(&throwing_exit);
     config.write_ini("");
-    audio_set_clock(nullptr);
-    start_headless_console(audio_backend::capture);
-    audio_capture_clear();
-    wave_flags() = wave_playback_flags{};
-    wave_set_open_hook(nullptr);
+    platform::audio_set_clock(nullptr);
+    start_headless_console(platform::audio_backend::capture);
+    platform::audio_capture_clear();
+    speech::wave_flags() = speech::wave_playback_flags{};
+    speech::wave_set_open_hook(nullptr);
   }
   void TearDown() override {
-    keyscript_stop();
+    platform::keyscript_stop();
     flush();
-    wave_stop();
-    wave_set_open_hook(nullptr);
-    wave_flags() = wave_playback_flags{};
-    audio_end();
-    console_shutdown();
+    speech::wave_stop();
+    speech::wave_set_open_hook(nullptr);
+    speech::wave_flags() = speech::wave_playback_flags{};
+    platform::audio_end();
+    console::console_shutdown();
   }
   // Keys typed once ms of program time have passed (text in script notation).
   void keys_after(int ms, const std::string& keys) {
-    std::vector<key_step> steps;
+    std::vector<platform::key_step> steps;
     std::string error;
-    ASSERT_TRUE(parse_key_script("<Wait:" + std::to_string(ms) + ">" + keys, steps, error))
+    ASSERT_TRUE(
+        platform::parse_key_script("<Wait:" + std::to_string(ms) + ">" + keys, steps, error))
         << error;
-    keyscript_start(std::move(steps));
+    platform::keyscript_start(std::move(steps));
   }
   // Keys typed when the program next waits for a key with an empty queue.
   void script(const std::string& keys) {
-    std::vector<key_step> steps;
+    std::vector<platform::key_step> steps;
     std::string error;
-    ASSERT_TRUE(parse_key_script(keys, steps, error)) << error;
-    keyscript_start(std::move(steps));
+    ASSERT_TRUE(platform::parse_key_script(keys, steps, error)) << error;
+    platform::keyscript_start(std::move(steps));
   }
   // Empties the key queue.
   void flush() {
-    while (key_queue_count() > 0) wait_key();
+    while (console::key_queue_count() > 0) console::wait_key();
   }
 
   config_folder config;
@@ -148,12 +149,12 @@ class SpeechTest : public WaveTest {
     fs::copy_file(std::string(TORVELIN_SOURCE_DIR) + "/data/portug.exc", difones + "portug.exc");
     log_path = files.str() + "fala.log";
     write_config("");
-    ASSERT_TRUE(speech_log_open(log_path));
-    speech_start(3, sounds);
+    ASSERT_TRUE(speech::speech_log_open(log_path));
+    speech::speech_start(3, sounds);
   }
   void TearDown() override {
-    speech_end();
-    speech_log_close();
+    speech::speech_end();
+    speech::speech_log_close();
     WaveTest::TearDown();
   }
   // The user's TALVEK.INI: folders and database of the fixture plus extra lines.

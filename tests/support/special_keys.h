@@ -15,18 +15,18 @@ struct special_key_codes {
 
 // clang-format off
 inline constexpr special_key_codes special_key_rows[] = {
-    {vk_f1, key::f1, key::ctrl_f1},         {vk_f1 + 1, key::f2, key::ctrl_f2},
-    {vk_f1 + 2, key::f3, key::ctrl_f3},     {vk_f1 + 3, key::f4, key::ctrl_f4},
-    {vk_f1 + 4, key::f5, key::ctrl_f5},     {vk_f1 + 5, key::f6, key::ctrl_f6},
-    {vk_f1 + 6, key::f7, key::ctrl_f7},     {vk_f1 + 7, key::f8, key::ctrl_f8},
-    {vk_f1 + 8, key::f9, key::ctrl_f9},     {vk_f10, key::f10, key::ctrl_f10},
-    {vk_f11, key::f11, key::ctrl_f11},      {vk_f12, key::f12, key::ctrl_f12},
-    {vk_insert, key::insert, key::ctrl_insert},
-    {vk_delete, key::del, key::del},
-    {vk_home, key::home, key::ctrl_home},   {vk_end, key::end, key::ctrl_end},
-    {vk_prior, key::page_up, key::ctrl_page_up},
-    {vk_next, key::page_down, key::ctrl_page_down},
-    {vk_up, key::up, key::ctrl_up},         {vk_down, key::down, key::ctrl_down},
-    {vk_left, key::left, key::ctrl_left},   {vk_right, key::right, key::ctrl_right},
+    {platform::vk_f1, console::key::f1, console::key::ctrl_f1},         {platform::vk_f1 + 1, console::key::f2, console::key::ctrl_f2},
+    {platform::vk_f1 + 2, console::key::f3, console::key::ctrl_f3},     {platform::vk_f1 + 3, console::key::f4, console::key::ctrl_f4},
+    {platform::vk_f1 + 4, console::key::f5, console::key::ctrl_f5},     {platform::vk_f1 + 5, console::key::f6, console::key::ctrl_f6},
+    {platform::vk_f1 + 6, console::key::f7, console::key::ctrl_f7},     {platform::vk_f1 + 7, console::key::f8, console::key::ctrl_f8},
+    {platform::vk_f1 + 8, console::key::f9, console::key::ctrl_f9},     {platform::vk_f10, console::key::f10, console::key::ctrl_f10},
+    {platform::vk_f11, console::key::f11, console::key::ctrl_f11},      {platform::vk_f12, console::key::f12, console::key::ctrl_f12},
+    {platform::vk_insert, console::key::insert, console::key::ctrl_insert},
+    {platform::vk_delete, console::key::del, console::key::del},
+    {platform::vk_home, console::key::home, console::key::ctrl_home},   {platform::vk_end, console::key::end, console::key::ctrl_end},
+    {platform::vk_prior, console::key::page_up, console::key::ctrl_page_up},
+    {platform::vk_next, console::key::page_down, console::key::ctrl_page_down},
+    {platform::vk_up, console::key::up, console::key::ctrl_up},         {platform::vk_down, console::key::down, console::key::ctrl_down},
+    {platform::vk_left, console::key::left, console::key::ctrl_left},   {platform::vk_right, console::key::right, console::key::ctrl_right},
 };
 // clang-format on

@@ -51,21 +51,22 @@ class private_daemon {
            "DisableAutoSpawn\n";
     const std::string home = (dir_ / "home").string(), run = (dir_ / "run").string();
     std::string error;
-    if (!child_start(daemon_,
-                     {"/usr/bin/env", "HOME=" + home, "XDG_RUNTIME_DIR=" + run, program, "-s", "-t",
-                      "5", "-C", (dir_ / "conf").string(), "-c", "unix_socket", "-S", socket_, "-P",
-                      run + "/speechd.pid", "-L", (dir_ / "logs").string(), "-l", "0"},
-                     &error)) {
+    if (!platform::child_start(
+            daemon_,
+            {"/usr/bin/env", "HOME=" + home, "XDG_RUNTIME_DIR=" + run, program, "-s", "-t", "5",
+             "-C", (dir_ / "conf").string(), "-c", "unix_socket", "-S", socket_, "-P",
+             run + "/speechd.pid", "-L", (dir_ / "logs").string(), "-l", "0"},
+            &error)) {
       why_ = "speech-dispatcher did not start: " + error;
       return;
     }
     for (int i = 0; i < 400 && !fs::exists(socket_); ++i) {
-      if (!child_running(daemon_)) break;
+      if (!platform::child_running(daemon_)) break;
       std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
     if (!fs::exists(socket_)) {
       why_ = "speech-dispatcher gave no socket within 20 s (a container without audio set-up?)";
-      child_stop(daemon_, 3000);
+      platform::child_stop(daemon_, 3000);
       return;
     }
     const char* before = std::getenv("SPEECHD_ADDRESS");
@@ -79,7 +80,7 @@ class private_daemon {
       ::setenv("SPEECHD_ADDRESS", old_address_.c_str(), 1);
     else if (ready_)
       ::unsetenv("SPEECHD_ADDRESS");
-    child_stop(daemon_, 3000);
+    platform::child_stop(daemon_, 3000);
     std::error_code ec;
     if (!dir_.empty()) std::filesystem::remove_all(dir_, ec);
   }
@@ -91,13 +92,13 @@ class private_daemon {
   int pid() const { return daemon_.pid; }
 
  private:
-  std::filesystem::path dir_;  // configuration, socket, logs and home
-  std::string socket_;         // the private socket
-  child_process daemon_;       // the daemon, in the foreground
-  bool ready_ = false;         // the socket appeared
-  std::string why_;            // why it is not ready
-  bool had_address_ = false;   // SPEECHD_ADDRESS was set before
-  std::string old_address_;    // its value then
+  std::filesystem::path dir_;       // configuration, socket, logs and home
+  std::string socket_;              // the private socket
+  platform::child_process daemon_;  // the daemon, in the foreground
+  bool ready_ = false;              // the socket appeared
+  std::string why_;                 // why it is not ready
+  bool had_address_ = false;        // SPEECHD_ADDRESS was set before
+  std::string old_address_;         // its value then
 };
 
 }  // namespace speechd_test

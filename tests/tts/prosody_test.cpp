@@ -87,8 +87,8 @@ TEST(ProsodyLoad, ErrorsAreReportedWithTheirMessages) {
   // Each message goes to a message box of its own (recorded here as
   // "caption|text" lines, the text converted back to UTF-8).
   static std::string boxes;
-  msgbox_set_handler([](const std::string& caption, const std::string& text) {
-    boxes += caption + "|" + w1252_to_utf8(text) + "\n";
+  platform::msgbox_set_handler([](const std::string& caption, const std::string& text) {
+    boxes += caption + "|" + platform::w1252_to_utf8(text) + "\n";
   });
   for (const auto& c : cases) {
     boxes.clear();
@@ -103,7 +103,7 @@ TEST(ProsodyLoad, ErrorsAreReportedWithTheirMessages) {
   boxes.clear();
   EXPECT_FALSE(tts::prosody_load("/nonexistent/portug.pro"));
   EXPECT_EQ(boxes, "Torvelin|Configuração da prosódia não foi achada\n");
-  msgbox_set_handler(nullptr);
+  platform::msgbox_set_handler(nullptr);
 }
 
 TEST(ProsodyLoad, PitchStepsSurviveAFileWithoutThem) {

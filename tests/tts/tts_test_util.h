@@ -17,11 +17,11 @@ namespace tts_test {
 
 // Windows-1252 form of a UTF-8 literal.
 inline std::string cp(const std::string& utf8) {
-  return utf8_to_w1252(utf8);
+  return platform::utf8_to_w1252(utf8);
 }
 // UTF-8 form of a Windows-1252 text, for readable failure messages.
 inline std::string u8(const std::string& cp1252) {
-  return w1252_to_utf8(cp1252);
+  return platform::w1252_to_utf8(cp1252);
 }
 
 // Path of a file in tests/tts.
