@@ -15,7 +15,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cctype>
 #include <cerrno>
 #include <cmath>
 #include <cstdint>
@@ -77,12 +76,15 @@ mode_t file_mode(const std::string& path) {
 }
 
 // True when the name is a temporary file of target: "." + target + "."
-// and the six letters or digits mkstemp puts in.
+// and the six ASCII letters or digits mkstemp puts in (whatever the locale).
 bool is_temporary_of(const std::string& name, const std::string& target) {
   const std::string prefix = "." + target + ".";
   if (name.size() != prefix.size() + 6 || name.compare(0, prefix.size(), prefix) != 0) return false;
   for (size_t i = prefix.size(); i < name.size(); ++i) {
-    if (std::isalnum(static_cast<unsigned char>(name[i])) == 0) return false;
+    const char c = name[i];
+    const bool ascii_letter_or_digit =
+        (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+    if (!ascii_letter_or_digit) return false;
   }
   return true;
 }
