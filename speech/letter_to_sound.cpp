@@ -3,6 +3,7 @@
 
 #include <array>
 
+#include "platform/text.h"
 #include "tts/chess_notation.h"
 #include "tts/exceptions.h"
 #include "tts/portuguese_words.h"
@@ -81,6 +82,15 @@ const char* spelling_of(unsigned char c) {
   return c >= 128 ? table[c - 128] : nullptr;
 }
 
+// The rules work on plain letters: only a-z and A-Z change case here (an
+// accented letter is spelled out before the rules see it).
+unsigned char upper(unsigned char c) {
+  return c < 128 ? platform::upper_char(c) : c;
+}
+unsigned char lower(unsigned char c) {
+  return c < 128 ? platform::lower_char(c) : c;
+}
+
 bool is_vowel(unsigned char c) {
   switch (c) {
     case 'A':
@@ -100,7 +110,7 @@ bool is_vowel(unsigned char c) {
 }
 
 bool is_consonant(unsigned char c) {
-  if (c >= 'a' && c <= 'z') c = static_cast<unsigned char>(c - 32);
+  c = upper(c);
   return c >= 'B' && c <= 'Z' && !is_vowel(c);
 }
 
@@ -114,13 +124,6 @@ bool is_accent_mark(unsigned char c) {
 
 bool is_pause_punct(unsigned char c) {
   return c == ' ' || c == '!' || c == ',' || c == '.' || c == ':' || c == ';' || c == '?';
-}
-
-unsigned char upper(unsigned char c) {
-  return (c >= 'a' && c <= 'z') ? static_cast<unsigned char>(c - 32) : c;
-}
-unsigned char lower(unsigned char c) {
-  return (c >= 'A' && c <= 'Z') ? static_cast<unsigned char>(c + 32) : c;
 }
 
 // Character of the word at 1-based position i, or 0 outside it.
