@@ -54,6 +54,10 @@ struct console_state {
   bool number_mode = false;        // number sign read
   bool no_chords_said = false;     // the note that chords cannot be typed here was written
   bool break_handling = true;      // Ctrl+Break ends the program; system keys filtered
+  // The keyboard's magnifier.
+  bool magnifier_on = false;                               // on, around the text cursor
+  magnifier_news magnifier_untold = magnifier_news::none;  // what the key did, not yet told
+  magnifier_announcer announce_magnifier = nullptr;        // who tells it
 };
 
 extern console_state state;  // the console (screen.cpp)
@@ -71,6 +75,9 @@ bool is_headless();
 void perform_step(const platform::key_step& step);
 // Takes the script's timed keys that are due, whatever the program is doing.
 void play_due_script_steps();
+// Has the magnifier's news told, when there is news and someone to tell it
+// (keyboard.cpp calls it while waiting for a key); true when told.
+bool tell_magnifier_news();
 // Sounds a tone for ms milliseconds.
 void tone_for(int frequency, int ms);
 std::string trim_blanks(const std::string& s);

@@ -88,6 +88,9 @@ constexpr uint8_t braille_table[64] = {
     '$',  0xFB, 0xFF, 0xFC, '}',  'z', '=', 0xE1, '_',  0xF4, 'w',  0xEF, '#',  'y', 0xFA, 0xE9,
 };
 
+// The keyboard's magnifier: Ctrl+Alt+Z.
+constexpr int magnifier_key = platform::vk_a + ('Z' - 'A');
+
 bool ctrl_held(unsigned mods) {
   return mods & platform::mod_ctrl;
 }
@@ -171,7 +174,10 @@ uint8_t wait_key() {
   if (!key_available()) {
     state.waiting_for_key = true;
     if (state.has_focus) show_caret();
-    while (!key_available()) {
+    for (;;) {
+      // What the magnifier's key did is told while the program waits.
+      tell_magnifier_news();
+      if (key_available()) break;
       if (platform::keyscript_active()) {
         platform::key_step step;
         if (platform::keyscript_next(platform::clock_ms(), true, step)) {
@@ -289,6 +295,10 @@ bool on_key_down(int key, unsigned mods) {
     }
     if (ctrl && key == platform::vk_f11) {
       set_braille_mode(state.braille + 1);
+      return true;
+    }
+    if (ctrl && key == magnifier_key) {
+      toggle_cursor_magnifier();
       return true;
     }
     if (is_letter_key(key) || (key >= platform::vk_0 && key <= platform::vk_0 + 9)) {

@@ -15,6 +15,8 @@
 //   Ctrl+Alt+letter the letter's scan code (key::ctrl_alt_q, w, e named).
 //   Shift adds no code of its own (Shift+F11 queues key::f11): who needs it
 //   asks held_modifiers.
+// Keys the keyboard takes itself, queuing nothing: Ctrl+Alt+F11 and
+// Ctrl+Alt+F12 (braille mode), Ctrl+Alt+Z (the magnifier, screen.h).
 #pragma once
 
 #include <cstdint>

@@ -44,18 +44,32 @@ void repaint_all() {
   for (int r = 0; r < screen_rows; ++r) repaint(r, 0, screen_columns);
 }
 
+namespace {
+
+// The text cursor's cell (0-based absolute).
+int cursor_cell_column() {
+  return std::min(state.grid.window.left + state.grid.cursor_x, screen_columns - 1);
+}
+int cursor_cell_row() {
+  return std::min(state.grid.window.top + state.grid.cursor_y, screen_rows - 1);
+}
+
+}  // namespace
+
 void present() {
-  if (state.created && state.backend) state.backend->present();
+  if (!state.created || !state.backend) return;
+  if (state.magnifier_on) {
+    state.backend->set_cursor_magnifier(true, cursor_cell_column(), cursor_cell_row());
+  }
+  state.backend->present();
 }
 
 // --- caret -------------------------------------------------------------------
 
 void show_caret() {
   if (state.caret_shown || !state.created || !state.backend) return;
-  const int col = std::min(state.grid.window.left + state.grid.cursor_x, screen_columns - 1);
-  const int row = std::min(state.grid.window.top + state.grid.cursor_y, screen_rows - 1);
-  state.backend->set_caret(true, col, row);
-  state.backend->present();
+  state.backend->set_caret(true, cursor_cell_column(), cursor_cell_row());
+  present();
   state.caret_shown = true;
 }
 
@@ -66,6 +80,14 @@ void hide_caret() {
     state.backend->present();
   }
   state.caret_shown = false;
+}
+
+bool tell_magnifier_news() {
+  const magnifier_news news = state.magnifier_untold;
+  if (news == magnifier_news::none || state.announce_magnifier == nullptr) return false;
+  state.magnifier_untold = magnifier_news::none;
+  state.announce_magnifier(news);
+  return true;
 }
 
 // --- writing -----------------------------------------------------------------
@@ -257,6 +279,8 @@ void ensure_console() {
   ds.font_name = state.settings.font_name;
   ds.font_width = state.settings.font_width;
   ds.font_height = state.settings.font_height;
+  ds.width_follows_window = state.settings.width_follows_window;
+  ds.height_follows_window = state.settings.height_follows_window;
   ds.start_maximised = state.settings.start_maximised;
   ds.magnifier_factor = state.settings.magnifier_factor;
   ds.scroll_by_pixel_copy = state.settings.scroll_by_pixel_copy;
@@ -425,6 +449,31 @@ void set_window_caption(const std::string& text) {
 
 const std::string& window_caption() {
   return state.caption;
+}
+
+// ---------------------------------------------------------------------------
+// The keyboard's magnifier.
+
+void toggle_cursor_magnifier() {
+  ensure_console();
+  if (!state.created || !state.backend) return;
+  const bool on = !state.magnifier_on;
+  if (!state.backend->set_cursor_magnifier(on, cursor_cell_column(), cursor_cell_row())) {
+    state.magnifier_on = false;
+    state.magnifier_untold = magnifier_news::unavailable;
+    return;
+  }
+  state.magnifier_on = on;
+  state.magnifier_untold = on ? magnifier_news::on : magnifier_news::off;
+  state.backend->present();
+}
+
+bool cursor_magnifier_on() {
+  return state.magnifier_on;
+}
+
+void set_magnifier_announcer(magnifier_announcer announcer) {
+  state.announce_magnifier = announcer;
 }
 
 // ---------------------------------------------------------------------------

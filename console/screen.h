@@ -119,6 +119,28 @@ void set_window_caption(const std::string& text);
 const std::string& window_caption();
 
 // ---------------------------------------------------------------------------
+// The keyboard's magnifier: Ctrl+Alt+Z, taken by the keyboard wherever keys
+// are read (it queues nothing), turns it on and off; while on, the display
+// shows the grid magnified (AMPLIF) around the text cursor and follows it.
+
+// What the last press of the key did.
+enum class magnifier_news {
+  none,         // nothing to tell
+  on,           // the magnifier went on
+  off,          // ... went off
+  unavailable,  // the display has no magnifier (a terminal)
+};
+
+// Turns the magnifier over, as the key does.
+void toggle_cursor_magnifier();
+bool cursor_magnifier_on();
+
+// The console cannot speak: the function told, when the program next waits
+// for a key, what the key did (once per press; the latest when several came).
+using magnifier_announcer = void (*)(magnifier_news news);
+void set_magnifier_announcer(magnifier_announcer announcer);
+
+// ---------------------------------------------------------------------------
 // Services.
 
 // Lets ms pass (0 ... 65535), then pumps.

@@ -33,6 +33,8 @@ screen_settings default_screen_settings() {
   s.magnifier_factor = 2;
   s.font_width = 13;
   s.font_height = 28;
+  s.width_follows_window = false;
+  s.height_follows_window = false;
   return s;
 }
 
@@ -129,12 +131,15 @@ screen_settings load_screen_settings(int work_width, int work_height) {
   const int fit_height = std::max(1, static_cast<int>(std::nearbyint(work_height / 734.0 * 28)));
   // A size beyond max_font_pixels is taken as that size (a grid of 80 x 25
   // such cells is already larger than any screen).
+  // A size from the work area is only the first: it follows the window.
   v = setting("VIDEO", "LARGURALETRA", "");
   s.font_width = !v.empty() ? leading_int(v) : fit_width;
+  s.width_follows_window = v.empty() || s.font_width < 1;
   if (s.font_width < 1) s.font_width = fit_width;
   s.font_width = std::min(s.font_width, max_font_pixels);
   v = setting("VIDEO", "ALTURALETRA", "");
   s.font_height = !v.empty() ? leading_int(v) : fit_height;
+  s.height_follows_window = v.empty() || s.font_height < 1;
   if (s.font_height < 1) s.font_height = fit_height;
   s.font_height = std::min(s.font_height, max_font_pixels);
   v = setting("VIDEO", "CANTOTELA", "SIM");

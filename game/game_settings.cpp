@@ -84,6 +84,14 @@ board_colours board_colour_settings() {
   return c;
 }
 
+prompt_colours prompt_colour_settings() {
+  const std::string text = family_text();
+  prompt_colours c;
+  c.back = colour_setting(text, "PROMPTFUNDO", c.back);
+  c.fore = colour_setting(text, "PROMPTLETRA", c.fore);
+  return c;
+}
+
 bool board_from_blacks_side() {
   const std::string v = setting("VIDEO", "TABULEIROPRETAS");
   return v == "s" || v == "sim";

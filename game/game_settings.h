@@ -13,6 +13,8 @@
 //            cursor's cell, drawn whole: 15 and 0).
 //            TABULEIROPRETAS=S draws the board from Black's side when the
 //            computer plays White (absent or N: always from White's side).
+//            PROMPTFUNDO and PROMPTLETRA: the move prompt's background (4)
+//            and letters (absent: the letter colour in use).
 //
 // The keys are read from the family file in use only (the user's own copy
 // or, when there is none, the shipped one): a user's file that lacks a key
@@ -44,5 +46,14 @@ board_colours board_colour_settings();
 
 // Whether TABULEIROPRETAS asks for the board from Black's side.
 bool board_from_blacks_side();
+
+// The move prompt's colour codes.
+struct prompt_colours {
+  int back = 4;   // background of the prompt ("Brancas jogam> ")
+  int fore = -1;  // its letters, -1: the letter colour in use
+};
+
+// The colours of [VIDEO]; a key absent or out of 0 ... 15 keeps its default.
+prompt_colours prompt_colour_settings();
 
 }  // namespace game

@@ -144,6 +144,9 @@ const message_entry messages[message_count] = {
     {"XDAMBIG", "Qual lance: "},
     {"XDOU", " ou "},
     {"XDTELAPQ", "Terminal menor que 80x25: tela cortada."},
+    {"XDLUPAON", "Lupa ligada"},
+    {"XDLUPAOF", "Lupa desligada"},
+    {"XDLUPANA", "A lupa s\xF3 existe na janela, n\xE3o no terminal"},
 };
 
 const char* const piece_message_keys[7] = {"XDPEAO", "XDCAVALO", "XDBISPO", "XDTORRE",

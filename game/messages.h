@@ -28,8 +28,9 @@ struct message_entry {
 // "XDADVFAL" (the outside opponent failed); then the words of the complete
 // move announcements (castling, promotion), the start-up hint, the answers
 // of the prompt's questions (board_questions.h), the help list of the
-// prompt's keys, the ambiguous-move question and the small-terminal warning.
-inline constexpr int message_count = 125;
+// prompt's keys, the ambiguous-move question and the small-terminal warning;
+// last the keyboard's magnifier turned on, off, or missing (a terminal).
+inline constexpr int message_count = 128;
 extern const message_entry messages[message_count];
 
 // The message key of each piece code (pawn .. king); the empty square (6)

@@ -81,6 +81,13 @@ void hook_speak_text(std::string_view text) {
   speech::speak_text(std::string(text));
 }
 
+// Says what the keyboard's magnifier key did (the console cannot speak).
+void tell_magnifier(console::magnifier_news news) {
+  if (news == console::magnifier_news::on) say_message("XDLUPAON");
+  if (news == console::magnifier_news::off) say_message("XDLUPAOF");
+  if (news == console::magnifier_news::unavailable) say_message("XDLUPANA");
+}
+
 // Announces the word of the piece on a square, then writes a blank.
 void announce_piece_on(int square) {
   const int piece = engine::state().board_piece[square];
@@ -146,6 +153,7 @@ void start_up() {
   speech::speech_start(0, "");
   dialogs::set_open_failure_log(debug_log);
   set_speech_hooks({hook_write, hook_sound_exists, hook_speak_sound, hook_speak_text});
+  console::set_magnifier_announcer(tell_magnifier);
   console::clear_text_window();
   console::set_back_colour(1);
   console::set_window_caption("Torvelin");
@@ -160,7 +168,7 @@ void start_up() {
   }
   console::set_fore_colour(15);
   line_end();
-  speech::flush_keys();
+  speech::flush_typed_ahead();
   announce("XDAPTF9", 1);
   announce("XDDICA", 1);
   int columns = 0;
@@ -198,7 +206,7 @@ void computer_turn() {
     st.computer_side = engine::empty;
     return;
   }
-  speech::flush_keys();
+  speech::flush_typed_ahead();
   end_open_line();
   console::set_back_colour(1);
   announce("XDMEUJOG", 0);
@@ -253,11 +261,15 @@ void user_turn() {
     show_board();
     end_open_line();
     console::set_cursor(1, console::cursor_row());
-    console::set_back_colour(4);
+    const prompt_colours prompt = prompt_colour_settings();
+    const uint8_t letters = console::current_attribute() & 0x0F;
+    console::set_back_colour(static_cast<uint8_t>(prompt.back));
+    if (prompt.fore >= 0) console::set_fore_colour(static_cast<uint8_t>(prompt.fore));
     announce(engine::state().side_to_move == engine::white ? "XDBRANCS" : "XDPRETAS", 0);
     announce("XDJOGAM", 0);
     write("> ");
     console::set_back_colour(0);
+    console::set_fore_colour(letters);
     const uint8_t key = console::wait_key();
     if (key == console::key::esc) {
       loop().running = !confirm_end();

@@ -133,13 +133,15 @@ inline constexpr int display_columns = 80;  // grid width in cells
 inline constexpr int display_rows = 25;     // grid height in cells
 
 struct display_settings {
-  std::string font_name;              // face ("Lucida Console"); empty: the system monospace face
-  int font_width = 13;                // cell width in pixels
-  int font_height = 28;               // cell height in pixels
-  bool start_maximised = true;        // open maximised
-  int magnifier_factor = 2;           // right-button magnifier zoom, 1 ... 7
-  bool scroll_by_pixel_copy = false;  // a hint only: the console repaints what moved
-  std::string caption;                // first window caption (Windows-1252)
+  std::string font_name;  // face ("Lucida Console"); empty: the system monospace face
+  int font_width = 13;    // cell width in pixels (the first, when it follows the window)
+  int font_height = 28;   // cell height in pixels (likewise)
+  bool width_follows_window = false;   // the cell width is the window's width / 80, on every resize
+  bool height_follows_window = false;  // the cell height is the window's height / 25, likewise
+  bool start_maximised = true;         // open maximised
+  int magnifier_factor = 2;            // magnifier zoom (right button, keyboard), 1 ... 7
+  bool scroll_by_pixel_copy = false;   // a hint only: the console repaints what moved
+  std::string caption;                 // first window caption (Windows-1252)
 };
 
 // ---------------------------------------------------------------------------
@@ -184,6 +186,13 @@ class display_backend {
 
   // Window caption, already trimmed and cut by the console (Windows-1252).
   virtual void set_caption(const std::string& caption) = 0;
+
+  // The keyboard's magnifier: while on, the screen shows the grid magnified
+  // by the settings' factor around cell (column, row) (0-based absolute), the
+  // text cursor, following it as the console calls again with the cell it
+  // moved to. The right-button magnifier goes on working beside it. False
+  // when the backend has no magnifier (nothing changes then).
+  virtual bool set_cursor_magnifier(bool on, int column, int row) = 0;
 
   // --- platform questions -----------------------------------------------
   // Whether the console window has the keyboard focus.

@@ -22,6 +22,9 @@ class headless_display final : public display_backend {
   void present() override {}
   void set_caret(bool, int, int) override {}
   void set_caption(const std::string&) override {}
+  // It has no screen to magnify, but answers as the window does, so that a
+  // script hears what a player at the window hears.
+  bool set_cursor_magnifier(bool, int, int) override { return true; }
   bool has_focus() override { return true; }
   bool is_active_window() override { return true; }
   bool can_report_key_up() override { return true; }

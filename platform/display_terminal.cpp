@@ -186,6 +186,9 @@ class terminal_display final : public display_backend {
     std::fflush(stdout);
   }
 
+  // A terminal's text is as large as the terminal makes it.
+  bool set_cursor_magnifier(bool, int, int) override { return false; }
+
   bool has_focus() override { return focus_; }
   bool is_active_window() override { return focus_; }
   bool can_report_key_up() override { return false; }

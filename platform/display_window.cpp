@@ -3,10 +3,16 @@
 // Drawing: the grid is drawn into a texture the size of the grid (80 x 25
 // cells); present() redraws the rows changed since the last frame into it and
 // then shows, in the window: the grid texture at the top-left (black beyond
-// it) or, while the right button is held, the magnified snapshot; then the
-// caret. A glyph is rendered once per character, white, and tinted with the
-// cell's foreground colour; it is drawn at the font's height and stretched or
-// squeezed to the cell width, as a Windows font of that width would be.
+// it) and the caret; or, while the right button is held, the magnified
+// snapshot; or, while the keyboard's magnifier is on, the grid and caret
+// magnified around the text cursor. A glyph is rendered once per character,
+// white, and tinted with the cell's foreground colour; it is drawn at the
+// font's height and stretched or squeezed to the cell width, as a Windows
+// font of that width would be.
+//
+// Cell size: a dimension the settings fix stays; one that follows the window
+// is the window's size over 80 columns (or 25 rows), measured again at each
+// resize: the font, glyphs and grid texture are then made anew.
 #include "platform/display_window.h"
 
 #include <SDL2/SDL.h>
@@ -86,9 +92,18 @@ class window_display final : public display_backend {
 
   bool open(const display_settings& settings, std::string* why) override {
     if (window_ != nullptr) return true;
-    cell_w_ = std::max(settings.font_width, 2);
-    cell_h_ = std::max(settings.font_height, 4);
+    width_follows_ = settings.width_follows_window;
+    height_follows_ = settings.height_follows_window;
+    cell_w_ = std::max(settings.font_width, min_cell_w);
+    cell_h_ = std::max(settings.font_height, min_cell_h);
     magnifier_factor_ = std::clamp(settings.magnifier_factor, 1, 7);
+    // A window that opens maximised has the work area's size: the cells
+    // that follow it start from that size.
+    int work_w = 0, work_h = 0;
+    if (settings.start_maximised && work_area(work_w, work_h)) {
+      if (width_follows_) cell_w_ = std::max(work_w / display_columns, follow_min_cell_w);
+      if (height_follows_) cell_h_ = std::max(work_h / display_rows, follow_min_cell_h);
+    }
     grid_w_ = display_columns * cell_w_;
     grid_h_ = display_rows * cell_h_;
     if (!open_font(w1252_to_utf8(settings.font_name), why)) return false;
@@ -99,19 +114,22 @@ class window_display final : public display_backend {
     window_ = SDL_CreateWindow(w1252_to_utf8(settings.caption).c_str(), SDL_WINDOWPOS_UNDEFINED,
                                SDL_WINDOWPOS_UNDEFINED, grid_w_, grid_h_, flags);
     if (window_ == nullptr) return fail(why, "the window cannot be created");
-    // As designed, the window never grows beyond the grid; it may shrink to 16 x 4 cells.
-    SDL_SetWindowMaximumSize(window_, grid_w_, grid_h_);
-    SDL_SetWindowMinimumSize(window_, 16 * cell_w_, 4 * cell_h_);
+    // As designed, the window never grows beyond a grid of fixed cells; it
+    // may shrink to 16 x 4 of them. Cells that follow the window set no
+    // bound but their smallest size.
+    SDL_SetWindowMaximumSize(window_, width_follows_ ? unbounded : grid_w_,
+                             height_follows_ ? unbounded : grid_h_);
+    SDL_SetWindowMinimumSize(window_,
+                             width_follows_ ? display_columns * follow_min_cell_w : 16 * cell_w_,
+                             height_follows_ ? display_rows * follow_min_cell_h : 4 * cell_h_);
     renderer_ =
         SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE);
     if (renderer_ == nullptr) {
       renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
     }
     if (renderer_ == nullptr) return fail(why, "no renderer for the window");
-    grid_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET,
-                              grid_w_, grid_h_);
-    if (grid_ == nullptr) return fail(why, "no drawing surface for the grid");
-    SDL_SetTextureScaleMode(grid_, SDL_ScaleModeNearest);
+    if (!make_grid_texture()) return fail(why, "no drawing surface for the grid");
+    fit_cells_to_window();
     SDL_StartTextInput();
     SDL_RaiseWindow(window_);
     focus_ = (SDL_GetWindowFlags(window_) & SDL_WINDOW_INPUT_FOCUS) != 0;
@@ -156,7 +174,7 @@ class window_display final : public display_backend {
   }
 
   void present() override {
-    if (renderer_ == nullptr) return;
+    if (renderer_ == nullptr || grid_ == nullptr) return;
     SDL_SetRenderTarget(renderer_, grid_);
     for (int r = 0; r < display_rows; ++r) {
       if (dirty_[r]) draw_row(r);
@@ -166,7 +184,13 @@ class window_display final : public display_backend {
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
     SDL_RenderClear(renderer_);
     if (magnifying_) {
-      draw_magnified();
+      draw_magnified(mouse_x_ - mouse_x_ / magnifier_factor_,
+                     mouse_y_ - mouse_y_ / magnifier_factor_);
+    } else if (lens_on_ && take_snapshot()) {
+      // The part around the cursor cell's middle, kept inside the grid.
+      const int f = magnifier_factor_;
+      draw_magnified(lens_column_ * cell_w_ + cell_w_ / 2 - grid_w_ / f / 2,
+                     lens_row_ * cell_h_ + cell_h_ / 2 - grid_h_ / f / 2);
     } else {
       SDL_Rect whole{0, 0, grid_w_, grid_h_};
       SDL_RenderCopy(renderer_, grid_, nullptr, &whole);
@@ -185,6 +209,13 @@ class window_display final : public display_backend {
 
   void set_caption(const std::string& caption) override {
     if (window_ != nullptr) SDL_SetWindowTitle(window_, w1252_to_utf8(caption).c_str());
+  }
+
+  bool set_cursor_magnifier(bool on, int column, int row) override {
+    lens_on_ = on;
+    lens_column_ = std::clamp(column, 0, display_columns - 1);
+    lens_row_ = std::clamp(row, 0, display_rows - 1);
+    return true;
   }
 
   bool has_focus() override { return focus_; }
@@ -240,14 +271,61 @@ class window_display final : public display_backend {
     return false;
   }
 
-  // Opens the face at the point size whose line height comes closest to the
-  // cell height without passing it.
+  // The smallest cell of the settings, and of cells that follow the window.
+  static constexpr int min_cell_w = 2, min_cell_h = 4;
+  static constexpr int follow_min_cell_w = 4, follow_min_cell_h = 8;
+  // A window size bound that does not bind.
+  static constexpr int unbounded = 16384;
+
+  // The grid's texture at the grid's size; every row to be drawn again.
+  bool make_grid_texture() {
+    if (grid_ != nullptr) SDL_DestroyTexture(grid_);
+    if (snapshot_ != nullptr) SDL_DestroyTexture(snapshot_);
+    snapshot_ = nullptr;
+    grid_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET,
+                              grid_w_, grid_h_);
+    if (grid_ == nullptr) return false;
+    SDL_SetTextureScaleMode(grid_, SDL_ScaleModeNearest);
+    std::fill(&dirty_[0], &dirty_[0] + display_rows, true);
+    return true;
+  }
+
+  // Cells that follow the window take its size now: the font, the glyphs
+  // and the grid's texture are made anew for a new cell size.
+  void fit_cells_to_window() {
+    int w = 0, h = 0;
+    if (renderer_ == nullptr || SDL_GetRendererOutputSize(renderer_, &w, &h) != 0) return;
+    const int new_w = width_follows_ ? std::max(w / display_columns, follow_min_cell_w) : cell_w_;
+    const int new_h = height_follows_ ? std::max(h / display_rows, follow_min_cell_h) : cell_h_;
+    if (new_w == cell_w_ && new_h == cell_h_) return;
+    cell_w_ = new_w;
+    cell_h_ = new_h;
+    grid_w_ = display_columns * cell_w_;
+    grid_h_ = display_rows * cell_h_;
+    magnifying_ = false;
+    fit_font_to_cell();
+    for (glyph& g : glyphs_) {
+      if (g.texture != nullptr) SDL_DestroyTexture(g.texture);
+      g = glyph{};
+    }
+    make_grid_texture();
+  }
+
+  // Opens the face, at the size that fits the cell.
   bool open_font(const std::string& face, std::string* why) {
     std::string file = window_font_file(face);
     if (file.empty()) file = window_font_file("monospace");
     if (file.empty()) return fail(why, "no font found");
     font_ = TTF_OpenFont(file.c_str(), cell_h_);
     if (font_ == nullptr) return fail(why, "the font cannot be opened");
+    fit_font_to_cell();
+    return true;
+  }
+
+  // The point size whose line height comes closest to the cell height
+  // without passing it; the baseline, and the advance stretched to the cell.
+  void fit_font_to_cell() {
+    TTF_SetFontSize(font_, cell_h_);
     int size = cell_h_;
     int height = TTF_FontHeight(font_);
     if (height > 0) size = std::max(1, cell_h_ * cell_h_ / height);
@@ -260,7 +338,6 @@ class window_display final : public display_backend {
       advance = cell_w_;
     }
     advance_ = advance;
-    return true;
   }
 
   rgb_colour colour_of(int code) const {
@@ -316,13 +393,19 @@ class window_display final : public display_backend {
     SDL_RenderFillRect(renderer_, &bar);
   }
 
-  // The magnifier: the snapshot taken when the button went down, the part
-  // around the pointer stretched over the grid area.
-  void draw_magnified() {
+  // A magnifier: the snapshot's part from (x, y) (each kept at 0 or more;
+  // the keyboard's also inside the grid), a 1 / factor of the grid, stretched
+  // over the grid area.
+  void draw_magnified(int x, int y) {
     if (snapshot_ == nullptr) return;
     int f = magnifier_factor_;
-    SDL_Rect source{std::max(0, mouse_x_ - mouse_x_ / f), std::max(0, mouse_y_ - mouse_y_ / f),
-                    grid_w_ / f, grid_h_ / f};
+    SDL_Rect source{x, y, grid_w_ / f, grid_h_ / f};
+    if (!magnifying_) {
+      source.x = std::min(source.x, grid_w_ - source.w);
+      source.y = std::min(source.y, grid_h_ - source.h);
+    }
+    source.x = std::max(0, source.x);
+    source.y = std::max(0, source.y);
     source.w = std::min(source.w, grid_w_ - source.x);
     source.h = std::min(source.h, grid_h_ - source.y);
     if (source.w <= 0 || source.h <= 0) return;
@@ -330,18 +413,23 @@ class window_display final : public display_backend {
     SDL_RenderCopy(renderer_, snapshot_, &source, &target);
   }
 
-  void start_magnifier(int x, int y) {
-    if (magnifying_) return;
+  // The grid and the caret as shown now, copied into the snapshot.
+  bool take_snapshot() {
     if (snapshot_ == nullptr) {
       snapshot_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET,
                                     grid_w_, grid_h_);
-      if (snapshot_ == nullptr) return;
+      if (snapshot_ == nullptr) return false;
       SDL_SetTextureScaleMode(snapshot_, SDL_ScaleModeNearest);
     }
     SDL_SetRenderTarget(renderer_, snapshot_);
     SDL_RenderCopy(renderer_, grid_, nullptr, nullptr);
     if (caret_visible_) draw_caret();
     SDL_SetRenderTarget(renderer_, nullptr);
+    return true;
+  }
+
+  void start_magnifier(int x, int y) {
+    if (magnifying_ || !take_snapshot()) return;
     magnifying_ = true;
     mouse_x_ = x;
     mouse_y_ = y;
@@ -421,8 +509,11 @@ class window_display final : public display_backend {
             if (magnifying_) magnifying_ = false;
             push(display_event_type::focus_lost);
             break;
-          case SDL_WINDOWEVENT_EXPOSED:
           case SDL_WINDOWEVENT_SIZE_CHANGED:
+            fit_cells_to_window();
+            present();
+            break;
+          case SDL_WINDOWEVENT_EXPOSED:
           case SDL_WINDOWEVENT_RESTORED:
             present();
             break;
@@ -449,19 +540,23 @@ class window_display final : public display_backend {
     return true;
   }
 
-  SDL_Window* window_ = nullptr;      // the console window
-  SDL_Renderer* renderer_ = nullptr;  // its renderer
-  SDL_Texture* grid_ = nullptr;       // the grid as drawn
-  SDL_Texture* snapshot_ = nullptr;   // the magnifier's snapshot
-  TTF_Font* font_ = nullptr;          // the console font
-  glyph glyphs_[256];                 // rendered characters by Windows-1252 byte
-  int cell_w_ = 13, cell_h_ = 28;     // cell size in pixels
-  int grid_w_ = 0, grid_h_ = 0;       // grid size in pixels
-  int ascent_ = 0;                    // baseline below the cell top
-  int advance_ = 1;                   // the font's advance, stretched to cell_w_
-  int magnifier_factor_ = 2;          // zoom of the magnifier
-  bool magnifying_ = false;           // right button held
-  int mouse_x_ = 0, mouse_y_ = 0;     // pointer while magnifying
+  SDL_Window* window_ = nullptr;        // the console window
+  SDL_Renderer* renderer_ = nullptr;    // its renderer
+  SDL_Texture* grid_ = nullptr;         // the grid as drawn
+  SDL_Texture* snapshot_ = nullptr;     // the magnifier's snapshot
+  TTF_Font* font_ = nullptr;            // the console font
+  glyph glyphs_[256];                   // rendered characters by Windows-1252 byte
+  int cell_w_ = 13, cell_h_ = 28;       // cell size in pixels
+  int grid_w_ = 0, grid_h_ = 0;         // grid size in pixels
+  int ascent_ = 0;                      // baseline below the cell top
+  int advance_ = 1;                     // the font's advance, stretched to cell_w_
+  bool width_follows_ = false;          // the cell width follows the window's width
+  bool height_follows_ = false;         // the cell height follows the window's height
+  int magnifier_factor_ = 2;            // zoom of the magnifiers
+  bool magnifying_ = false;             // right button held
+  int mouse_x_ = 0, mouse_y_ = 0;       // pointer while magnifying
+  bool lens_on_ = false;                // the keyboard's magnifier is on
+  int lens_column_ = 0, lens_row_ = 0;  // ... around this cell
   std::uint8_t colour_map_[16] = {0, 1, 2,  3,  4,  5,  6,  7,
                                   8, 9, 10, 11, 12, 13, 14, 15};  // code -> palette index
   std::uint8_t chars_[display_rows][display_columns] = {};        // the grid's characters

@@ -1,9 +1,11 @@
 // The window display backend: the 80 x 25 grid in an SDL2 window, glyphs
 // drawn with SDL2_ttf in the face of the screen settings (resolved with
 // fontconfig, else DejaVu Sans Mono or the system's monospace face), one cell
-// per character at the cell size of the settings, the 16-colour palette, the
-// caret (a bar on the baseline, in the inverse of the cell's background), the
-// right-button magnifier, the SDL clipboard and SDL's message box. Keys are
+// per character at the cell size of the settings (a size they leave open
+// follows the window, so that the grid fills it, again at every resize), the
+// 16-colour palette, the caret (a bar on the baseline, in the inverse of the
+// cell's background), the right-button magnifier and the keyboard's one
+// around the text cursor, the SDL clipboard and SDL's message box. Keys are
 // translated by platform/keymap_sdl.
 //
 // For tests and bug reports, when TORVELIN_WINDOW_SNAPSHOT names a file, each

@@ -607,8 +607,17 @@ void read_key_echo(uint8_t& key, uint8_t& extended) {
   }
 }
 
-void flush_keys() {
-  while (console::key_available()) console::wait_key();
+int flush_keys() {
+  int discarded = 0;
+  for (; console::key_available(); ++discarded) console::wait_key();
+  return discarded;
+}
+
+void flush_typed_ahead() {
+  if (flush_keys() == 0) return;
+  platform::start_tone(discard_tone_hz);
+  console::pause_ms(discard_tone_ms);
+  platform::stop_tone();
 }
 
 // ---------------------------------------------------------------------------

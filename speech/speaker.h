@@ -106,8 +106,14 @@ uint8_t read_key_spoken();
 // F8 says the time and reads again; a key of code 32 or more (not 222, 223)
 // is spoken and written on the console.
 void read_key_echo(uint8_t& key, uint8_t& extended);
-// Reads and discards keys while any is pending.
-void flush_keys();
+// Reads and discards keys while any is pending; answers how many bytes.
+int flush_keys();
+// flush_keys, answered when it discarded anything by one short low tone
+// (discard_tone_hz for discard_tone_ms), once however many keys there were:
+// the player hears that what was typed ahead was not taken.
+void flush_typed_ahead();
+inline constexpr int discard_tone_hz = 330;
+inline constexpr int discard_tone_ms = 90;
 
 // ---------------------------------------------------------------------------
 // Speech state.

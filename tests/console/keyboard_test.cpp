@@ -169,7 +169,10 @@ TEST_F(Keys, CtrlAltLettersAndDigits) {
                            49, 24, 25, 16, 19, 31, 20, 22, 47, 17, 45, 21, 44};
   for (int i = 0; i < 26; ++i) {
     press(platform::vk_a + i, platform::mod_ctrl | platform::mod_alt);
-    EXPECT_EQ(drain_keys(), (std::vector<int>{0, letters[i]})) << char('A' + i);
+    // Z is the magnifier's key, taken by the keyboard (below).
+    const std::vector<int> queued =
+        i == 'Z' - 'A' ? std::vector<int>{} : std::vector<int>{0, letters[i]};
+    EXPECT_EQ(drain_keys(), queued) << char('A' + i);
   }
   for (int d = 0; d <= 9; ++d) {
     press(platform::vk_0 + d, platform::mod_ctrl | platform::mod_alt);
@@ -179,6 +182,55 @@ TEST_F(Keys, CtrlAltLettersAndDigits) {
   }
   press(platform::vk_a + ('Q' - 'A'), platform::mod_ctrl | platform::mod_alt | platform::mod_shift);
   EXPECT_EQ(drain_keys(), (std::vector<int>{0, console::key::ctrl_alt_q}));
+}
+
+TEST_F(Keys, CtrlAltZTurnsTheMagnifierOverAroundTheCursorAndQueuesNothing) {
+  std::vector<console::magnifier_news> told;
+  static std::vector<console::magnifier_news>* heard = nullptr;
+  heard = &told;
+  console::set_magnifier_announcer([](console::magnifier_news news) { heard->push_back(news); });
+  // The program waits for a key: nothing comes at first, then "k".
+  auto await_key = [&] {
+    display->events.push_back(platform::display_event{});
+    display->events.push_back(platform::make_display_event(platform::display_event_type::char_typed,
+                                                           platform::vk_none, 'k', 0));
+    EXPECT_EQ(console::wait_key(), 'k');
+  };
+  write("abc");
+  const int z = platform::vk_a + ('Z' - 'A');
+  press(z, platform::mod_ctrl | platform::mod_alt);
+  EXPECT_TRUE(console::cursor_magnifier_on());
+  EXPECT_TRUE(display->magnifier);
+  EXPECT_EQ(display->magnifier_col, 3);  // the text cursor's cell, 0-based
+  EXPECT_EQ(display->magnifier_row, 0);
+  // It follows the cursor as what is written moves it.
+  write("\r\nxy");
+  EXPECT_EQ(display->magnifier_col, 2);
+  EXPECT_EQ(display->magnifier_row, 1);
+  // Alt alone, or Z alone, is no magnifier key.
+  press(z, platform::mod_alt);
+  type("z");
+  EXPECT_TRUE(console::cursor_magnifier_on());
+  EXPECT_EQ(drain_keys(), (std::vector<int>{'z'}));
+  // Told when the program next waits for a key: once, the latest news.
+  EXPECT_TRUE(told.empty());
+  await_key();
+  EXPECT_EQ(told, (std::vector<console::magnifier_news>{console::magnifier_news::on}));
+  press(z, platform::mod_ctrl | platform::mod_alt | platform::mod_shift);
+  EXPECT_FALSE(console::cursor_magnifier_on());
+  EXPECT_FALSE(display->magnifier);
+  await_key();
+  EXPECT_EQ(told.back(), console::magnifier_news::off);
+  // A display without a magnifier: it stays off, and that is told.
+  display->has_magnifier = false;
+  press(z, platform::mod_ctrl | platform::mod_alt);
+  EXPECT_FALSE(console::cursor_magnifier_on());
+  await_key();
+  EXPECT_EQ(told, (std::vector<console::magnifier_news>{console::magnifier_news::on,
+                                                        console::magnifier_news::off,
+                                                        console::magnifier_news::unavailable}));
+  EXPECT_EQ(console::key_queue_count(), 0);
+  console::set_magnifier_announcer(nullptr);
 }
 
 TEST_F(Keys, SystemKeysWithAltAloneAndF10) {

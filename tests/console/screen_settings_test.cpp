@@ -137,6 +137,24 @@ TEST_F(Settings, FontSizeBelowOnePixelFollowsTheWorkArea) {
   EXPECT_EQ(s.font_height, 1);
 }
 
+TEST_F(Settings, ACellSizeNotGivenFollowsTheWindow) {
+  const struct {
+    const char* keys;
+    bool width_follows, height_follows;
+  } rows[] = {
+      {"", true, true},
+      {"LARGURALETRA=10\nALTURALETRA=22\n", false, false},
+      {"LARGURALETRA=10\n", false, true},
+      {"ALTURALETRA=22\n", true, false},
+      {"LARGURALETRA=\nALTURALETRA=0\n", true, true},  // empty, below one pixel: not given
+  };
+  for (const auto& r : rows) {
+    const console::screen_settings s = read(std::string("[VIDEO]\n") + r.keys);
+    EXPECT_EQ(s.width_follows_window, r.width_follows) << r.keys;
+    EXPECT_EQ(s.height_follows_window, r.height_follows) << r.keys;
+  }
+}
+
 TEST_F(Settings, FontSizeBeyondItsRangeIsTheLargestSize) {
   const console::screen_settings s =
       read("[VIDEO]\nLARGURALETRA=2147483647\nALTURALETRA=99999999999999999999\n");
@@ -171,6 +189,8 @@ TEST_F(Settings, SettingsReachTheDisplayAtCreation) {
   EXPECT_EQ(display->opened.magnifier_factor, 4);
   EXPECT_EQ(display->opened.font_width, 26);
   EXPECT_EQ(display->opened.font_height, 30);
+  EXPECT_TRUE(display->opened.width_follows_window);
+  EXPECT_FALSE(display->opened.height_follows_window);
   console::console_shutdown();
 }
 

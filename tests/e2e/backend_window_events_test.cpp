@@ -167,6 +167,91 @@ TEST_F(WindowEvents, RightButtonMagnifies) {
   EXPECT_EQ(shown(500, 100), 0xFF0000u);
 }
 
+TEST_F(WindowEvents, TheKeyboardsMagnifierFollowsTheCursorCell) {
+  // Factor 2: a quarter of the grid, centred on the cursor cell as far as
+  // the grid allows, fills the view.
+  ASSERT_TRUE(backend_->set_cursor_magnifier(true, 0, 0));
+  backend_->present();
+  EXPECT_EQ(shown(500, 100), 0x0000FFu);  // the left quarter: blue
+  EXPECT_EQ(shown(639, 399), 0x0000FFu);
+  backend_->set_cursor_magnifier(true, 79, 24);
+  backend_->present();
+  EXPECT_EQ(shown(100, 100), 0xFF0000u);  // the right quarter: red
+  // In the middle: the blue half ends (cell 40 starts at x 320) at
+  // (320 - (40 * 8 + 4 - 160)) * 2 = 312 of the view.
+  backend_->set_cursor_magnifier(true, 40, 12);
+  backend_->present();
+  EXPECT_EQ(shown(300, 200), 0x0000FFu);
+  EXPECT_EQ(shown(324, 200), 0xFF0000u);
+  // The caret is magnified with the grid: on cell (38, 12), its bar lies
+  // at view x (38 * 8 - 164) * 2 = 280 ... 296, two rows high twice.
+  backend_->set_caret(true, 38, 12);
+  int bar_rows = 0;
+  for (int y = 0; y < 400; ++y) bar_rows += shown(288, y) == 0xFFFF00u;
+  EXPECT_EQ(bar_rows, 4);
+  backend_->set_caret(false, 38, 12);
+  ASSERT_TRUE(backend_->set_cursor_magnifier(false, 40, 12));
+  backend_->present();
+  EXPECT_EQ(shown(100, 100), 0x0000FFu);
+  EXPECT_EQ(shown(500, 100), 0xFF0000u);
+}
+
+TEST_F(WindowEvents, CellsThatFollowTheWindowGrowWithIt) {
+  backend_->close();
+  std::string why;
+  backend_ = platform::display_window_create(&why);
+  ASSERT_NE(backend_, nullptr) << why;
+  platform::display_settings s;
+  s.font_width = cell_w;
+  s.font_height = cell_h;
+  s.width_follows_window = true;
+  s.height_follows_window = true;
+  s.start_maximised = false;
+  ASSERT_TRUE(backend_->open(s, &why)) << why;
+  // A capital H in yellow on blue in cell (4, 2).
+  std::vector<std::uint8_t> text(80, ' '), attrs(80, 0x1E);
+  text[4] = 'H';
+  for (int r = 0; r < platform::display_rows; ++r)
+    backend_->draw_span(r, 0, 80, text.data(), attrs.data());
+  backend_->present();
+  auto picture_size = [&](int& w, int& h) {
+    SDL_Surface* p = SDL_LoadBMP(frame_.c_str());
+    w = p != nullptr ? p->w : 0;
+    h = p != nullptr ? p->h : 0;
+    if (p != nullptr) SDL_FreeSurface(p);
+  };
+  // The ink of the H in row 2: how many pixel rows hold yellow.
+  auto ink_rows = [&](int cw, int ch) {
+    int rows = 0;
+    for (int y = 2 * ch; y < 3 * ch; ++y) {
+      bool any = false;
+      for (int x = 4 * cw; x < 5 * cw && !any; ++x) any = e2e::close_to(shown(x, y), 0xFFFF00u);
+      rows += any;
+    }
+    return rows;
+  };
+  int w = 0, h = 0;
+  picture_size(w, h);
+  EXPECT_EQ(w, 80 * cell_w);
+  EXPECT_EQ(h, 25 * cell_h);
+  const int small_ink = ink_rows(cell_w, cell_h);
+  EXPECT_GT(small_ink, 4);
+
+  // The window is made 1200 x 750: cells of 15 x 30, the letters larger.
+  SDL_Window* window = backend_window();
+  ASSERT_NE(window, nullptr);
+  SDL_SetWindowSize(window, 1200, 750);
+  for (int i = 0; i < 200 && w != 1200; ++i) {
+    drain();
+    picture_size(w, h);
+    if (w != 1200) SDL_Delay(10);
+  }
+  EXPECT_EQ(w, 1200);
+  EXPECT_EQ(h, 750);
+  EXPECT_GT(ink_rows(15, 30), small_ink + 4);
+  EXPECT_EQ(shown(1199, 749), 0x0000FFu);
+}
+
 TEST_F(WindowEvents, SdlEventsBecomeDisplayEvents) {
   drain();
   SDL_Event k{};

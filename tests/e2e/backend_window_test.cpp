@@ -111,4 +111,65 @@ TEST(WindowBackend, PaletteCaretAndKeysOnAnXDisplay) {
   for (SDL_Surface* s : shots) SDL_FreeSurface(s);
 }
 
+// The rows of a picture that hold a colour, from the first to the last.
+int rows_holding(SDL_Surface* s, std::uint32_t colour) {
+  int first = -1, last = -1;
+  for (int y = 0; y < s->h; ++y) {
+    if (count_colour(s, 0, y, s->w, y + 1, colour) == 0) continue;
+    if (first < 0) first = y;
+    last = y;
+  }
+  return first < 0 ? 0 : last - first + 1;
+}
+
+TEST(WindowBackend, TheGridFillsALargeWindowAndCtrlAltZMagnifiesAroundTheCursor) {
+#ifndef TORVELIN_HAVE_DISPLAY_WINDOW
+  GTEST_SKIP() << "the window display is not part of this build";
+#endif
+  e2e::Xvfb x("1280x800x24");
+  if (x.display().empty()) GTEST_SKIP() << x.why();
+  e2e::temp_folder dir;
+  ASSERT_FALSE(dir.path().empty());
+  std::string config = dir.path() + "/config", frames = dir.path() + "/frames";
+  mkdir(config.c_str(), 0700);
+  mkdir((config + "/talvek").c_str(), 0700);
+  mkdir(frames.c_str(), 0700);
+  // No cell size given: the cells follow the window, which opens maximised.
+  e2e::write_file(config + "/talvek/TALVEK.INI",
+                  "[VIDEO]\r\nCORFUNDO=1\r\nCORLETRA=12\r\n[BRAILLE]\r\nMODO=0\r\n");
+  e2e::write_file(dir.path() + "/keys.txt", "a<Ctrl+Alt+Z>");
+  e2e::run_result window =
+      e2e::run({tool, "keys", "--window", "--no-sound", "--keys", dir.path() + "/keys.txt"},
+               {"XDG_CONFIG_HOME=" + config, "ASAN_OPTIONS=detect_leaks=0",
+                "DISPLAY=" + x.display(), "TORVELIN_WINDOW_SNAPSHOT=" + frames},
+               30000);
+  ASSERT_FALSE(window.timed_out) << window.output;
+  std::vector<SDL_Surface*> shots;
+  for (int i = 1;; ++i) {
+    char name[32];
+    std::snprintf(name, sizeof name, "/%05d.bmp", i);
+    SDL_Surface* s = SDL_LoadBMP((frames + name).c_str());
+    if (s == nullptr) break;
+    shots.push_back(s);
+  }
+  ASSERT_GE(shots.size(), 2u) << window.output;
+  // The 80 x 25 cells fill the 1280 x 800 screen: 16 x 32 pixels each.
+  for (SDL_Surface* s : shots) {
+    EXPECT_EQ(s->w, 1280);
+    EXPECT_EQ(s->h, 800);
+  }
+  // Before the key, the line "97" is at most one cell high; after it, the
+  // part around the cursor (the next line's start) is shown twice as large
+  // (AMPLIF 2), the line above it too.
+  const int big_cell_h = 32;
+  bool plain = false;
+  for (SDL_Surface* s : shots) {
+    const int rows = rows_holding(s, light_red);
+    plain = plain || (rows > 0 && rows <= big_cell_h);
+  }
+  EXPECT_TRUE(plain);
+  EXPECT_GT(rows_holding(shots.back(), light_red), big_cell_h);
+  for (SDL_Surface* s : shots) SDL_FreeSurface(s);
+}
+
 }  // namespace

@@ -163,7 +163,8 @@ inline bool close_to(std::uint32_t a, std::uint32_t b, int tolerance = 64) {
 // A private X server, stopped by the destructor.
 class Xvfb {
  public:
-  Xvfb() {
+  // A screen of the size given as Xvfb takes it: "WIDTHxHEIGHTxDEPTH".
+  explicit Xvfb(const char* screen = "800x600x24") {
     std::string program = find_program("Xvfb");
     if (program.empty()) {
       why_ = "Xvfb is not installed";
@@ -179,8 +180,8 @@ class Xvfb {
       dup2(null, STDERR_FILENO);
       close(fds[0]);
       std::string fd = std::to_string(fds[1]);
-      execl(program.c_str(), "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "800x600x24",
-            "-nolisten", "tcp", static_cast<char*>(nullptr));
+      execl(program.c_str(), "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen, "-nolisten",
+            "tcp", static_cast<char*>(nullptr));
       _exit(127);
     }
     close(fds[1]);

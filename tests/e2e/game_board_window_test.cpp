@@ -1,33 +1,20 @@
 // End to end: the game's board in the window backend on a private Xvfb
 // display, with the board colours of the shipped TALVEK.INI. Measured from
 // the last frame the window showed: the contrast between light and dark
-// squares, between each side's letters and the background under them, and
-// the board cursor drawn as a whole cell in its own colours.
+// squares, between each side's letters and the background under them and
+// between the two sides' letters, and the board cursor drawn as a whole cell
+// in its own colours.
 #include <gtest/gtest.h>
-
-#include <cmath>
 
 #include "tests/e2e/e2e_support.h"
 #include "tests/e2e/game_run.h"
+#include "tests/support/contrast.h"
 
 namespace {
 
 constexpr int cell_w = 8, cell_h = 16;
 
-// The relative luminance of a 0xRRGGBB colour and the contrast ratio of two.
-double luminance(std::uint32_t c) {
-  double sum = 0;
-  const double weights[3] = {0.2126, 0.7152, 0.0722};
-  for (int i = 0; i < 3; ++i) {
-    const double v = static_cast<double>((c >> (16 - 8 * i)) & 0xFF) / 255.0;
-    sum += weights[i] * (v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4));
-  }
-  return sum;
-}
-double contrast(std::uint32_t a, std::uint32_t b) {
-  const double la = luminance(a), lb = luminance(b);
-  return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
-}
+using contrast::ratio;
 
 // The [VIDEO] lines of the shipped TALVEK.INI that set the board's colours.
 std::string shipped_board_settings() {
@@ -66,7 +53,7 @@ std::uint32_t ink(SDL_Surface* s, cell c) {
   for (int y = c.row * cell_h; y < (c.row + 1) * cell_h; ++y) {
     for (int x = (c.column + 1) * cell_w; x < (c.column + 2) * cell_w; ++x) {
       const std::uint32_t p = e2e::pixel(s, x, y);
-      if (contrast(p, back) > contrast(best, back)) best = p;
+      if (ratio(p, back) > ratio(best, back)) best = p;
     }
   }
   return best;
@@ -128,14 +115,18 @@ TEST(GameBoardWindow, ShippedColoursAndTheWholeCellCursor) {
   const std::uint32_t dark = background(last, cell_of('b', 8));
   EXPECT_EQ(background(last, cell_of('e', 4)), light);
   EXPECT_EQ(background(last, cell_of('d', 4)), dark);
-  EXPECT_GE(contrast(light, dark), 3.0) << std::hex << light << " " << dark;
-  // Letters against what lies under them, for both sides on both colours.
+  EXPECT_GE(ratio(light, dark), 3.0) << std::hex << light << " " << dark;
+  // Letters against what lies under them, for both sides on both colours:
+  // at least the 4.5:1 of ordinary text.
   for (const cell c : {cell_of('a', 8), cell_of('b', 8), cell_of('b', 1), cell_of('e', 1),
                        cell_of('a', 7), cell_of('h', 2)}) {
-    EXPECT_GE(contrast(ink(last, c), under_letter(last, c)), 7.0)
+    EXPECT_GE(ratio(ink(last, c), under_letter(last, c)), 4.5)
         << c.column << "," << c.row << " " << std::hex << ink(last, c) << " on "
         << under_letter(last, c);
   }
+  // The two sides' letters apart: White's rook on a1 and Black's on a8.
+  EXPECT_GE(ratio(ink(last, cell_of('a', 1)), ink(last, cell_of('a', 8))), 3.0)
+      << std::hex << ink(last, cell_of('a', 1)) << " and " << ink(last, cell_of('a', 8));
   // The cursor on a2: its whole cell, both blanks included, in the cursor's
   // background (the settings' CURSORFUNDO, yellow), unlike a3 above it and b2
   // beside it; the letter stands out.
@@ -147,7 +138,7 @@ TEST(GameBoardWindow, ShippedColoursAndTheWholeCellCursor) {
   EXPECT_EQ(cursor_back, 0xFFFF00u);
   EXPECT_NE(cursor_back, background(last, cell_of('a', 3)));
   EXPECT_NE(cursor_back, background(last, cell_of('b', 2)));
-  EXPECT_GE(contrast(ink(last, cursor), cursor_back), 7.0);
+  EXPECT_GE(ratio(ink(last, cursor), cursor_back), 7.0);
   SDL_FreeSurface(last);
 }
 

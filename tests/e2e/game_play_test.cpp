@@ -210,6 +210,24 @@ std::vector<script_case> cases() {
         "Foi um prazer."},
        {"phrase ESC\n", "phrase Confirma fim\n"},
        {}},
+      // A key typed ahead of the computer's move (during "J"'s answer, before
+      // the book's reply) is thrown away, answered by one short tone; the
+      // prompt after the reply starts empty.
+      {"KeyTypedAheadOfTheComputersMoveIsDiscardedWithATone",
+       "e2e4 e7e5\n",
+       moves({"e2e4"}) + "j<Enter><Wait:1>d",
+       255,
+       {"Meu jogo: e7e5\nPe\xC3\xA3o\nBrancas jogam>\n"},
+       {"tone 330 90\nphrase Meu jogo\n"},
+       {"Brancas jogam> d"}},
+      // Ctrl+Alt+Z turns the magnifier on and off, and says so.
+      {"MagnifierKeyIsSaid",
+       "",
+       "<Ctrl+Alt+Z><Ctrl+Alt+Z>",
+       255,
+       {"Brancas jogam>\n"},
+       {"phrase Lupa ligada\n", "phrase Lupa desligada\n"},
+       {"Brancas jogam> "}},
       {"UndoAndHistoryWithoutMovesBuzz",
        "",
        "u<Enter>h<Enter>",

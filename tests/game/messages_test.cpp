@@ -116,6 +116,9 @@ TEST(Catalogue, PinnedTexts) {
       {"XDADVFAL", "O adversário externo falhou; o motor interno continua a partida."},
       {"XDKSF2", "Shift+F2: os dez últimos lances"},
       {"XDTELAPQ", "Terminal menor que 80x25: tela cortada."},
+      {"XDLUPAON", "Lupa ligada"},
+      {"XDLUPAOF", "Lupa desligada"},
+      {"XDLUPANA", "A lupa só existe na janela, não no terminal"},
   };
   for (const pinned_text& p : pinned) EXPECT_EQ(game::message_text(p.key), cp1252(p.text)) << p.key;
   // The accented letters are single Windows-1252 bytes.

@@ -151,6 +151,24 @@ TEST_F(SpeechTest, BuzzIs512SamplesAndDiscardsTypedAheadKeys) {
   EXPECT_EQ(blocks[0].format.rate, 11025);
 }
 
+TEST_F(SpeechTest, KeysTypedAheadAreDiscardedWithOneShortToneHoweverMany) {
+  const std::string tone = "tone " + std::to_string(speech::discard_tone_hz) + " " +
+                           std::to_string(speech::discard_tone_ms);
+  const struct {
+    const char* typed;
+    lines heard;
+  } rows[] = {{"", {}}, {"e", {tone}}, {"d2d4\r", {tone}}};
+  for (const auto& r : rows) {
+    for (const char* c = r.typed; *c != '\0'; ++c) console::queue_key(static_cast<uint8_t>(*c));
+    speech::flush_typed_ahead();
+    EXPECT_EQ(console::key_queue_count(), 0) << r.typed;
+    EXPECT_EQ(log_lines(), r.heard) << r.typed;
+  }
+  // A short, low tone: not the boundary buzz, not the tick.
+  EXPECT_LE(speech::discard_tone_ms, 150);
+  EXPECT_LT(speech::discard_tone_hz, 1378);
+}
+
 TEST_F(SpeechTest, ClickIsUncompressedNoise) {
   speech::wave_flags().compress = true;
   speech::click();

@@ -64,6 +64,12 @@ class recording_display : public platform::display_backend {
     caret_row = row;
   }
   void set_caption(const std::string& c) override { caption = c; }
+  bool set_cursor_magnifier(bool on, int column, int row) override {
+    magnifier = on;
+    magnifier_col = column;
+    magnifier_row = row;
+    return has_magnifier;
+  }
   bool has_focus() override { return focus; }
   bool is_active_window() override { return true; }
   bool can_report_key_up() override { return key_up; }
@@ -100,6 +106,9 @@ class recording_display : public platform::display_backend {
   bool caret = false;       // caret shown
   int caret_col = -1, caret_row = -1;
   std::string caption;
+  bool magnifier = false;                      // the keyboard's magnifier asked for on
+  int magnifier_col = -1, magnifier_row = -1;  // ... around this cell
+  bool has_magnifier = true;                   // set_cursor_magnifier answer
   bool focus = true;                           // has_focus answer
   bool key_up = true;                          // can_report_key_up answer
   bool open_ok = true;                         // open answer
