@@ -30,6 +30,34 @@ bool caret_on_cell(SDL_Surface* s, int column, int row) {
   return false;
 }
 
+// A scratch folder: the user's configuration folder holding a TALVEK.INI,
+// and a folder for the window's frames.
+struct run_folder {
+  explicit run_folder(const std::string& ini)
+      : config(dir.path() + "/config"), frames(dir.path() + "/frames") {
+    mkdir(config.c_str(), 0700);
+    mkdir((config + "/talvek").c_str(), 0700);
+    mkdir(frames.c_str(), 0700);
+    e2e::write_file(config + "/talvek/TALVEK.INI", ini);
+  }
+  e2e::temp_folder dir;  // removed at the end
+  std::string config;    // XDG_CONFIG_HOME
+  std::string frames;    // TORVELIN_WINDOW_SNAPSHOT
+};
+
+// Every frame the window showed, in order (the caller frees them).
+std::vector<SDL_Surface*> frames_shown(const std::string& folder) {
+  std::vector<SDL_Surface*> shots;
+  for (int i = 1;; ++i) {
+    char name[32];
+    std::snprintf(name, sizeof name, "/%05d.bmp", i);
+    SDL_Surface* s = SDL_LoadBMP((folder + name).c_str());
+    if (s == nullptr) break;
+    shots.push_back(s);
+  }
+  return shots;
+}
+
 int count_colour(SDL_Surface* s, int x0, int y0, int x1, int y1, std::uint32_t colour) {
   int n = 0;
   for (int y = y0; y < y1; ++y) {
@@ -44,16 +72,14 @@ TEST(WindowBackend, PaletteCaretAndKeysOnAnXDisplay) {
 #endif
   e2e::Xvfb x;
   if (x.display().empty()) GTEST_SKIP() << x.why();
-  e2e::temp_folder dir;
-  ASSERT_FALSE(dir.path().empty());
-  std::string config = dir.path() + "/config", frames = dir.path() + "/frames";
-  mkdir(config.c_str(), 0700);
-  mkdir((config + "/talvek").c_str(), 0700);
-  mkdir(frames.c_str(), 0700);
   // Small cells, light red on blue.
-  e2e::write_file(config + "/talvek/TALVEK.INI",
-                  "[VIDEO]\r\nLARGURALETRA=8\r\nALTURALETRA=16\r\nCORFUNDO=1\r\nCORLETRA=12\r\n"
-                  "[BRAILLE]\r\nMODO=0\r\n");
+  run_folder folder(
+      "[VIDEO]\r\nLARGURALETRA=8\r\nALTURALETRA=16\r\nCORFUNDO=1\r\nCORLETRA=12\r\n"
+      "[BRAILLE]\r\nMODO=0\r\n");
+  ASSERT_FALSE(folder.dir.path().empty());
+  const e2e::temp_folder& dir = folder.dir;
+  const std::string& config = folder.config;
+  const std::string& frames = folder.frames;
   e2e::write_file(dir.path() + "/keys.txt", "a<F9><Ctrl+Alt+Q>");
   std::vector<std::string> env = {"XDG_CONFIG_HOME=" + config, "ASAN_OPTIONS=detect_leaks=0"};
 
@@ -78,14 +104,7 @@ TEST(WindowBackend, PaletteCaretAndKeysOnAnXDisplay) {
   EXPECT_EQ(e2e::first_screen(dump)[2], "0 16");
 
   // Every frame the window showed, in order.
-  std::vector<SDL_Surface*> shots;
-  for (int i = 1;; ++i) {
-    char name[32];
-    std::snprintf(name, sizeof name, "/%05d.bmp", i);
-    SDL_Surface* s = SDL_LoadBMP((frames + name).c_str());
-    if (s == nullptr) break;
-    shots.push_back(s);
-  }
+  std::vector<SDL_Surface*> shots = frames_shown(frames);
   ASSERT_FALSE(shots.empty()) << window.output;
   SDL_Surface* last = shots.back();
   ASSERT_EQ(last->w, 80 * cell_w);
@@ -128,30 +147,18 @@ TEST(WindowBackend, TheGridFillsALargeWindowAndCtrlAltZMagnifiesAroundTheCursor)
 #endif
   e2e::Xvfb x("1280x800x24");
   if (x.display().empty()) GTEST_SKIP() << x.why();
-  e2e::temp_folder dir;
-  ASSERT_FALSE(dir.path().empty());
-  std::string config = dir.path() + "/config", frames = dir.path() + "/frames";
-  mkdir(config.c_str(), 0700);
-  mkdir((config + "/talvek").c_str(), 0700);
-  mkdir(frames.c_str(), 0700);
   // No cell size given: the cells follow the window, which opens maximised.
-  e2e::write_file(config + "/talvek/TALVEK.INI",
-                  "[VIDEO]\r\nCORFUNDO=1\r\nCORLETRA=12\r\n[BRAILLE]\r\nMODO=0\r\n");
-  e2e::write_file(dir.path() + "/keys.txt", "a<Ctrl+Alt+Z>");
+  run_folder folder("[VIDEO]\r\nCORFUNDO=1\r\nCORLETRA=12\r\n[BRAILLE]\r\nMODO=0\r\n");
+  ASSERT_FALSE(folder.dir.path().empty());
+  const std::string keys = folder.dir.path() + "/keys.txt";
+  e2e::write_file(keys, "a<Ctrl+Alt+Z>");
   e2e::run_result window =
-      e2e::run({tool, "keys", "--window", "--no-sound", "--keys", dir.path() + "/keys.txt"},
-               {"XDG_CONFIG_HOME=" + config, "ASAN_OPTIONS=detect_leaks=0",
-                "DISPLAY=" + x.display(), "TORVELIN_WINDOW_SNAPSHOT=" + frames},
+      e2e::run({tool, "keys", "--window", "--no-sound", "--keys", keys},
+               {"XDG_CONFIG_HOME=" + folder.config, "ASAN_OPTIONS=detect_leaks=0",
+                "DISPLAY=" + x.display(), "TORVELIN_WINDOW_SNAPSHOT=" + folder.frames},
                30000);
   ASSERT_FALSE(window.timed_out) << window.output;
-  std::vector<SDL_Surface*> shots;
-  for (int i = 1;; ++i) {
-    char name[32];
-    std::snprintf(name, sizeof name, "/%05d.bmp", i);
-    SDL_Surface* s = SDL_LoadBMP((frames + name).c_str());
-    if (s == nullptr) break;
-    shots.push_back(s);
-  }
+  std::vector<SDL_Surface*> shots = frames_shown(folder.frames);
   ASSERT_GE(shots.size(), 2u) << window.output;
   // The 80 x 25 cells fill the 1280 x 800 screen: 16 x 32 pixels each.
   for (SDL_Surface* s : shots) {

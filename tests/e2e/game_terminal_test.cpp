@@ -81,7 +81,8 @@ TEST_F(GameTerminalPlay, AMoveTypedAheadOfTheComputersIsDiscardedWithOneTone) {
   EXPECT_NE(screen.find("Pe\xC3\xA3o\nBrancas jogam> xyz\nMovimento ilegal"), std::string::npos)
       << screen;
   EXPECT_EQ(screen.find("d2d4"), std::string::npos) << screen;
-  EXPECT_EQ(game_e2e::occurrences(speech(), "tone 330 90\n"), 1) << speech();
+  // The tone's length is measured on the real clock here: 90 ms or a little more.
+  EXPECT_EQ(game_e2e::occurrences(speech(), "\ntone 330 "), 1) << speech();
 }
 
 TEST_F(GameTerminalPlay, TheMagnifierKeySaysATerminalHasNone) {
