@@ -28,8 +28,12 @@ struct message_entry {
 // "XDADVFAL" (the outside opponent failed); then the words of the complete
 // move announcements (castling, promotion), the start-up hint, the answers
 // of the prompt's questions (board_questions.h), the help list of the
-// prompt's keys, the ambiguous-move question and the small-terminal warning.
-inline constexpr int message_count = 125;
+// prompt's keys, the ambiguous-move question and the small-terminal warning;
+// then the help entries of the speed keys and of the key that makes the
+// computer move at once, what that key says when the computer is not
+// thinking, and the settings dialog's current values and spoken question
+// of the time limit (a limit per move: "XDTMPMAX" stays on screen).
+inline constexpr int message_count = 131;
 extern const message_entry messages[message_count];
 
 // The message key of each piece code (pawn .. king); the empty square (6)
