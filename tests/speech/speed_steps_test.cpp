@@ -4,12 +4,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace {
 
 TEST(SpeedSteps, StepThreeKeepsEachEnginesOwnRate) {
   for (int rate : {-10, -3, 0, 4, 10}) {
     EXPECT_DOUBLE_EQ(speech::portuguese_duration_factor(rate, 3), 0.8 - rate / 15.0) << rate;
-    EXPECT_EQ(speech::espeak_words_per_minute(rate, 3), 175 + 15 * rate) << rate;
+    EXPECT_EQ(speech::espeak_words_per_minute(rate, 3), std::clamp(175 + 15 * rate, 80, 450))
+        << rate;
     EXPECT_EQ(speech::speechd_rate(rate, 3), rate * 10) << rate;
   }
   EXPECT_EQ(speech::speechd_rate(20, 3), 100);
