@@ -156,7 +156,8 @@ TEST_F(VoiceRun, AtTheTopSpeedThePortugueseVoiceSaysThePiecesInUnderHalfTheTime)
                              "\r\nSAPI=S\r\n[SERVFALA]\r\nTIPOSAPI=3\r\n");
     const run_result r = game.run("<Wait:20000><F3>", "--audio-capture capture.wav");
     EXPECT_EQ(r.error, "");
-    EXPECT_NE(r.speech.find("engine Brancas: "), std::string::npos) << r.speech;
+    EXPECT_NE(r.speech.find("engine Cavalos\nengine  em \nengine b1\n"), std::string::npos)
+        << r.speech;
     seconds[i] = captured_seconds(read_file(game.path("capture.wav"))) - 20;
     std::printf("F3 with the Portuguese voice at step %d: %.1f s\n", i == 0 ? 3 : 5, seconds[i]);
   }
