@@ -25,6 +25,7 @@
 #include "platform/cmdline.h"
 #include "speech/engine_espeak.h"
 #include "speech/engine_speechd.h"
+#include "speech/speed_steps.h"
 #include "speech/wave_player.h"
 #include "tests/support/headless_console.h"
 #include "tests/support/speechd_daemon.h"
@@ -172,7 +173,7 @@ size_t captured_bytes() {
 
 void BM_EspeakFirstSample(benchmark::State& state) {
   start_console();
-  if (!speech::espeak_engine_start(0, 0, 0)) {
+  if (!speech::espeak_engine_start(0, 0, 0, speech::default_speed_step)) {
     state.SkipWithError("espeak-ng did not start");
     return;
   }
@@ -190,7 +191,7 @@ BENCHMARK(BM_EspeakFirstSample)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 void BM_EspeakKeyToSilence(benchmark::State& state) {
   start_console();
-  if (!speech::espeak_engine_start(0, 0, 0)) {
+  if (!speech::espeak_engine_start(0, 0, 0, speech::default_speed_step)) {
     state.SkipWithError("espeak-ng did not start");
     return;
   }
@@ -210,7 +211,7 @@ BENCHMARK(BM_EspeakKeyToSilence)->UseManualTime()->Unit(benchmark::kMillisecond)
 
 void BM_EspeakAudioPerCpuSecond(benchmark::State& state) {
   start_console();
-  if (!speech::espeak_engine_start(0, 0, 0)) {
+  if (!speech::espeak_engine_start(0, 0, 0, speech::default_speed_step)) {
     state.SkipWithError("espeak-ng did not start");
     return;
   }
@@ -247,7 +248,7 @@ void BM_SpeechdFirstSampleAndSilence(benchmark::State& state) {
     state.SkipWithError(daemon.why().c_str());
     return;
   }
-  if (!speech::speechd_engine_start(0, 0, 0)) {
+  if (!speech::speechd_engine_start(0, 0, 0, speech::default_speed_step)) {
     state.SkipWithError("speech-dispatcher did not start");
     return;
   }

@@ -13,6 +13,7 @@
 #include "platform/display.h"
 #include "platform/text.h"
 #include "speech/speaker.h"
+#include "speech/speed_steps.h"
 #include "speech/time_words.h"
 
 namespace dialogs {
@@ -256,19 +257,6 @@ void open_word(editor& e) {
   open_target(word);
 }
 
-// Ctrl+F4: the next key chooses the speed step.
-void change_speed() {
-  speech::speak_sound("_VELOC");
-  uint8_t key;
-  do {
-    key = speech::read_key_spoken();
-  } while (console::key_available());
-  if (key == console::key::esc || key == console::key::enter) return;
-  const std::string folder = speech::message_sound_folder();
-  speech::speech_end();
-  speech::speech_start(key - 48, folder);
-}
-
 // The keys of the editor, for the player's guide.
 constexpr console::key_help editor_keys[] = {
     {true, console::key::left, "Seta à esquerda", "volta um caractere e o diz"},
@@ -290,7 +278,7 @@ constexpr console::key_help editor_keys[] = {
     {false, console::key::ctrl_k, "Ctrl+K", "diz a coluna do cursor"},
     {true, console::key::f4, "F4", "liga ou desliga a fala de cada tecla digitada"},
     {true, console::key::ctrl_f4, "Ctrl+F4",
-     "muda a velocidade da fala: a tecla seguinte, de 1 a 5"},
+     "muda a velocidade de todas as vozes: a tecla seguinte, de 1 a 5"},
     {true, console::key::f8, "F8", "diz a hora"},
     {true, console::key::ctrl_f8, "Ctrl+F8", "diz a data"},
     {true, console::key::f12, "F12", "abre o endereço, documento ou programa sob o cursor"},
@@ -362,7 +350,7 @@ void act_extended(editor& e, uint8_t code, unsigned mods) {
       speech::speak_text(e.text);
       break;
     case console::key::ctrl_f4:
-      change_speed();
+      speech::choose_speed_step(false);
       break;
     case console::key::ctrl_f8:
       speech::speak_date();

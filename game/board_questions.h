@@ -16,6 +16,9 @@
 // | F7        | a rank, a file, or a square's two diagonals, read in order  |
 // | F11       | help: every key of the prompt, spoken as a list             |
 //
+// The turn loop answers the other keys of the table (the menu, the time and
+// date, the voice and the speech speed, the board cursor).
+//
 // A square is typed as file and rank in either case ("e4", "E4"); anything
 // else is answered "casa inválida".
 #pragma once
@@ -64,6 +67,14 @@ inline constexpr prompt_key prompt_keys[] = {
      false,
      "XDKF11"},
     {{true, console::key::f11, "Shift+F11", "escolhe a voz"}, true, nullptr},
+    {{true, console::key::ctrl_f4, "Ctrl+F4",
+      "muda a velocidade de todas as vozes: a tecla seguinte, de 1 a 5"},
+     false,
+     "XDKCF4"},
+    {{true, console::key::ctrl_f12, "Ctrl+F12",
+      "enquanto o computador pensa: ele joga já o melhor lance que achou"},
+     false,
+     "XDKCF12"},
     {{false, console::key::ctrl_f, "Ctrl+F", "copia a posição FEN para a área de transferência"},
      false,
      nullptr},

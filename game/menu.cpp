@@ -206,6 +206,18 @@ void apply_setting(int32_t& field, long long lo, long long hi, long long scale, 
   }
 }
 
+// The values the settings dialog starts from, said before its questions:
+// "Agora: M minutos por lance, nível D."
+void say_current_settings() {
+  const engine::engine_state& st = engine::state();
+  announce("XDAGORA", 0);
+  announce_text(std::to_string(st.time_limit_ms / 60000), 0);
+  announce("XDMINLAN", 0);
+  announce_text(std::to_string(st.depth_limit), 0);
+  write_only(".");
+  line_end();
+}
+
 // The opponent's level (asked when TALVEK.INI names one): an empty answer
 // keeps it, a level's name or number takes it, anything else is refused.
 void ask_level() {
@@ -224,7 +236,12 @@ void ask_level() {
 
 void configure() {
   engine::engine_state& st = engine::state();
-  announce("XDTMPMAX", 1);
+  say_current_settings();
+  // The limit is one per move: the question says so, though the screen
+  // keeps its designed text.
+  write_only(message_text("XDTMPMAX"));
+  line_end();
+  say_message("XDTMPLAN");
   apply_setting(st.time_limit_ms, 1, max_time_minutes, 60000, engine::default_time_limit_ms);
   announce("XDNIVEL", 1);
   apply_setting(st.depth_limit, 1, max_search_depth, 1, 5);

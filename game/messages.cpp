@@ -147,6 +147,12 @@ const message_entry messages[message_count] = {
     {"XDLUPAON", "Lupa ligada"},
     {"XDLUPAOF", "Lupa desligada"},
     {"XDLUPANA", "A lupa s\xF3 existe na janela, n\xE3o no terminal"},
+    {"XDKCF4", "Ctrl+F4 e um n\xFAmero de 1 a 5: velocidade da fala"},
+    {"XDKCF12", "Ctrl+F12: enquanto o computador pensa, ele joga j\xE1"},
+    {"XDNAOPEN", "O computador n\xE3o est\xE1 pensando agora."},
+    {"XDAGORA", "Agora: "},
+    {"XDMINLAN", " minutos por lance, n\xEDvel "},
+    {"XDTMPLAN", "Tempo m\xE1ximo por lance (minutos): "},
 };
 
 const char* const piece_message_keys[7] = {"XDPEAO", "XDCAVALO", "XDBISPO", "XDTORRE",

@@ -29,8 +29,12 @@ struct message_entry {
 // move announcements (castling, promotion), the start-up hint, the answers
 // of the prompt's questions (board_questions.h), the help list of the
 // prompt's keys, the ambiguous-move question and the small-terminal warning;
-// last the keyboard's magnifier turned on, off, or missing (a terminal).
-inline constexpr int message_count = 128;
+// then the keyboard's magnifier turned on, off, or missing (a terminal);
+// then the help entries of the speed keys and of the key that makes the
+// computer move at once, what that key says when the computer is not
+// thinking, and the settings dialog's current values and spoken question
+// of the time limit (a limit per move: "XDTMPMAX" stays on screen).
+inline constexpr int message_count = 134;
 extern const message_entry messages[message_count];
 
 // The message key of each piece code (pawn .. king); the empty square (6)

@@ -24,6 +24,7 @@
 #include "engine/state.h"
 #include "game/board_questions.h"
 #include "game/board_view.h"
+#include "game/computer_thinking.h"
 #include "game/external_opponent.h"
 #include "game/game_files.h"
 #include "game/game_settings.h"
@@ -37,6 +38,7 @@
 #include "platform/regular_file.h"
 #include "platform/text.h"
 #include "speech/speaker.h"
+#include "speech/speed_steps.h"
 #include "speech/time_words.h"
 
 namespace game {
@@ -198,7 +200,7 @@ void computer_turn() {
   st.search_ply = 0;
   int32_t move = external_move(external_think_ms(st.time_limit_ms));
   if (move == 0) {
-    engine::find_move(0);
+    think_with_ticks();
     move = st.pv_table[0][0];
   }
   if (move == 0) {
@@ -303,6 +305,14 @@ void user_turn() {
           break;
         case console::key::ctrl_f8:
           speech::speak_date();
+          break;
+        case console::key::ctrl_f4:
+          end_open_line();
+          speech::choose_speed_step(true);
+          break;
+        case console::key::ctrl_f12:
+          end_open_line();
+          announce("XDNAOPEN", 1);
           break;
         case console::key::ctrl_f9:
           // Ctrl+F9 is refused like any other key; with Alt held it reviews

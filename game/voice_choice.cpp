@@ -1,8 +1,6 @@
 // voice_choice: the voice chooser of the move prompt (see voice_choice.h).
 #include "game/voice_choice.h"
 
-#include <sys/stat.h>
-
 #include <cstdio>
 #include <vector>
 
@@ -39,11 +37,6 @@ chooser_state& st() {
   return s;
 }
 
-bool exists(const std::string& path) {
-  struct stat info;
-  return stat(path.c_str(), &info) == 0;
-}
-
 // Says an entry in its own voice.
 void say_in_own_voice(const dialogs::option_entry& entry) {
   const chooser_state& s = st();
@@ -60,15 +53,8 @@ void say_line(const std::string& text) {
 
 }  // namespace
 
-std::string user_profile_path() {
-  const std::string folder = platform::user_config_folder();
-  if (!exists(folder + "/TALVEK.INI") && exists(folder + "/talvek.ini"))
-    return folder + "/talvek.ini";
-  return folder + "/TALVEK.INI";
-}
-
 bool save_voice_choice(const std::string& word, std::string* error) {
-  const std::string path = user_profile_path();
+  const std::string path = platform::user_profile_path();
   if (word == "builtin") return platform::profile_write(path, "TRADUTOR", "SAPI", "N", error);
   const char* type = word == "portugues" ? "3" : word == "speechd" ? "5" : "4";
   return platform::profile_write(path, "TRADUTOR", "SAPI", "S", error) &&

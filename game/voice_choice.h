@@ -26,8 +26,4 @@ void choose_voice();
 // TALVEK.INI; false, with the reason, when the file cannot be written.
 bool save_voice_choice(const std::string& word, std::string* error = nullptr);
 
-// The user's TALVEK.INI (the file of that name in the user's configuration
-// folder, "talvek.ini" when only that one exists).
-std::string user_profile_path();
-
 }  // namespace game

@@ -98,6 +98,15 @@ std::string user_config_folder() {
   return strip_slash(home && *home ? home : "") + "/.config/talvek";
 }
 
+std::string user_profile_path() {
+  const std::string folder = user_config_folder();
+  struct stat st;
+  if (stat((folder + "/TALVEK.INI").c_str(), &st) != 0 &&
+      stat((folder + "/talvek.ini").c_str(), &st) == 0)
+    return folder + "/talvek.ini";
+  return folder + "/TALVEK.INI";
+}
+
 std::string unreadable_family_file() {
   config_start();
   for (const std::string& folder : {user_config_folder(), state.start_folder, data_root()}) {

@@ -44,6 +44,11 @@ std::string data_root();
 // $HOME/.config/talvek when XDG_CONFIG_HOME is unset or empty.
 std::string user_config_folder();
 
+// The user's TALVEK.INI, where the player's choices are kept (the voice,
+// the speech speed): the file of that name in the user's configuration
+// folder, "talvek.ini" when only that one exists.
+std::string user_profile_path();
+
 // A TALVEK.INI (or talvek.ini) met by the location rule before the chosen
 // file that exists but cannot be read as a file (no permission, a folder, a
 // broken link); empty when there is none. Such a file is otherwise passed

@@ -8,6 +8,7 @@
 
 #include "console/keyboard.h"
 #include "platform/text.h"
+#include "speech/speed_steps.h"
 #include "speech/wave_player.h"
 
 #ifdef TORVELIN_HAVE_ESPEAK
@@ -68,7 +69,7 @@ bool espeak_engine_built() {
 #endif
 }
 
-bool espeak_engine_start(int voice, int rate, int pitch) {
+bool espeak_engine_start(int voice, int rate, int pitch, int speed) {
   espeak_state& s = st();
   s.error.clear();
 #ifdef TORVELIN_HAVE_ESPEAK
@@ -90,7 +91,7 @@ bool espeak_engine_start(int voice, int rate, int pitch) {
     s.error = "espeak-ng has no voice " + name;
     return false;
   }
-  espeak_SetParameter(espeakRATE, std::clamp(175 + 15 * rate, 80, 450), 0);
+  espeak_SetParameter(espeakRATE, espeak_words_per_minute(rate, speed), 0);
   espeak_SetParameter(espeakPITCH, std::clamp(50 + 5 * pitch, 0, 100), 0);
   s.started = true;
   return true;
@@ -98,6 +99,7 @@ bool espeak_engine_start(int voice, int rate, int pitch) {
   (void)voice;
   (void)rate;
   (void)pitch;
+  (void)speed;
   s.error = "espeak-ng is not part of this build";
   return false;
 #endif

@@ -5,7 +5,8 @@
 //
 // Voice 0 or 1 is espeak-ng's "pt-br"; voice n from 2 on is "pt-br" with
 // the (n-1)-th of its voice variants m1..m7, f1..f5 (cycling). Rate r
-// (-10..10) is 175 + 15 r words a minute (80..450); pitch p is 50 + 5 p
+// (-10..10) is 175 + 15 r words a minute at speed step 3, times the step's
+// factor at the others (80..450; speech/speed_steps.h); pitch p is 50 + 5 p
 // (0..100). Texts are Windows-1252.
 #pragma once
 
@@ -13,9 +14,9 @@
 
 namespace speech {
 
-// Starts espeak-ng with the voice, rate and pitch; false, with the reason in
+// Starts espeak-ng with the voice, rate, pitch and speed step; false, with the reason in
 // espeak_engine_error, when it cannot.
-bool espeak_engine_start(int voice, int rate, int pitch);
+bool espeak_engine_start(int voice, int rate, int pitch, int speed);
 // Synthesizes the text, queuing its samples on the wave playback; returns
 // when the last samples are queued (or a key cut them). False when espeak-ng
 // failed.

@@ -4,6 +4,7 @@
 #include "console/keyboard.h"
 #include "console/screen.h"
 #include "platform/config.h"
+#include "speech/speed_steps.h"
 #include "speech/wave_player.h"
 #include "tts/mbrola.h"
 #include "tts/voice.h"
@@ -54,7 +55,7 @@ portuguese_files portuguese_engine_files() {
           base + ".dfn"};
 }
 
-bool portuguese_engine_start(int, int rate, int pitch) {
+bool portuguese_engine_start(int, int rate, int pitch, int speed) {
   portuguese_state& s = st();
   if (s.started) portuguese_engine_end();
   s.error.clear();
@@ -71,7 +72,7 @@ bool portuguese_engine_start(int, int rate, int pitch) {
   const portuguese_files f = portuguese_engine_files();
   const int result =
       tts::tts_start(f.database, f.rules, f.exceptions, f.abbreviations, f.prosody, f.definitions);
-  tts::tts_set_factors(0.8 - rate / 15.0, (pitch + 11) / 11.0);
+  tts::tts_set_factors(portuguese_duration_factor(rate, speed), (pitch + 11) / 11.0);
   s.started = result == 1;
   if (!s.started) {
     s.error = tts::tts_last_error();

@@ -15,10 +15,11 @@
 
 namespace speech {
 
-// Starts the voice (voice ignored): duration factor 0.8 - rate / 15, pitch
-// factor (pitch + 11) / 11. False, with the reason in
-// portuguese_engine_error, when it cannot start.
-bool portuguese_engine_start(int voice, int rate, int pitch);
+// Starts the voice (voice ignored): duration factor 0.8 - rate / 15 at speed
+// step 3 (portuguese_duration_factor of speech/speed_steps.h), pitch factor
+// (pitch + 11) / 11. False, with the reason in portuguese_engine_error, when
+// it cannot start.
+bool portuguese_engine_start(int voice, int rate, int pitch, int speed);
 // Speaks the text (returns when its samples are queued); false when MBROLA
 // failed on the way.
 bool portuguese_engine_speak(const std::string& text);

@@ -10,6 +10,7 @@
 #include "console/screen.h"
 #include "platform/clock.h"
 #include "platform/text.h"
+#include "speech/speed_steps.h"
 
 #ifdef TORVELIN_HAVE_SPEECHD
 #include <speech-dispatcher/libspeechd.h>
@@ -77,7 +78,7 @@ bool speechd_engine_built() {
 #endif
 }
 
-bool speechd_engine_start(int voice, int rate, int pitch) {
+bool speechd_engine_start(int voice, int rate, int pitch, int speed) {
   speechd_state& s = st();
   s.error.clear();
 #ifdef TORVELIN_HAVE_SPEECHD
@@ -121,7 +122,7 @@ bool speechd_engine_start(int voice, int rate, int pitch) {
   spd_set_data_mode(s.connection, SPD_DATA_TEXT);
   spd_set_language(s.connection, "pt-BR");
   if (voice >= 1) spd_set_voice_type(s.connection, static_cast<SPDVoiceType>((voice - 1) % 8 + 1));
-  spd_set_voice_rate(s.connection, std::clamp(rate * 10, -100, 100));
+  spd_set_voice_rate(s.connection, speechd_rate(rate, speed));
   spd_set_voice_pitch(s.connection, std::clamp(pitch * 10, -100, 100));
   s.last_said = 0;
   s.begun = 0;
@@ -132,6 +133,7 @@ bool speechd_engine_start(int voice, int rate, int pitch) {
   (void)voice;
   (void)rate;
   (void)pitch;
+  (void)speed;
   s.error = "speech-dispatcher is not part of this build";
   return false;
 #endif

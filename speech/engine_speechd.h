@@ -8,7 +8,8 @@
 // the user's own one, started by libspeechd when it is not running. Language
 // pt-BR; voice n from 1 on is the voice type (male 1 ... child female,
 // cycling); rate r and pitch p (-10..10) become r x 10 and p x 10
-// (-100..100). Texts are Windows-1252, sent as UTF-8 text (never markup).
+// (-100..100), the rate moved for a speed step other than 3
+// (speechd_rate of speech/speed_steps.h). Texts are Windows-1252, sent as UTF-8 text (never markup).
 //
 // A message that never begins within 5 s, or speaks past a bound set by its
 // length, counts as ended: a service that stopped answering cannot hold the
@@ -19,7 +20,7 @@
 
 namespace speech {
 
-bool speechd_engine_start(int voice, int rate, int pitch);
+bool speechd_engine_start(int voice, int rate, int pitch, int speed);
 // Hands the text over and returns; false when the service refused it.
 bool speechd_engine_speak(const std::string& text);
 // Whether the last message has not yet ended.

@@ -13,12 +13,12 @@ namespace {
 
 // The five operations of a bridge.
 struct bridge {
-  bool (*start)(int voice, int rate, int pitch);  // start with voice, rate, pitch
-  bool (*speak)(const std::string& text);         // hand a text over
-  bool (*busy)();                                 // still speaking
-  void (*stop)();                                 // stop at once
-  void (*end)();                                  // end the engine
-  const std::string& (*error)();                  // why the start failed
+  bool (*start)(int voice, int rate, int pitch, int speed);  // start at a speed step
+  bool (*speak)(const std::string& text);                    // hand a text over
+  bool (*busy)();                                            // still speaking
+  void (*stop)();                                            // stop at once
+  void (*end)();                                             // end the engine
+  const std::string& (*error)();                             // why the start failed
 };
 
 const bridge portuguese_bridge{portuguese_engine_start, portuguese_engine_speak,
@@ -47,10 +47,10 @@ const bridge& bridge_of(int type) {
 
 }  // namespace
 
-bool engine_start(int voice, int rate, int pitch, int type) {
+bool engine_start(int voice, int rate, int pitch, int speed, int type) {
   st().type = type;
   const bridge& b = bridge_of(type);
-  if (!b.start(voice, rate, pitch)) return false;
+  if (!b.start(voice, rate, pitch, speed)) return false;
   while (engine_busy(true)) console::pause_ms(50);
   return true;
 }

@@ -5,7 +5,7 @@
 //   5 and 54   speech-dispatcher, the desktop's service   (engine_speechd)
 //   any other  espeak-ng in the process (4 in practice)   (engine_espeak)
 //
-// Every bridge offers start (voice, rate, pitch), asynchronous speak, busy,
+// Every bridge offers start (voice, rate, pitch, speed step), asynchronous speak, busy,
 // stop and end. Texts are Windows-1252.
 #pragma once
 
@@ -18,9 +18,10 @@ constexpr int engine_portuguese_voice = 3;
 constexpr int engine_espeak_voice = 4;
 constexpr int engine_speechd_voice = 5;
 
-// Starts the bridge of the type (remembered as the engine type); when it
-// started, waits until it is silent (50 ms polls). Answers whether it started.
-bool engine_start(int voice, int rate, int pitch, int type);
+// Starts the bridge of the type (remembered as the engine type) at the speed
+// step (speech/speed_steps.h); when it started, waits until it is silent
+// (50 ms polls). Answers whether it started.
+bool engine_start(int voice, int rate, int pitch, int speed, int type);
 // Ends the bridge of the engine type.
 void engine_end();
 // Hands a text to the bridge; false when the engine failed on it.

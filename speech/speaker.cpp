@@ -76,6 +76,10 @@ constexpr int max_cut_samples = 11025;
 constexpr int max_gap_samples = 11025;
 constexpr int max_pause_ms = 5000;
 
+// The soft tick: a low tone, short enough not to cover speech.
+constexpr int soft_tick_hz = 440;
+constexpr int soft_tick_ms = 40;
+
 std::string with_slash(std::string folder) {
   if (!folder.empty() && folder.back() != '/') folder += '/';
   return folder;
@@ -309,7 +313,7 @@ void end_engine_in_use() {
 bool start_engine(int type) {
   speech_state& s = st();
   const engine_settings e = engine_settings_for(type);
-  s.engine_active = engine_start(e.voice, e.rate, e.pitch, type);
+  s.engine_active = engine_start(e.voice, e.rate, e.pitch, s.speed, type);
   s.engine_type = type;
   return s.engine_active;
 }
@@ -520,6 +524,13 @@ void buzz() {
   speech_log_sound("buzz");
   wave_play_image(image.data(), image.size());
   wait_speech();
+}
+
+void soft_tick() {
+  if (console::key_available() || is_speaking()) return;
+  platform::start_tone(soft_tick_hz);
+  console::pause_ms(soft_tick_ms);
+  platform::stop_tone();
 }
 
 void play_image_and_wait(const std::vector<uint8_t>& image) {

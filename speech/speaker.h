@@ -77,6 +77,10 @@ void speak_dtmf(const std::string& text);
 void click();
 // The boundary tone (512 samples, about 1378 Hz); discards pending keys first.
 void buzz();
+// A soft short tone (the console's tone, 440 Hz, 40 ms) that says work goes
+// on, as the computer's thinking; nothing while a key is pending or speech
+// still plays.
+void soft_tick();
 // Plays an in-memory wave image (44-byte header + samples) and waits for its end.
 void play_image_and_wait(const std::vector<uint8_t>& image);
 // Writes the text on the console (no line end), flushes, then speak_text.

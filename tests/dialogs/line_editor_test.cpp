@@ -8,6 +8,7 @@
 
 #include "console/clipboard.h"
 #include "console/keyboard.h"
+#include "platform/config.h"
 #include "speech/speaker.h"
 #include "tests/support/speaker_fixture.h"
 
@@ -381,19 +382,26 @@ TEST_F(EditorTest, SayFieldAndAwaitKeyCodes) {
   EXPECT_EQ(log_lines(), lines{"phrase oi"});
 }
 
-TEST_F(EditorTest, SpeedKeyRestartsSpeechAtTheStepTyped) {
+TEST_F(EditorTest, SpeedKeyRestartsSpeechAtTheStepTypedAndKeepsIt) {
   script("<Ctrl+F4>4<Enter>");
   std::string text;
   dialogs::edit_field(text, 1, 1, 5, 80, true);
   EXPECT_EQ(speech::speech_speed(), 4);
   EXPECT_EQ(speech::message_sound_folder(), sounds);
-  EXPECT_EQ(log_lines(), (lines{"sound _VELOC.wav", "char 52"}));
+  // The new speed is said in the new speed; the line stays as it was.
+  EXPECT_EQ(log_lines(), (lines{"sound _VELOC.wav", "char 52", "phrase Velocidade", "number 4"}));
+  EXPECT_EQ(grid_row_text(1), "");
+  EXPECT_EQ(platform::read_family_setting("TRADUTOR", "VELOCIDADE"), "4");
   script("<Ctrl+F4><Esc><Enter>");
   dialogs::edit_field(text, 1, 1, 5, 80, true);
   EXPECT_EQ(speech::speech_speed(), 4);
   script("<Ctrl+F4>0<Enter>");
   dialogs::edit_field(text, 1, 1, 5, 80, true);
-  EXPECT_EQ(speech::speech_speed(), 3);  // no VELOCIDADE configured: step 3
+  EXPECT_EQ(speech::speech_speed(), 4);  // 0: the configured step, the one kept
+  script("<Ctrl+F4>9<Enter>");
+  dialogs::edit_field(text, 1, 1, 5, 80, true);
+  EXPECT_EQ(speech::speech_speed(), 3);  // a key beyond 5: step 3
+  EXPECT_EQ(platform::read_family_setting("TRADUTOR", "VELOCIDADE"), "3");
 }
 
 TEST_F(EditorTest, ReadLineSpokenReadsAMoveAndEndsTheLine) {

@@ -1,13 +1,15 @@
 // End to end with the installed voices: a headless game that speaks with the
 // Portuguese voice (--voice portugues, real mbrola with br4), the built-in
-// voice when that voice cannot start, and the voice chooser (Shift+F11)
-// whose choice is kept in the user's TALVEK.INI.
+// voice when that voice cannot start, the voice chooser (Shift+F11) whose
+// choice is kept in the user's TALVEK.INI, and the speed of every voice
+// (Ctrl+F4 at the move prompt), kept there as well.
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <unistd.h>
 
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 
@@ -108,6 +110,59 @@ TEST_F(VoiceRun, TheChosenVoiceSpeaksAtOnceAndIsKeptForTheNextRun) {
   r = game.run("");
   EXPECT_NE(r.speech.find("engine Brancas"), std::string::npos) << r.speech;
   EXPECT_EQ(r.error, "");
+}
+
+// The seconds of sound of a 16-bit mono capture (gaps between sounds count:
+// the capture is true to time).
+double captured_seconds(const std::string& wav) {
+  return wav.size() > 44 ? static_cast<double>(wav.size() - 44) / 2 / le32(wav, 24) : 0;
+}
+
+TEST_F(VoiceRun, CtrlF4AtThePromptSaysTheNewSpeedInItAndKeepsIt) {
+  game_folder game;
+  const auto user_ini = game.path("cfg") / "talvek" / "TALVEK.INI";
+  fs::create_directories(user_ini.parent_path());
+  write_file(user_ini, "[TRADUTOR]\r\nSAPI=N\r\n");
+  run_result r = game.run("<Ctrl+F4>5");
+  std::string missing;
+  EXPECT_TRUE(in_order(
+      r.speech,
+      {"phrase Brancas\n", "sound _VELOC.wav\n", "char 53\n", "phrase Velocidade\nnumber 5\n"},
+      &missing))
+      << missing << " in\n"
+      << r.speech;
+  EXPECT_NE(game_e2e::dialogue(r.last_screen()).find("\nVelocidade 5\n"), std::string::npos)
+      << r.last_screen();
+  EXPECT_EQ(read_file(user_ini), "[TRADUTOR]\r\nSAPI=N\r\nVELOCIDADE=5\r\n");
+  // The next run starts at the kept step: 0 asks for the configured one.
+  r = game.run("<Ctrl+F4>0");
+  EXPECT_NE(r.speech.find("char 48\nphrase Velocidade\nnumber 5\n"), std::string::npos) << r.speech;
+  // Esc changes nothing and says nothing more.
+  r = game.run("<Ctrl+F4><Esc>");
+  EXPECT_EQ(occurrences(r.speech, "Velocidade"), 0) << r.speech;
+}
+
+// F3 with the Portuguese voice at the default step and at the top one: the
+// key comes at 20 s of program time, once the welcome has been said, and
+// the capture runs to the end of the answer.
+TEST_F(VoiceRun, AtTheTopSpeedThePortugueseVoiceSaysThePiecesInUnderHalfTheTime) {
+  if (!mbrola_installed()) GTEST_SKIP() << "mbrola or its br4 voice is not installed";
+  game_folder game;
+  const auto user_ini = game.path("cfg") / "talvek" / "TALVEK.INI";
+  fs::create_directories(user_ini.parent_path());
+  double seconds[2] = {0, 0};
+  for (int i = 0; i < 2; ++i) {
+    write_file(user_ini, std::string("[TRADUTOR]\r\nVELOCIDADE=") + (i == 0 ? "3" : "5") +
+                             "\r\nSAPI=S\r\n[SERVFALA]\r\nTIPOSAPI=3\r\n");
+    const run_result r = game.run("<Wait:20000><F3>", "--audio-capture capture.wav");
+    EXPECT_EQ(r.error, "");
+    EXPECT_NE(r.speech.find("engine Cavalos\nengine  em \nengine b1\n"), std::string::npos)
+        << r.speech;
+    seconds[i] = captured_seconds(read_file(game.path("capture.wav"))) - 20;
+    std::printf("F3 with the Portuguese voice at step %d: %.1f s\n", i == 0 ? 3 : 5, seconds[i]);
+  }
+  EXPECT_GT(seconds[1], 0.5);
+  EXPECT_LT(2 * seconds[1], seconds[0]) << seconds[1] << " s against " << seconds[0] << " s";
 }
 
 }  // namespace

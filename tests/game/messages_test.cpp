@@ -119,6 +119,8 @@ TEST(Catalogue, PinnedTexts) {
       {"XDLUPAON", "Lupa ligada"},
       {"XDLUPAOF", "Lupa desligada"},
       {"XDLUPANA", "A lupa só existe na janela, não no terminal"},
+      {"XDTMPLAN", "Tempo máximo por lance (minutos): "},
+      {"XDNAOPEN", "O computador não está pensando agora."},
   };
   for (const pinned_text& p : pinned) EXPECT_EQ(game::message_text(p.key), cp1252(p.text)) << p.key;
   // The accented letters are single Windows-1252 bytes.

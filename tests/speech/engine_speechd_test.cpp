@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "speech/engines.h"
+#include "speech/speed_steps.h"
 #include "tests/support/speaker_fixture.h"
 #include "tests/support/speechd_daemon.h"
 
@@ -30,7 +31,8 @@ TEST(SpeechDispatcher, SpeaksIsBusyUntilTheEndAndStopsAtOnce) {
     GTEST_SKIP() << "speech-dispatcher is not part of this build";
   speechd_test::private_daemon daemon;
   if (!daemon.ready()) GTEST_SKIP() << daemon.why();
-  ASSERT_TRUE(speech::speechd_engine_start(0, 0, 0)) << speech::speechd_engine_error();
+  ASSERT_TRUE(speech::speechd_engine_start(0, 0, 0, speech::default_speed_step))
+      << speech::speechd_engine_error();
   EXPECT_FALSE(speech::speechd_engine_busy());
   ASSERT_TRUE(speech::speechd_engine_speak("Bom dia."));
   EXPECT_TRUE(speech::speechd_engine_busy()) << "busy from the hand-over on";
@@ -52,7 +54,7 @@ TEST(SpeechDispatcher, WithoutADaemonTheStartFailsWithAReason) {
   if (!speech::speechd_engine_built())
     GTEST_SKIP() << "speech-dispatcher is not part of this build";
   ::setenv("SPEECHD_ADDRESS", "unix_socket:/nonexistent/speechd.sock", 1);
-  EXPECT_FALSE(speech::speechd_engine_start(0, 0, 0));
+  EXPECT_FALSE(speech::speechd_engine_start(0, 0, 0, speech::default_speed_step));
   EXPECT_NE(speech::speechd_engine_error(), "");
   ::unsetenv("SPEECHD_ADDRESS");
 }

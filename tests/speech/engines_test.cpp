@@ -60,11 +60,12 @@ bool has_line(const std::vector<std::string>& lines, const std::string& line) {
 
 class EngineTest : public SpeechTest {
  protected:
-  // Restarts the speech services on the configuration's extra lines.
-  void restart(const std::string& extra) {
+  // Restarts the speech services on the configuration's extra lines, at a
+  // speed step.
+  void restart(const std::string& extra, int step = 3) {
     speech::speech_end();
     write_config(extra);
-    speech::speech_start(3, sounds);
+    speech::speech_start(step, sounds);
     log_lines();
   }
   void TearDown() override {
@@ -88,6 +89,32 @@ TEST_F(EngineTest, ThePortugueseVoiceAtTheEndsOfRateAndPitchSpeaksBriefly) {
     // Slowest rate: "Bom dia." lasts well under five seconds at 16 kHz.
     EXPECT_GT(bytes, 0u) << end[0];
     EXPECT_LT(bytes, 5u * 16000u * 2u) << end[0];
+  }
+}
+
+// One speed for every voice: the top step speaks a text in less than half
+// the time of step 3, the default, with each installed engine.
+TEST_F(EngineTest, EveryEngineSpeaksTwiceAsFastAtTheTopStep) {
+  struct engine_case {
+    int type;     // TIPOSAPI
+    int rate;     // the samples a second of its sound
+    bool usable;  // installed and built here
+  };
+  const engine_case cases[] = {{3, 16000, mbrola_installed()},
+                               {4, 22050, speech::espeak_engine_built()}};
+  for (const engine_case& c : cases) {
+    if (!c.usable) continue;
+    size_t bytes[2] = {0, 0};
+    for (int i = 0; i < 2; ++i) {
+      restart(engine_config(c.type), i == 0 ? 3 : 5);
+      ASSERT_TRUE(speech::engine_active()) << c.type;
+      platform::audio_capture_clear();
+      speech::speak_text("Brancas: Rei e1, Dama d1, Torres a1 e h1, Bispos c1 e f1.");
+      speech::wait_speech();
+      captured_rms(c.rate, &bytes[i]);
+    }
+    EXPECT_GT(bytes[1], 0u) << c.type;
+    EXPECT_LT(2 * bytes[1], bytes[0]) << c.type << ": " << bytes[1] << " against " << bytes[0];
   }
 }
 
