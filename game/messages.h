@@ -28,8 +28,11 @@ struct message_entry {
 // "XDADVFAL" (the outside opponent failed); then the words of the complete
 // move announcements (castling, promotion), the start-up hint, the answers
 // of the prompt's questions (board_questions.h), the help list of the
-// prompt's keys, the ambiguous-move question and the small-terminal warning.
-inline constexpr int message_count = 125;
+// prompt's keys, the ambiguous-move question and the small-terminal warning;
+// then the refused answer to the ambiguous-move question and the reasons
+// a move is illegal (pinned piece, king in or into check, no piece can go
+// there, no piece or not the player's on the square, castling not possible).
+inline constexpr int message_count = 134;
 extern const message_entry messages[message_count];
 
 // The message key of each piece code (pawn .. king); the empty square (6)
