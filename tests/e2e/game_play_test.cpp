@@ -85,7 +85,9 @@ std::vector<script_case> cases() {
         "promo\xC3\xA7\xC3\xA3o f7f8Q.\n"
         "Pretas jogam>",
         "Movimento ilegal.\nUse a nota", "Pretas jogam>"},
-       {"phrase Movimento ilegal\n", "phrase cravada\n"},
+       {"phrase Movimento ilegal\n",
+        "phrase A pe\xC3\xA7"
+        "a est\xC3\xA1 cravada\n"},
        {"Use a nota\xC3\xA7\xC3\xA3o de coordenadas.\nExemplo: d2d4, ou numa "
         "promo\xC3\xA7\xC3\xA3o f7f8Q.\n"
         "Pretas jogam> f7f6"}},
