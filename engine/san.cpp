@@ -63,17 +63,29 @@ class generated_moves_kept {
   std::vector<move_entry> saved_;  // the moves of the ply before
 };
 
-std::vector<int32_t> legal_moves_here() {
+// The generated moves of the side to move, legal or not.
+std::vector<int32_t> generated_moves_here() {
   engine_state& e = state();
-  std::vector<int32_t> legal;
-  if (e.search_ply + 1 >= max_plies) return legal;
+  std::vector<int32_t> moves;
+  if (e.search_ply + 1 >= max_plies) return moves;
   generate_moves();
-  const std::vector<move_entry> pseudo(e.move_stack + e.ply_start[e.search_ply],
-                                       e.move_stack + e.ply_start[e.search_ply + 1]);
-  for (const move_entry& m : pseudo) {
-    if (!play_move(m.move)) continue;
-    undo_move();
-    legal.push_back(m.move);
+  for (int i = e.ply_start[e.search_ply]; i < e.ply_start[e.search_ply + 1]; ++i) {
+    moves.push_back(e.move_stack[i].move);
+  }
+  return moves;
+}
+
+// Whether play_move accepts the move; the position stays as it was.
+bool playable(int32_t move) {
+  if (!play_move(move)) return false;
+  undo_move();
+  return true;
+}
+
+std::vector<int32_t> legal_moves_here() {
+  std::vector<int32_t> legal;
+  for (int32_t move : generated_moves_here()) {
+    if (playable(move)) legal.push_back(move);
   }
   return legal;
 }
@@ -239,13 +251,22 @@ std::string move_to_san(int32_t move, san_letters letters) {
 }
 
 std::vector<int32_t> moves_from_san(std::string_view text, san_letters letters) {
+  return read_san(text, letters).legal;
+}
+
+san_reading read_san(std::string_view text, san_letters letters) {
+  san_reading reading;
   san_request request;
-  if (!parse_request(text, letters, request)) return {};
-  std::vector<int32_t> found;
-  for (int32_t move : legal_moves()) {
-    if (fits(move, request)) found.push_back(move);
+  if (!parse_request(text, letters, request)) return reading;
+  reading.well_formed = true;
+  reading.castling = request.castle_short || request.castle_long;
+  reading.to = request.to;
+  const generated_moves_kept kept;
+  for (int32_t move : generated_moves_here()) {
+    if (!fits(move, request)) continue;
+    (playable(move) ? reading.legal : reading.refused).push_back(move);
   }
-  return found;
+  return reading;
 }
 
 }  // namespace engine

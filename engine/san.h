@@ -33,4 +33,17 @@ std::string move_to_san(int32_t move, san_letters letters = san_letters::english
 // what tells them apart, e.g. "Cd2" when both knights reach d2).
 std::vector<int32_t> moves_from_san(std::string_view text, san_letters letters);
 
+// What an algebraic text names in the current position, legal or not.
+struct san_reading {
+  bool well_formed = false;      // the text is algebraic notation (moves_from_san's forms)
+  bool castling = false;         // the text is "O-O" or "O-O-O"
+  int to = -1;                   // the target square; -1 for castling or a malformed text
+  std::vector<int32_t> legal;    // the legal moves it names (moves_from_san)
+  std::vector<int32_t> refused;  // the generated moves it names that leave the own king in check
+};
+
+// Reads an algebraic text as moves_from_san does, keeping also the generated
+// moves that play_move refuses. Leaves the engine state as it was.
+san_reading read_san(std::string_view text, san_letters letters);
+
 }  // namespace engine

@@ -153,6 +153,27 @@ const message_entry messages[message_count] = {
     {"XDAGORA", "Agora: "},
     {"XDMINLAN", " minutos por lance, n\xEDvel "},
     {"XDTMPLAN", "Tempo m\xE1ximo por lance (minutos): "},
+    {"XDRESPIN",
+     "Responda com o n\xFAmero do lance ou a casa de onde a pe\xE7"
+     "a sai."},
+    {"XDCRAVAD",
+     "A pe\xE7"
+     "a est\xE1 cravada."},
+    {"XDREIXEQ", "O rei ficaria em xeque."},
+    {"XDEMXEQ", "O rei est\xE1 em xeque e o lance n\xE3o o defende."},
+    {"XDNENHUM",
+     "Nenhuma pe\xE7"
+     "a pode ir para "},
+    {"XDSEMPEC",
+     "N\xE3o h\xE1 pe\xE7"
+     "a em "},
+    {"XDNAOSUA",
+     "Essa pe\xE7"
+     "a n\xE3o \xE9 sua."},
+    {"XDNAOVAI",
+     "Essa pe\xE7"
+     "a n\xE3o pode ir para "},
+    {"XDSEMROQ", "O roque n\xE3o \xE9 poss\xEDvel agora."},
 };
 
 const char* const piece_message_keys[7] = {"XDPEAO", "XDCAVALO", "XDBISPO", "XDTORRE",

@@ -33,8 +33,11 @@ struct message_entry {
 // then the help entries of the speed keys and of the key that makes the
 // computer move at once, what that key says when the computer is not
 // thinking, and the settings dialog's current values and spoken question
-// of the time limit (a limit per move: "XDTMPMAX" stays on screen).
-inline constexpr int message_count = 134;
+// of the time limit (a limit per move: "XDTMPMAX" stays on screen);
+// then the refused answer to the ambiguous-move question and the reasons
+// a move is illegal (pinned piece, king in or into check, no piece can go
+// there, no piece or not the player's on the square, castling not possible).
+inline constexpr int message_count = 143;
 extern const message_entry messages[message_count];
 
 // The message key of each piece code (pawn .. king); the empty square (6)

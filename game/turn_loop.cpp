@@ -362,18 +362,15 @@ bool try_user_move(const std::string& text) {
   if (i == -1) {
     const std::vector<int32_t> typed = read_typed_move(text);
     if (typed.size() > 1) {
-      ask_which_move(typed);
-      return false;
+      const std::string answer = ask_which_move(typed);
+      return !answer.empty() && try_user_move(answer);
     }
     if (typed.size() == 1) i = move_stack_index(typed[0]);
   }
   if (i != -1) announce_piece_on(engine::move_from(st.move_stack[i].move));
   if (i == -1 || !engine::play_move(st.move_stack[i].move)) {
     announce("XDILEGAL", 1);
-    if (i == -1) {
-      announce("XDNOTCOO", 1);
-      announce("XDEXEMPL", 1);
-    }
+    explain_refused_move(text, i == -1 ? 0 : st.move_stack[i].move);
     return i != -1;
   }
   confirm_move(st.move_stack[i].move);

@@ -79,15 +79,30 @@ std::vector<script_case> cases() {
        "",
        (moves({"e2e4", "e7e5", "d1h5", "f7f6", "xyz"}) + "x<Esc><Enter>"),
        255,
-       {"Pretas jogam> f7f6\nPe\xC3\xA3o Movimento ilegal.\nPretas jogam> xyz\nMovimento ilegal.\n"
+       {"Pretas jogam> f7f6\nPe\xC3\xA3o Movimento ilegal.\nA pe\xC3\xA7"
+        "a est\xC3\xA1 cravada.\nPretas jogam> xyz\nMovimento ilegal.\n"
         "Use a nota\xC3\xA7\xC3\xA3o de coordenadas.\nExemplo: d2d4, ou numa "
         "promo\xC3\xA7\xC3\xA3o f7f8Q.\n"
         "Pretas jogam>",
         "Movimento ilegal.\nUse a nota", "Pretas jogam>"},
-       {"phrase Movimento ilegal\n"},
+       {"phrase Movimento ilegal\n",
+        "phrase A pe\xC3\xA7"
+        "a est\xC3\xA1 cravada\n"},
        {"Use a nota\xC3\xA7\xC3\xA3o de coordenadas.\nExemplo: d2d4, ou numa "
         "promo\xC3\xA7\xC3\xA3o f7f8Q.\n"
         "Pretas jogam> f7f6"}},
+      // Both knights reach e2: the question is answered with the second.
+      {"AmbiguousMoveAnsweredByNumber",
+       "",
+       moves({"e2e4", "e7e5", "b1c3", "b8c6", "Ce2", "2"}),
+       255,
+       {"Brancas jogam> Ce2\nQual lance: Cavalo c3 e2 ou Cavalo g1 e2\n?\n2\nCavalo g1 e2\n"
+        "Pretas jogam>"},
+       {"phrase Qual lance\n", "phrase Cavalo\nphrase c\xC3\xAA\nnumber 3\n", "phrase ou\n",
+        "phrase Cavalo\nphrase g\xC3\xAA\nnumber 1\n",
+        "char 50\nphrase Cavalo\nphrase g\xC3\xAA\nnumber 1\nphrase \xC3\xA9\nnumber 2\nphrase "
+        "Pretas\n"},
+       {"Movimento ilegal"}},
       {"BoardCursorMove",
        "",
        "<Up><Right><Right><Right><Up><Enter><Backspace><Right><Enter><Up><Up><Enter>",

@@ -13,6 +13,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "console/keyboard.h"
@@ -227,16 +228,29 @@ TEST_F(GameRules, PlayerMoveTexts) {
   const std::string fen = engine::position_fen();
   game_test::record_speech();
   EXPECT_TRUE(game::try_user_move("f7f6"));
-  EXPECT_EQ(written(), (std::vector<std::string>{"Pe\xE3o", "Movimento ilegal."}));
+  EXPECT_EQ(written(), (std::vector<std::string>{"Pe\xE3o", "Movimento ilegal.",
+                                                 "A pe\xE7"
+                                                 "a est\xE1 cravada."}));
   EXPECT_EQ(engine::position_fen(), fen);
-  // Text that names no move: three messages, false, nothing changed.
-  for (const char* text : {"xyz", "", "e2e5", "e7e4"}) {
+  // Text that names no move: false, nothing changed, and why. Text that is
+  // no move at all: the coordinate notation's hint.
+  const std::vector<std::string> hint = {"Use a nota\xE7\xE3o de coordenadas.",
+                                         "Exemplo: d2d4, ou numa promo\xE7\xE3o f7f8Q."};
+  const std::vector<std::string> no_piece = {
+      "N\xE3o h\xE1 pe\xE7"
+      "a em "};
+  const std::pair<const char*, std::vector<std::string>> refusals[] = {
+      {"xyz", hint},
+      {"", hint},
+      {"e2e5", {no_piece[0], "e2."}},
+      {"e7e4", {no_piece[0], "e7."}},
+  };
+  for (const auto& [text, reason] : refusals) {
     game_test::record_speech();
     EXPECT_FALSE(game::try_user_move(text)) << text;
-    EXPECT_EQ(written(),
-              (std::vector<std::string>{"Movimento ilegal.", "Use a nota\xE7\xE3o de coordenadas.",
-                                        "Exemplo: d2d4, ou numa promo\xE7\xE3o f7f8Q."}))
-        << text;
+    std::vector<std::string> expected = {"Movimento ilegal."};
+    expected.insert(expected.end(), reason.begin(), reason.end());
+    EXPECT_EQ(written(), expected) << text;
     EXPECT_EQ(engine::position_fen(), fen);
   }
 }
