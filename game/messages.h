@@ -28,8 +28,12 @@ struct message_entry {
 // "XDADVFAL" (the outside opponent failed); then the words of the complete
 // move announcements (castling, promotion), the start-up hint, the answers
 // of the prompt's questions (board_questions.h), the help list of the
-// prompt's keys, the ambiguous-move question and the small-terminal warning.
-inline constexpr int message_count = 125;
+// prompt's keys, the ambiguous-move question and the small-terminal warning;
+// then the strict questions and their answers (game_flow.h: abandoning a
+// game with moves, a new game at the end, the game going on, whom the
+// computer plays) and why a file cannot be restored (missing, empty, not
+// PGN).
+inline constexpr int message_count = 134;
 extern const message_entry messages[message_count];
 
 // The message key of each piece code (pawn .. king); the empty square (6)

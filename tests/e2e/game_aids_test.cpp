@@ -184,9 +184,9 @@ TEST_P(GameAids, ShowsAndSays) {
   const aid_case& c = GetParam();
   game_e2e::game_folder folder;
   if (!c.partner.empty()) {
-    game_e2e::write_file(
-        folder.path("TALVEK.INI"),
-        std::string(game_e2e::talvek_ini) + "[XADREZ]\r\nCOMPUTADOR=" + c.partner + "\r\n");
+    game_e2e::write_file(folder.path("TALVEK.INI"), std::string(game_e2e::talvek_ini) +
+                                                        "[XADREZ]\r\nCOMPUTADOR=" + c.partner +
+                                                        "\r\nNOVAPARTIDA=N\r\n");
   }
   if (!c.book.empty()) folder.use_book(c.book);
   const game_e2e::run_result r = folder.run(c.keys);
