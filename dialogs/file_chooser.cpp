@@ -430,8 +430,17 @@ int compare_entries(const file_entry& a, const file_entry& b, int sort_key) {
 std::vector<file_entry> list_entries(const std::string& folder, const std::string& mask,
                                      uint32_t attribute) {
   std::vector<file_entry> out;
-  const std::string pattern =
-      mask + (mask.find('.') != std::string::npos ? std::string("*") : std::string("*.*"));
+  // A mask may hold several patterns separated by ";" ("*.svx;*.pgn").
+  std::vector<std::string> patterns;
+  size_t start = 0;
+  for (;;) {
+    const size_t end = mask.find(';', start);
+    const std::string part = mask.substr(start, end == std::string::npos ? end : end - start);
+    patterns.push_back(
+        part + (part.find('.') != std::string::npos ? std::string("*") : std::string("*.*")));
+    if (end == std::string::npos) break;
+    start = end + 1;
+  }
   const std::string dir_raw = folder.empty() ? "." : folder;
   DIR* dir = ::opendir(dir_raw.c_str());
   if (dir == nullptr) return out;
@@ -455,7 +464,10 @@ std::vector<file_entry> list_entries(const std::string& folder, const std::strin
         ((attrs & (attribute_folder | attribute_volume)) == 0 && attribute == attribute_archive);
     if (!listed) continue;
     const std::string name = shown_name(raw);
-    if (!pattern_match(pattern, name)) continue;
+    if (std::none_of(patterns.begin(), patterns.end(),
+                     [&](const std::string& p) { return pattern_match(p, name); })) {
+      continue;
+    }
     out.push_back({static_cast<int64_t>(st.st_mtime), static_cast<int64_t>(st.st_size), attrs, name,
                    raw, name, false});
   }

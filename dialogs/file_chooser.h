@@ -63,7 +63,8 @@ std::string browse_directory(int left, int top, int right, int bottom, const std
                              uint32_t attribute, int sort_key);
 
 // The entries of the folder matching the mask, as browse_directory lists
-// them (unsorted): mask "*" patterns as the shell's, "." and ".." left out.
+// them (unsorted): mask "*" patterns as the shell's, several of them
+// separated by ";" ("*.svx;*.pgn"), "." and ".." left out.
 std::vector<file_entry> list_entries(const std::string& folder, const std::string& mask,
                                      uint32_t attribute);
 

@@ -33,6 +33,8 @@
 #include "engine/saved_image.h"
 #include "engine/state.h"
 #include "game/external_opponent.h"
+#include "game/game_flow.h"
+#include "game/game_settings.h"
 #include "game/messages.h"
 #include "platform/regular_file.h"
 #include "platform/text.h"
@@ -415,12 +417,31 @@ int choose_pgn_game(const engine::pgn_file& file) {
   return k >= 1 ? k - 1 : -1;
 }
 
+// Refuses a file to restore that is missing or empty, saying which; false
+// when it is neither.
+bool refuse_missing_or_empty(const std::string& path) {
+  struct stat st;
+  const char* why = nullptr;
+  if (::stat(path.c_str(), &st) != 0) {
+    why = missing_file_key;
+  } else if (S_ISREG(st.st_mode) && st.st_size == 0) {
+    why = empty_file_key;
+  }
+  if (why == nullptr) return false;
+  announce(read_error_key, 1);
+  announce(why, 1);
+  return true;
+}
+
 // Restores a game of a PGN file, saying where the replay stopped when it
-// cannot.
+// cannot. The computer then plays the side COMPUTADOR names (a PGN game
+// does not say which side it played).
 bool load_pgn(const std::string& path, const std::string& name) {
   engine::pgn_file file;
-  if (read_pgn_file(path, &file, nullptr) != file_result::ok) {
+  const file_result read = read_pgn_file(path, &file, nullptr);
+  if (read != file_result::ok) {
     announce(read_error_key, 1);
+    if (read == file_result::not_pgn) announce(not_pgn_key, 1);
     return false;
   }
   const int index = choose_pgn_game(file);
@@ -441,6 +462,7 @@ bool load_pgn(const std::string& path, const std::string& name) {
     }
     return false;
   }
+  engine::state().computer_side = partner_side();
   confirm(restored_key, name);
   return true;
 }
@@ -460,13 +482,14 @@ void save_game() {
 }
 
 bool load_game() {
-  std::string path = ask_file_name("XDNOMSVX", "*.svx");
+  std::string path = ask_file_name("XDNOMSVX", restore_mask);
   if (path.empty()) return false;
   struct stat st;
   if (::stat(path.c_str(), &st) != 0 && save_name(path) != path &&
       ::stat(save_name(path).c_str(), &st) == 0) {
     path = save_name(path);
   }
+  if (refuse_missing_or_empty(path)) return false;
   if (is_pgn_name(path)) return load_pgn(path, platform::text_to_w1252(path));
   if (load_game_file(path, nullptr) != file_result::ok) {
     announce(read_error_key, 1);
@@ -478,12 +501,16 @@ bool load_game() {
 }
 
 void record_game_text() {
-  announce("XDDESGRV", 0);
-  uint8_t key = 0;
-  uint8_t extended = ' ';
-  speech::read_key_echo(key, extended);
-  if (key == 'N' || key == 'n' || key == console::key::esc) return;
-  console::console_output("\r\n");
+  if (strict_confirmations()) {
+    if (ask_strictly("XDDESGRV", nullptr) == strict_answer::no) return;
+  } else {
+    announce("XDDESGRV", 0);
+    uint8_t key = 0;
+    uint8_t extended = ' ';
+    speech::read_key_echo(key, extended);
+    if (key == 'N' || key == 'n' || key == console::key::esc) return;
+    console::console_output("\r\n");
+  }
   const std::string path = ask_file_name("XDNOMXAD", "*.xad");
   if (path.empty()) return;
   if (write_study_file(path) != file_result::ok ||

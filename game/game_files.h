@@ -53,6 +53,13 @@ inline constexpr const char* restored_key = "XDRESTOK";
 // where its text breaks the rules.
 inline constexpr const char* stopped_at_move_key = "XDPGNLAN";
 inline constexpr const char* broken_at_line_key = "XDPGNLIN";
+// Said after "XDERRLEI" when the file to restore is missing, is empty, or
+// (a ".pgn" name) holds no PGN.
+inline constexpr const char* missing_file_key = "XDARQFAL";
+inline constexpr const char* empty_file_key = "XDARQVAZ";
+inline constexpr const char* not_pgn_key = "XDNAOPGN";
+// The file chooser's mask when a game is restored: saved games and PGN.
+inline constexpr const char* restore_mask = "*.svx;*.pgn";
 // Said when the position's FEN was copied to the clipboard.
 inline constexpr const char* fen_copied_key = "XDFENCOP";
 
@@ -113,15 +120,18 @@ file_result write_study_file(const std::string& path);
 // player gives up, "XDERRGRV" when it fails.
 void save_game();
 
-// Menu command R: asks for a ".svx" name and loads it (a ".pgn" name: its
-// first game, or the game the player picks when it holds several; a name
-// without an extension that does not exist is tried with ".svx"), then says
-// "XDRESTOK" and the name; "XDDESIST" when the player gives up, "XDERRLEI"
-// (the game unchanged) when the file is refused, for a PGN game followed by
-// where it stopped. True when a game was loaded.
+// Menu command R: asks for a name (the chooser lists ".svx" and ".pgn"
+// files) and loads it (a ".pgn" name: its first game, or the game the
+// player picks when it holds several, the computer then playing the side
+// COMPUTADOR names; a name without an extension that does not exist is
+// tried with ".svx"), then says "XDRESTOK" and the name; "XDDESIST" when the
+// player gives up, "XDERRLEI" (the game unchanged) when the file is refused,
+// followed by why when the file is missing, empty or no PGN, or, for a PGN
+// game, by where it stopped. True when a game was loaded.
 bool load_game();
 
-// At shut-down: offers the study file ("XDDESGRV"; N or Esc declines), asks
+// At shut-down: offers the study file ("XDDESGRV"; N or Esc declines, and
+// under strict confirmations only S, s or Enter accepts), asks
 // for a ".xad" name and writes it, and the game as PGN beside it (same base
 // name, ".pgn"); "XDERRGRV" when either cannot be written.
 void record_game_text();

@@ -5,31 +5,17 @@
 
 #include "engine/defs.h"
 #include "platform/config.h"
-#include "platform/profile.h"
-#include "platform/regular_file.h"
 #include "platform/text.h"
 
 namespace game {
 
 namespace {
 
-// The family file in use, read whole; empty when there is none.
-std::string family_text() {
-  const std::string path = platform::family_config_path();
-  std::string text;
-  if (path.empty()) return "";
-  const platform::regular_file_result r =
-      platform::read_regular_file(path, platform::profile_max_bytes, text);
-  return r == platform::regular_file_result::ok || r == platform::regular_file_result::too_large
-             ? text
-             : "";
-}
-
-// The value of a key in the family file's text, lower case, blanks
-// trimmed; empty when absent.
-std::string setting_in(const std::string& text, const char* section, const char* key) {
+// The value of a key of the family file, or of the shipped file when the
+// family file lacks it: lower case, blanks removed; empty when absent.
+std::string setting(const char* section, const char* key) {
   std::string value;
-  if (!platform::profile_find_in_text(text, section, key, value)) return "";
+  if (!platform::find_family_setting(section, key, value)) return "";
   std::string out;
   for (char c : value) {
     if (c != ' ' && c != '\t') out += platform::lower_char(c);
@@ -37,8 +23,9 @@ std::string setting_in(const std::string& text, const char* section, const char*
   return out;
 }
 
-std::string setting(const char* section, const char* key) {
-  return setting_in(family_text(), section, key);
+bool flag_on(const char* section, const char* key) {
+  const std::string v = setting(section, key);
+  return v == "s" || v == "sim";
 }
 
 }  // namespace
@@ -58,8 +45,8 @@ int partner_side() {
 namespace {
 
 // A colour code key: its value when it is a number 0 ... 15, else fallback.
-int colour_setting(const std::string& text, const char* key, int fallback) {
-  const std::string v = setting_in(text, "VIDEO", key);
+int colour_setting(const char* key, int fallback) {
+  const std::string v = setting("VIDEO", key);
   if (v.empty() || v.size() > 2) return fallback;
   int n = 0;
   for (char c : v) {
@@ -72,29 +59,34 @@ int colour_setting(const std::string& text, const char* key, int fallback) {
 }  // namespace
 
 board_colours board_colour_settings() {
-  const std::string text = family_text();  // one read for all the keys
   board_colours c;
-  c.light_square = colour_setting(text, "CORCASACLARA", c.light_square);
-  c.dark_square = colour_setting(text, "CORCASAESCURA", c.dark_square);
-  c.white_piece = colour_setting(text, "CORPECABRANCA", c.white_piece);
-  c.black_piece = colour_setting(text, "CORPECAPRETA", c.black_piece);
-  c.piece_back = colour_setting(text, "FUNDOPECA", c.piece_back);
-  c.cursor_back = colour_setting(text, "CURSORFUNDO", c.cursor_back);
-  c.cursor_fore = colour_setting(text, "CURSORLETRA", c.cursor_fore);
+  c.light_square = colour_setting("CORCASACLARA", c.light_square);
+  c.dark_square = colour_setting("CORCASAESCURA", c.dark_square);
+  c.white_piece = colour_setting("CORPECABRANCA", c.white_piece);
+  c.black_piece = colour_setting("CORPECAPRETA", c.black_piece);
+  c.piece_back = colour_setting("FUNDOPECA", c.piece_back);
+  c.cursor_back = colour_setting("CURSORFUNDO", c.cursor_back);
+  c.cursor_fore = colour_setting("CURSORLETRA", c.cursor_fore);
   return c;
 }
 
 prompt_colours prompt_colour_settings() {
-  const std::string text = family_text();
   prompt_colours c;
-  c.back = colour_setting(text, "PROMPTFUNDO", c.back);
-  c.fore = colour_setting(text, "PROMPTLETRA", c.fore);
+  c.back = colour_setting("PROMPTFUNDO", c.back);
+  c.fore = colour_setting("PROMPTLETRA", c.fore);
   return c;
 }
 
 bool board_from_blacks_side() {
-  const std::string v = setting("VIDEO", "TABULEIROPRETAS");
-  return v == "s" || v == "sim";
+  return flag_on("VIDEO", "TABULEIROPRETAS");
+}
+
+bool strict_confirmations() {
+  return setting("XADREZ", "CONFIRMACAO") == "estrita";
+}
+
+bool new_game_offered() {
+  return flag_on("XADREZ", "NOVAPARTIDA");
 }
 
 }  // namespace game

@@ -16,9 +16,17 @@
 //            PROMPTFUNDO and PROMPTLETRA: the move prompt's background (4)
 //            and letters (absent: the letter colour in use).
 //
-// The keys are read from the family file in use only (the user's own copy
-// or, when there is none, the shipped one): a user's file that lacks a key
-// keeps the game as it was before the key existed.
+//   [XADREZ] CONFIRMACAO=estrita   the questions that end or throw away a
+//            game ("Confirma fim?", "Deseja gravar?", a new game over a game
+//            with moves) take only S, s or Enter as yes and N, n or Esc as
+//            no (game_flow.h). Absent: every key but N is yes, as designed.
+//   [XADREZ] NOVAPARTIDA=S   the end of a game asks "Nova partida?" (absent
+//            or N: the program ends after the game, as designed).
+//
+// A key the family file in use lacks is read from the data root's shipped
+// TALVEK.INI (platform/config.h), so a user's file that holds a few keys
+// leaves the others at the shipped values; a key absent from both keeps the
+// game as it was before the key existed.
 #pragma once
 
 namespace game {
@@ -55,5 +63,10 @@ struct prompt_colours {
 
 // The colours of [VIDEO]; a key absent or out of 0 ... 15 keeps its default.
 prompt_colours prompt_colour_settings();
+// Whether CONFIRMACAO asks for strict answers ("estrita", any case).
+bool strict_confirmations();
+
+// Whether NOVAPARTIDA (S or SIM, any case) offers a new game at the end.
+bool new_game_offered();
 
 }  // namespace game

@@ -16,6 +16,7 @@
 #include "game/board_questions.h"
 #include "game/external_opponent.h"
 #include "game/game_files.h"
+#include "game/game_flow.h"
 #include "game/game_settings.h"
 #include "game/messages.h"
 #include "game/turn_loop.h"
@@ -83,6 +84,9 @@ void menu_command(char ch) {
       configure();
       break;
     case 'N':
+      // Under strict confirmations a game with moves is not thrown away
+      // without a yes.
+      if (st.game_ply > 0 && strict_confirmations() && !confirm_leaving("XDCNFNOV")) break;
       new_game();
       break;
     case 'G':
@@ -92,6 +96,7 @@ void menu_command(char ch) {
       if (load_game()) {
         clock_restart();
         check_loaded_result();
+        if (game_running()) say_turn_and_computer();
       }
       break;
     case 'P':

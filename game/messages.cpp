@@ -174,6 +174,15 @@ const message_entry messages[message_count] = {
      "Essa pe\xE7"
      "a n\xE3o pode ir para "},
     {"XDSEMROQ", "O roque n\xE3o \xE9 poss\xEDvel agora."},
+    {"XDCNFNOV", "Abandona a partida em curso? "},
+    {"XDNOVAPA", "Nova partida? "},
+    {"XDCONTIN", "A partida continua."},
+    {"XDCOMPBR", "O computador joga com as brancas."},
+    {"XDCOMPPR", "O computador joga com as pretas."},
+    {"XDCOMPPA", "O computador est\xE1 em pausa; a letra J o faz jogar."},
+    {"XDARQFAL", "Arquivo n\xE3o encontrado."},
+    {"XDARQVAZ", "O arquivo est\xE1 vazio."},
+    {"XDNAOPGN", "O arquivo n\xE3o est\xE1 no formato PGN."},
 };
 
 const char* const piece_message_keys[7] = {"XDPEAO", "XDCAVALO", "XDBISPO", "XDTORRE",

@@ -36,8 +36,12 @@ struct message_entry {
 // of the time limit (a limit per move: "XDTMPMAX" stays on screen);
 // then the refused answer to the ambiguous-move question and the reasons
 // a move is illegal (pinned piece, king in or into check, no piece can go
-// there, no piece or not the player's on the square, castling not possible).
-inline constexpr int message_count = 143;
+// there, no piece or not the player's on the square, castling not possible);
+// then the strict questions and their answers (game_flow.h: abandoning a
+// game with moves, a new game at the end, the game going on, whom the
+// computer plays) and why a file cannot be restored (missing, empty, not
+// PGN).
+inline constexpr int message_count = 152;
 extern const message_entry messages[message_count];
 
 // The message key of each piece code (pawn .. king); the empty square (6)

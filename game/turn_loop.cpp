@@ -27,6 +27,7 @@
 #include "game/computer_thinking.h"
 #include "game/external_opponent.h"
 #include "game/game_files.h"
+#include "game/game_flow.h"
 #include "game/game_settings.h"
 #include "game/menu.h"
 #include "game/messages.h"
@@ -97,14 +98,22 @@ void announce_piece_on(int square) {
   write(" ");
 }
 
-// Puts a key read back at the head of the key queue: the keys typed after it
-// may already be queued (a terminal delivers what was typed at once), and
-// queue_key appends.
-void put_back_first(uint8_t key) {
+// Puts keys read back at the head of the key queue: the keys typed after
+// them may already be queued (a terminal delivers what was typed at once),
+// and queue_key appends.
+void put_back_first(std::string_view keys) {
   std::string later;
   while (console::key_queue_count() > 0) later.push_back(static_cast<char>(console::wait_key()));
-  console::queue_key(key);
+  for (char c : keys) console::queue_key(static_cast<uint8_t>(c));
   for (char c : later) console::queue_key(static_cast<uint8_t>(c));
+}
+
+// After a game: "Nova partida?" when NOVAPARTIDA asks for it; true when the
+// player takes a new game.
+bool another_game() {
+  if (!new_game_offered()) return false;
+  end_open_line();
+  return ask_strictly("XDNOVAPA", nullptr) == strict_answer::yes;
 }
 
 // The index of a candidate move in the move stack of the position, or -1.
@@ -241,19 +250,25 @@ void computer_turn() {
     check_loaded_result();
     if (!loop().running && any_king_in_check()) announce("XDCHEQUE", 1);
   }
-  while (loop().running) {
-    show_board();
-    if (engine::state().side_to_move == engine::state().computer_side) {
-      computer_turn();
-    } else {
-      user_turn();
-      if (any_king_in_check()) {
-        announce("XDCHEQUE", 1);
-        debug_log("u: check");
+  for (;;) {
+    while (loop().running) {
+      show_board();
+      if (engine::state().side_to_move == engine::state().computer_side) {
+        computer_turn();
+      } else {
+        user_turn();
+        if (any_king_in_check()) {
+          announce("XDCHEQUE", 1);
+          debug_log("u: check");
+        }
       }
     }
+    show_board();
+    finish_game();
+    if (!another_game()) break;
+    new_game();
+    loop().running = true;
   }
-  show_board();
   engine::close_book();
   shut_down();
 }
@@ -279,7 +294,7 @@ void user_turn() {
       end_open_line();
       copy_fen_to_clipboard();
     } else if (key != 0) {
-      put_back_first(key);
+      put_back_first(std::string(1, static_cast<char>(key)));
       std::string line;
       dialogs::read_line_spoken(line);
       if (line.size() == 1) {
@@ -442,7 +457,18 @@ void end_with(const char* key) {
   for (int i = 0; i < 4; ++i) speech::buzz();
 }
 
+bool confirm_leaving(const char* question_key) {
+  std::string typed;
+  const strict_answer answer = ask_strictly(question_key, &typed);
+  if (answer == strict_answer::yes) return true;
+  say_game_goes_on();
+  if (answer == strict_answer::typed_line)
+    put_back_first(typed + static_cast<char>(console::key::enter));
+  return false;
+}
+
 bool confirm_end() {
+  if (strict_confirmations()) return confirm_leaving("XDCNFFIM");
   announce("XDCNFFIM", 0);
   uint8_t key = 0;
   uint8_t extended = ' ';
@@ -451,9 +477,12 @@ bool confirm_end() {
   return platform::upper_char(key) != 'N';
 }
 
-[[noreturn]] void shut_down() {
+void finish_game() {
   end_external_game();
   record_game_text();
+}
+
+[[noreturn]] void shut_down() {
   line_end();
   line_end();
   announce("XDFIM", 1);

@@ -6,7 +6,9 @@
 // The turn loop:
 //
 //   start_up -> [draw board -> computer to move? search, announce, play
-//                               : user_turn] while running -> shut_down
+//                               : user_turn] while running -> finish_game
+//            -> "Nova partida?" (NOVAPARTIDA) yes: new game, loop again
+//                                              no: shut_down
 #pragma once
 
 #include <string>
@@ -21,6 +23,9 @@ namespace game {
 void set_start_position(const std::string& fen);
 
 void start_up();
+// The end of one game: the outside opponent stopped, the study file offered.
+void finish_game();
+// The goodbye and the program's end.
 [[noreturn]] void shut_down();
 
 // Whether the turn loop goes on (cleared by a result or a confirmed end).
@@ -50,7 +55,14 @@ void check_loaded_result();
 // Clears the running flag and announces the result between signals.
 void end_with(const char* key);
 
-// Asks "Confirma fim?"; every key but N confirms.
+// Asks "Confirma fim?"; every key but N confirms. Under strict confirmations
+// (CONFIRMACAO=estrita) it is confirm_leaving("XDCNFFIM").
 bool confirm_end();
+
+// Asks a strict question before the game in progress ends or is thrown
+// away (game_flow.h); true on yes. On no the game goes on and says so with
+// its last move; a line typed instead of an answer goes back to the move
+// prompt, as if typed there.
+bool confirm_leaving(const char* question_key);
 
 }  // namespace game

@@ -227,6 +227,11 @@ TEST_F(FileChooser, ListingRules) {
   EXPECT_EQ(names(dialogs::list_entries("lista", "*.svx", dialogs::attribute_folder)),
             (std::vector<std::string>{"pasta.svx"}));
   EXPECT_EQ(dialogs::list_entries("lista", "", dialogs::attribute_archive).size(), 6u);
+  // Several patterns, separated by ";": a name matching any of them.
+  EXPECT_EQ(names(dialogs::list_entries("lista", "*.svx;*.txt", dialogs::attribute_archive)),
+            (std::vector<std::string>{"B.SVX", "a.svx", "abcd.txt", "c.svxold", "d.txt"}));
+  EXPECT_EQ(names(dialogs::list_entries("lista", "abc;d", dialogs::attribute_archive)),
+            (std::vector<std::string>{"abc", "abcd.txt", "d.txt"}));
 }
 
 TEST_F(FileChooser, MasksMatchAccentedLettersInEitherCase) {

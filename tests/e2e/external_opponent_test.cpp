@@ -18,9 +18,9 @@ using game_e2e::game_folder;
 
 // The configuration of a run with an opponent.
 void use_opponent(const game_folder& folder, const std::string& program, const std::string& level) {
-  game_e2e::write_file(folder.path("TALVEK.INI"), std::string(game_e2e::talvek_ini) +
-                                                      "[TORVELIN]\r\nPROGRAMA=" + program +
-                                                      "\r\nNIVEL=" + level + "\r\n");
+  game_e2e::write_file(folder.path("TALVEK.INI"),
+                       std::string(game_e2e::talvek_ini) + game_e2e::paused_one_game +
+                           "[TORVELIN]\r\nPROGRAMA=" + program + "\r\nNIVEL=" + level + "\r\n");
 }
 
 // An executable script in the folder.

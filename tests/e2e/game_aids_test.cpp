@@ -79,10 +79,10 @@ std::vector<aid_case> cases() {
       {"UndoAndNewGameKeepThePartner",
        "pretas",
        "e2e4 e7e5\n",
-       moves({"e2e4", "u", "e2e4", "n", "e2e4"}),
+       moves({"e2e4", "u", "e2e4", "n"}) + "s" + moves({"e2e4"}),
        {"Brancas jogam> u\nOk\nBrancas jogam> e2e4\n" + pawn_word + " e2 e4\nMeu jogo: e7e5\n",
-        "Brancas jogam> n\n", "Brancas jogam> e2e4\n" + pawn_word + " e2 e4\nMeu jogo: e7e5\n",
-        "Brancas jogam>"},
+        "Brancas jogam> n\nAbandona a partida em curso? s\n",
+        "Brancas jogam> e2e4\n" + pawn_word + " e2 e4\nMeu jogo: e7e5\n", "Brancas jogam>"},
        {"phrase Ok\n"},
        3},
       {"WithoutTheKeyTheComputerWaits",
@@ -184,9 +184,9 @@ TEST_P(GameAids, ShowsAndSays) {
   const aid_case& c = GetParam();
   game_e2e::game_folder folder;
   if (!c.partner.empty()) {
-    game_e2e::write_file(
-        folder.path("TALVEK.INI"),
-        std::string(game_e2e::talvek_ini) + "[XADREZ]\r\nCOMPUTADOR=" + c.partner + "\r\n");
+    game_e2e::write_file(folder.path("TALVEK.INI"), std::string(game_e2e::talvek_ini) +
+                                                        "[XADREZ]\r\nCOMPUTADOR=" + c.partner +
+                                                        "\r\nNOVAPARTIDA=N\r\n");
   }
   if (!c.book.empty()) folder.use_book(c.book);
   const game_e2e::run_result r = folder.run(c.keys);

@@ -160,11 +160,12 @@ std::vector<script_case> cases() {
         "e7e6\nPe\xC3\xA3o e7 e6\nBrancas jogam>"},
        {"phrase Ok\n"},
        {}},
+      // A game with moves is thrown away only after a yes (CONFIRMACAO).
       {"NewGame",
        "",
-       moves({"e2e4", "e7e5", "n"}),
+       moves({"e2e4", "e7e5", "n"}) + "s",
        255,
-       {"Brancas jogam> n\nBrancas jogam>"},
+       {"Brancas jogam> n\nAbandona a partida em curso? s\nBrancas jogam>"},
        {},
        {}},
       // 't' in the menu searches after the first entry (which starts with T):
@@ -197,7 +198,9 @@ std::vector<script_case> cases() {
        "",
        "<Esc>n<Esc>sn",
        0,
-       {"Confirma fim? n\nBrancas jogam> Confirma fim? s\n", "Deseja gravar para futuro estudo?"},
+       {"Confirma fim? n\nA partida continua.\nNenhum lance ainda.\nBrancas jogam> Confirma fim? "
+        "s\n",
+        "Deseja gravar para futuro estudo?"},
        {"phrase Confirma fim\n"},
        {}},
       {"TimeDateAndDelete",

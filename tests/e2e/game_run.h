@@ -27,6 +27,11 @@ inline const char* const talvek_ini =
     "[SINTETIZADOR]\r\nDIFONES1=difbr\r\nDIFONES2=difbr\r\nDIFONES3=difbr\r\n"
     "DIFONES4=difbr\r\nDIFONES5=difbr\r\n";
 
+// The game's flow of the runs that do not test it: the computer paused (an
+// empty COMPUTADOR is this file's own, so the shipped side is not taken) and
+// one game per run. The strict confirmations come from the shipped file.
+inline const char* const paused_one_game = "[XADREZ]\r\nCOMPUTADOR=\r\nNOVAPARTIDA=N\r\n";
+
 inline std::string read_file(const fs::path& p) {
   std::ifstream in(p, std::ios::binary);
   std::ostringstream s;
@@ -56,7 +61,7 @@ class game_folder {
     std::vector<char> buf(tmpl.begin(), tmpl.end());
     buf.push_back('\0');
     if (::mkdtemp(buf.data()) != nullptr) dir_ = buf.data();
-    write_file(dir_ / "TALVEK.INI", talvek_ini);
+    write_file(dir_ / "TALVEK.INI", std::string(talvek_ini) + paused_one_game);
   }
   ~game_folder() {
     std::error_code ec;

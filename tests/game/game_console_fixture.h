@@ -44,20 +44,32 @@ class game_console : public ::testing::Test {
   void TearDown() override {
     platform::audio_end();
     console::console_shutdown();
+    platform::config_set_data_root("");
     if (!folder_.empty()) {
       std::error_code ec;
       std::filesystem::remove_all(folder_, ec);
     }
   }
   // Starts the program from a scratch folder whose TALVEK.INI holds these
-  // lines (and no user folder), so the game's settings come from them.
-  void use_family_file(const std::string& lines) {
+  // lines (and no user folder), so the game's settings come from them and,
+  // for the keys they lack, from the shipped file; without_shipped: from
+  // them alone (the data root is an empty folder).
+  void use_family_file(const std::string& lines, bool without_shipped = false) {
+    if (!folder_.empty()) {
+      std::error_code ec;
+      std::filesystem::remove_all(folder_, ec);
+    }
     std::string tmpl = (std::filesystem::temp_directory_path() / "torvelin-game-XXXXXX").string();
     if (::mkdtemp(tmpl.data()) == nullptr) return;
     folder_ = tmpl;
     std::ofstream(folder_ / "TALVEK.INI", std::ios::binary) << lines;
     ::setenv("XDG_CONFIG_HOME", (folder_ / "cfg").c_str(), 1);
     platform::config_set_start_folder(folder_.string());
+    platform::config_set_data_root("");
+    if (without_shipped) {
+      std::filesystem::create_directory(folder_ / "data");
+      platform::config_set_data_root((folder_ / "data").string());
+    }
   }
   // The scratch start folder of use_family_file (empty before).
   const std::filesystem::path& folder() const { return folder_; }

@@ -296,7 +296,7 @@ TEST_F(GameRules, SettingNumbers) {
 }
 
 TEST_F(GameRules, BoardGeometryColoursAndDialogueCursor) {
-  use_family_file("[BRAILLE]\r\nMODO=0\r\n");  // no colour keys
+  use_family_file("[BRAILLE]\r\nMODO=0\r\n", true);  // no colour keys anywhere
   engine_test::setup("4k3/8/8/8/8/8/8/R3K2q w - - 0 1");
   console::set_text_window(1, 3, 40, 25);
   console::set_cursor(5, 7);
