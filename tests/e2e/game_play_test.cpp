@@ -104,10 +104,10 @@ std::vector<script_case> cases() {
        "",
        "<Up><Down><Esc>",
        255,
-       {"Desistiu...\nBrancas jogam>"},
+       {"Cursor fechado.\nBrancas jogam>"},
        {"phrase Torre\nphrase Branca\nchar 97\nchar 49\nbuzz\nphrase Torre\nphrase Branca\nchar "
         "97\nchar 49\n",
-        "buzz\nphrase Desistiu\n"},
+        "buzz\nphrase Cursor fechado\n"},
        {}},
       {"PromotionToKnight",
        "",
@@ -314,7 +314,9 @@ TEST(GameProgram, CommandLine) {
     const char* err;
   };
   const std::vector<option_case> cases = {
-      {"--bogus", 2, "", "torvelin: unknown option --bogus"},
+      {"--bogus", 2, "",
+       "torvelin: op\xC3\xA7\xC3\xA3o desconhecida: --bogus (veja torvelin --help)"},
+      {"--keys", 2, "", "torvelin: a op\xC3\xA7\xC3\xA3o --keys precisa de um valor"},
       {"jogo.svx", 2, "", "torvelin:"},
       {"--version", 0, "torvelin 1.0", ""},
       {"--help", 0, "--headless", ""},
