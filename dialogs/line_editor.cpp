@@ -292,7 +292,8 @@ constexpr console::key_help editor_keys[] = {
      "toca os tons de telefone dos dígitos da linha"},
     {false, console::key::enter, "Enter", "termina a linha"},
     {false, console::key::esc, "Esc",
-     "termina a linha (na linha do lance, apaga o que foi digitado)"},
+     "termina a linha (na linha do lance, apaga o que foi digitado e o jogo diz \"Movimento "
+     "ilegal\")"},
 };
 
 void act_extended(editor& e, uint8_t code, unsigned mods) {

@@ -31,6 +31,7 @@ struct option_box {
   uint8_t saved_attribute = 0;       // current_attribute at open_option_box
   saved_rectangle saved;             // the screen under the box
   option_speaker speaker = nullptr;  // says a reached entry (nullptr: sound or text)
+  int start = 1;                     // the entry the choice starts on
 };
 
 option_box& box() {
@@ -167,11 +168,16 @@ void open_option_box(int column, int row, int width, uint8_t colour, int height)
   b.first_visible = 1;
   b.entries.clear();
   b.speaker = nullptr;
+  b.start = 1;
   b.saved = save_rectangle(column, row, column + width - 1, std::min(row + height - 1, last));
 }
 
 void set_option_speaker(option_speaker speaker) {
   box().speaker = speaker;
+}
+
+void set_option_start(int number) {
+  box().start = number;
 }
 
 void add_option(const std::string& sound_key, const std::string& text) {
@@ -192,7 +198,7 @@ const std::vector<option_entry>& option_entries() {
 
 int run_option_box() {
   option_box& b = box();
-  int cur = 1;
+  int cur = b.start >= 1 && b.start <= option_count() ? b.start : 1;
   uint8_t k = ' ';
   uint8_t e = ' ';
   bool done = false;

@@ -40,7 +40,11 @@ void add_option(const std::string& sound_key, const std::string& text);
 using option_speaker = void (*)(const option_entry& entry);
 void set_option_speaker(option_speaker speaker);
 
-// Runs the choice from the first entry, restores the screen and returns the
+// The entry the open box's choice starts on (an entry it does not hold: the
+// first, as open_option_box sets it).
+void set_option_start(int number);
+
+// Runs the choice from the start entry, restores the screen and returns the
 // chosen entry's number, or 0 when the player left without choosing.
 int run_option_box();
 

@@ -20,6 +20,8 @@
 #include "game/move_announcer.h"
 #include "platform/clock.h"
 #include "platform/text.h"
+#include "speech/speaker.h"
+#include "tts/portuguese_words.h"
 
 namespace game {
 
@@ -47,13 +49,13 @@ void charge_since_mark(int side) {
 using parts = std::vector<answer_part>;
 
 answer_part key(std::string k) {
-  return {std::move(k), "", true};
+  return {std::move(k), "", true, ""};
 }
 answer_part said(std::string text) {
-  return {"", std::move(text), true};
+  return {"", std::move(text), true, ""};
 }
 answer_part shown(std::string text) {
-  return {"", std::move(text), false};
+  return {"", std::move(text), false, ""};
 }
 
 // The dialogue's width in columns.
@@ -91,7 +93,7 @@ void answer(const parts& list) {
     if (!p.key.empty()) {
       say_message(p.key);
     } else if (p.said && !p.text.empty()) {
-      announce_text(p.text, -1);
+      announce_text(p.spoken.empty() ? p.text : p.spoken, -1);
     }
   }
 }
@@ -260,6 +262,13 @@ void pieces_of(int side) {
   answer(out);
 }
 
+// A count of pieces of a kind, written in digits; said in words agreeing
+// with a feminine piece ("uma Dama", "duas Torres"), as a number otherwise.
+answer_part count_of(int count, int kind) {
+  const bool feminine = kind == engine::queen || kind == engine::rook;
+  return {"", std::to_string(count), true, feminine ? count_words(count, true) : ""};
+}
+
 void material() {
   parts out;
   int points[2] = {0, 0};
@@ -275,7 +284,7 @@ void material() {
       points[side] += count * piece_points[kind];
       if (!first) out.push_back(shown(", "));
       first = false;
-      out.push_back(said(std::to_string(count)));
+      out.push_back(count_of(count, kind));
       out.push_back(shown(" "));
       out.push_back(key(count > 1 ? plural_keys[kind] : piece_message_keys[kind]));
     }
@@ -316,12 +325,17 @@ void clock_answer() {
   answer(out);
 }
 
-// Asks with a catalogue key and reads the answer typed.
+// Asks with a catalogue key and reads the answer typed. The characters
+// typed are not spoken one by one: the answer begins with what was asked
+// about.
 std::string ask(const char* prompt) {
   if (console::cursor_column() != 1) write_only("\r\n");
   announce(prompt, 0);
+  const bool echo = speech::echo_typed();
+  speech::set_echo_typed(false);
   std::string line;
   dialogs::read_line_spoken(line);
+  speech::set_echo_typed(echo);
   return line;
 }
 
@@ -354,14 +368,33 @@ void attackers_of() {
   answer(out);
 }
 
+// The legal moves of a side: the side to move's, or the other side's as if
+// it were its turn (no en passant then). The state is restored whole.
+std::vector<int32_t> legal_moves_of(int side) {
+  engine::engine_state& st = engine::state();
+  if (side == st.side_to_move) return engine::legal_moves();
+  const auto saved = std::make_unique<engine::engine_state>(st);
+  st.side_to_move = side;
+  st.other_side = 1 - side;
+  st.ep_square = engine::no_square;
+  st.search_ply = 0;
+  const std::vector<int32_t> moves = engine::legal_moves();
+  st = *saved;
+  return moves;
+}
+
 void moves_of() {
   const int square = ask_square();
   if (square < 0) return;
   parts out{said(square_name(square)), shown(" ")};
   add_piece(out, square);
   out.push_back(shown(": "));
+  const int side = colour_on(square);
+  if (side != engine::empty && side != engine::state().side_to_move) {
+    out.push_back(key(side == engine::white ? "XDSEFOSB" : "XDSEFOSP"));
+  }
   std::vector<std::string> targets;
-  for (int32_t m : engine::legal_moves()) {
+  for (int32_t m : legal_moves_of(side == engine::empty ? engine::state().side_to_move : side)) {
     const std::string to = square_name(engine::move_to(m));
     if (engine::move_from(m) == square &&
         std::find(targets.begin(), targets.end(), to) == targets.end()) {
@@ -448,6 +481,15 @@ void read_board_line() {
   answer(out);
 }
 
+// Says a help entry: its recorded sound, else its text in words.
+void say_help_entry(const dialogs::option_entry& entry) {
+  if (!entry.sound_key.empty() && speech::sound_exists(entry.sound_key)) {
+    speech::speak_sound(entry.sound_key);
+  } else {
+    speech::speak_text(help_words(entry.text));
+  }
+}
+
 void help() {
   write_only("\r\n");
   announce("XDAJUDA", 1);
@@ -465,12 +507,36 @@ void help() {
   console::set_text_window(1, 1, 80, 25);
   dialogs::open_option_box(1, 3, 78, 5, static_cast<int>(entries.size()));
   for (const char* k : entries) dialogs::add_option(k, message_text(k));
+  dialogs::set_option_speaker(say_help_entry);
   dialogs::run_option_box();
   console::set_text_window(1, 3, 40, 25);
   console::set_cursor(column, row);
 }
 
 }  // namespace
+
+std::string count_words(int count, bool feminine) {
+  if (count <= 0) return std::to_string(count);
+  return tts::cardinal_words(static_cast<uint64_t>(count), tts::number_spelling::written, feminine);
+}
+
+std::string help_words(std::string_view text) {
+  // What the voices would read letter by letter, and its words.
+  static constexpr std::pair<std::string_view, std::string_view> words[] = {
+      {"Ctrl+", "Control "},
+      {"Shift+", "Shift "},
+      {"Alt+", "Alt "},
+      {"Cf3", "Cavalo f3"},
+  };
+  std::string out(text);
+  for (const auto& [written, said] : words) {
+    for (size_t at = out.find(written); at != std::string::npos;
+         at = out.find(written, at + said.size())) {
+      out.replace(at, written.size(), said);
+    }
+  }
+  return out;
+}
 
 const prompt_key* find_prompt_key(bool extended, uint8_t code) {
   for (const prompt_key& k : prompt_keys) {

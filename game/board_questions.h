@@ -12,7 +12,8 @@
 // | F4        | material: each side's pieces counted, the points' difference|
 // | Shift+F4  | the clock: time used by each side, who is to move           |
 // | F5        | a square typed: its piece and the pieces attacking it       |
-// | F6        | a square typed: the legal moves of its piece                |
+// | F6        | a square typed: the legal moves of its piece (the other     |
+// |           | side's piece: its moves as if it were that side's turn)     |
 // | F7        | a rank, a file, or a square's two diagonals, read in order  |
 // | F11       | help: every key of the prompt, spoken as a list             |
 //
@@ -20,7 +21,8 @@
 // date, the voice and the speech speed, the board cursor).
 //
 // A square is typed as file and rank in either case ("e4", "E4"); anything
-// else is answered "casa inválida".
+// else is answered "casa inválida". The characters typed after F5, F6 and F7
+// are not spoken one by one (the answer says what was asked about).
 #pragma once
 
 #include <cstdint>
@@ -66,7 +68,7 @@ inline constexpr prompt_key prompt_keys[] = {
     {{true, console::key::f11, "F11", "ajuda: as teclas do lance e os itens do menu"},
      false,
      "XDKF11"},
-    {{true, console::key::f11, "Shift+F11", "escolhe a voz"}, true, nullptr},
+    {{true, console::key::f11, "Shift+F11", "escolhe a voz"}, true, "XDKSF11"},
     {{true, console::key::ctrl_f4, "Ctrl+F4",
       "muda a velocidade de todas as vozes: a tecla seguinte, de 1 a 5"},
      false,
@@ -77,7 +79,7 @@ inline constexpr prompt_key prompt_keys[] = {
      "XDKCF12"},
     {{false, console::key::ctrl_f, "Ctrl+F", "copia a posição FEN para a área de transferência"},
      false,
-     nullptr},
+     "XDKCTRLF"},
     {{true, console::key::ctrl_f9, "Alt+Ctrl+F9",
       "revisão de tela: percorre e lê a tela com calma; Esc volta"},
      false,
@@ -107,10 +109,20 @@ bool answer_question(int code, bool shift);
 // A part names a catalogue key, or holds a literal text (squares, numbers)
 // that is spoken unless it is only punctuation for the eye.
 struct answer_part {
-  std::string key;   // catalogue key, or empty for a literal
-  std::string text;  // the literal (when key is empty)
-  bool said = true;  // a literal that is spoken
+  std::string key;     // catalogue key, or empty for a literal
+  std::string text;    // the literal (when key is empty)
+  bool said = true;    // a literal that is spoken
+  std::string spoken;  // what is said of the literal when it differs from text, or empty
 };
+
+// A count in words for a noun of the gender: "uma" and "duas" for a
+// feminine one ("uma Dama, duas Torres"), "um" and "dois" otherwise.
+std::string count_words(int count, bool feminine);
+
+// The text of a help entry as it is said: key names and a move that the
+// voices would read letter by letter in words ("Ctrl+F8" is "Control F8",
+// "Cf3" is "Cavalo f3").
+std::string help_words(std::string_view text);
 
 // The square a text names ("e4", "E4", blanks around it allowed): 0 (a8)
 // .. 63 (h1), or -1.

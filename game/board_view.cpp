@@ -151,9 +151,10 @@ void say_square(int column, int row) {
 namespace {
 // The keys of the board cursor.
 constexpr console::key_help cursor_keys[] = {
-    {true, console::key::up, "Seta acima", "vai uma casa para cima (rumo à fila 8) e diz a casa"},
+    {true, console::key::up, "Seta acima",
+     "vai uma casa para cima (rumo à fileira 8) e diz a casa"},
     {true, console::key::down, "Seta abaixo",
-     "vai uma casa para baixo (rumo à fila 1) e diz a casa"},
+     "vai uma casa para baixo (rumo à fileira 1) e diz a casa"},
     {true, console::key::left, "Seta à esquerda",
      "vai uma casa para a esquerda (rumo à coluna a) e diz a casa"},
     {true, console::key::right, "Seta à direita",
@@ -161,7 +162,7 @@ constexpr console::key_help cursor_keys[] = {
     {false, console::key::enter, "Enter",
      "escolhe a casa de origem; na segunda vez, a de destino, e joga"},
     {false, console::key::backspace, "Backspace", "esquece a casa de origem escolhida"},
-    {false, console::key::esc, "Esc", "desiste e volta ao diálogo"},
+    {false, console::key::esc, "Esc", "fecha o cursor e volta ao diálogo"},
 };
 }  // namespace
 
@@ -235,7 +236,7 @@ bool pick_move_on_board(std::string& text) {
   set_dialogue_window(dialogue_column, dialogue_row);
   if (key == console::key::esc) {
     write("\n");
-    announce("XDDESIST", 1);
+    announce("XDCURFEC", 1);
     return false;
   }
   auto square_text = [](int sq) {

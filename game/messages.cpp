@@ -138,7 +138,8 @@ const message_entry messages[message_count] = {
     {"XDKF8", "F8: hora"},
     {"XDKCF8", "Ctrl+F8: data"},
     {"XDKF11", "F11: esta ajuda"},
-    {"XDKSETAS", "Setas: cursor do tabuleiro; Enter escolhe a casa; Backspace desfaz; Esc desiste"},
+    {"XDKSETAS",
+     "Setas: cursor do tabuleiro; Enter escolhe a casa; Backspace desfaz; Esc fecha o cursor"},
     {"XDKDEL", "Delete: limpa a tela"},
     {"XDKESC", "Esc: termina o jogo"},
     {"XDAMBIG", "Qual lance: "},
@@ -183,6 +184,16 @@ const message_entry messages[message_count] = {
     {"XDARQFAL", "Arquivo n\xE3o encontrado."},
     {"XDARQVAZ", "O arquivo est\xE1 vazio."},
     {"XDNAOPGN", "O arquivo n\xE3o est\xE1 no formato PGN."},
+    {"XDXMATEB", "Xeque-mate. As brancas vencem."},
+    {"XDXMATEP", "Xeque-mate. As pretas vencem."},
+    {"XDAFOGAD", "Empate por afogamento."},
+    {"XDENPASS", " en passant"},
+    {"XDCURFEC", "Cursor fechado."},
+    {"XDSEFOSB", "Se fosse a vez das Brancas: "},
+    {"XDSEFOSP", "Se fosse a vez das Pretas: "},
+    {"XDKSF11", "Shift+F11: escolhe a voz"},
+    {"XDKCTRLF", "Ctrl+F: copia a posi\xE7\xE3o FEN"},
+    {"XDVOZFAL", "A voz instalada n\xE3o come\xE7ou; fala a voz interna."},
 };
 
 const char* const piece_message_keys[7] = {"XDPEAO", "XDCAVALO", "XDBISPO", "XDTORRE",
@@ -207,6 +218,14 @@ catalogue_state& module() {
 
 void write(std::string_view text) {
   if (module().hooks.write_text != nullptr) module().hooks.write_text(text);
+}
+
+// Writes the text followed by n line ends; nothing when n < 0.
+void write_lines(std::string_view text, int n) {
+  if (n < 0) return;
+  std::string out(text);
+  for (int i = 0; i < n; ++i) out += "\r\n";
+  if (!out.empty()) write(out);
 }
 
 // Plays the key's recorded sound if there is one, else speaks the text.
@@ -242,21 +261,30 @@ void say_message(std::string_view key) {
 
 void announce(std::string_view key, int n) {
   const std::string text = message_text(key);
-  if (n >= 0) {
-    std::string out = text;
-    for (int i = 0; i < n; ++i) out += "\r\n";
-    if (!out.empty()) write(out);
-  }
+  write_lines(text, n);
   speak(key, text);
 }
 
 void announce_text(std::string_view text, int n) {
-  if (n >= 0) {
-    std::string out(text);
-    for (int i = 0; i < n; ++i) out += "\r\n";
-    if (!out.empty()) write(out);
-  }
+  write_lines(text, n);
   speak("", text);
+}
+
+const char* spoken_result_key(std::string_view key) {
+  for (const result_words& r : spoken_results) {
+    if (key == r.shown) return r.spoken;
+  }
+  return nullptr;
+}
+
+void announce_result(std::string_view key, int n) {
+  const char* spoken = spoken_result_key(key);
+  if (spoken == nullptr) {
+    announce(key, n);
+    return;
+  }
+  write_lines(message_text(key), n);
+  say_message(spoken);
 }
 
 void write_only(std::string_view text) {

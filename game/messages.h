@@ -40,8 +40,12 @@ struct message_entry {
 // then the strict questions and their answers (game_flow.h: abandoning a
 // game with moves, a new game at the end, the game going on, whom the
 // computer plays) and why a file cannot be restored (missing, empty, not
-// PGN).
-inline constexpr int message_count = 152;
+// PGN);
+// then the results in words (the mates and stalemate as they are spoken),
+// the en passant word, the board cursor closed, the moves of the side not to
+// move, the help entries of Shift+F11 and Ctrl+F, and the installed voice
+// that did not start.
+inline constexpr int message_count = 162;
 extern const message_entry messages[message_count];
 
 // The message key of each piece code (pawn .. king); the empty square (6)
@@ -83,6 +87,27 @@ void announce(std::string_view key, int n);
 // Writes a literal text that is no catalogue entry (squares, numbers)
 // followed by n line ends (nothing when n < 0), then speaks it.
 void announce_text(std::string_view text, int n);
+
+// A result whose text is notation rather than words ("1-0 {Brancas:
+// checkmate}") or says too little ("Jogo terminado em empate") is written
+// as it is and spoken in words, by a key of its own.
+struct result_words {
+  const char* shown;   // the result's key, whose text is written
+  const char* spoken;  // the key spoken instead
+};
+inline constexpr result_words spoken_results[] = {
+    {"XDCHKBRA", "XDXMATEB"},
+    {"XDCHKPRE", "XDXMATEP"},
+    {"XDEMPATE", "XDAFOGAD"},
+};
+
+// The key spoken for a result's key, or null when the key is spoken as it
+// is written.
+const char* spoken_result_key(std::string_view key);
+
+// announce for a result: writes the key's text followed by n line ends, then
+// speaks its words (spoken_result_key) or, without them, the key itself.
+void announce_result(std::string_view key, int n);
 
 // Writes bytes through the hooks without speaking them (punctuation).
 void write_only(std::string_view text);

@@ -28,11 +28,12 @@ const char* captured_piece_key(const engine::undo_record& record) {
 std::vector<const char*> move_extra_keys(const engine::undo_record& record) {
   std::vector<const char*> keys;
   const char* captured = captured_piece_key(record);
+  const int flags = engine::move_flags(record.move);
   if (*captured != '\0') {
     keys.push_back("XDTOMA");
     keys.push_back(captured);
+    if (flags & engine::flag_en_passant) keys.push_back("XDENPASS");
   }
-  const int flags = engine::move_flags(record.move);
   if (flags & engine::flag_castle) {
     keys.push_back(engine::column_of(engine::move_to(record.move)) == 6 ? "XDROQPEQ" : "XDROQGRD");
   }
@@ -48,8 +49,10 @@ void announce_move_extras(const engine::undo_record& record) {
   const std::vector<const char*> keys = move_extra_keys(record);
   for (size_t i = 0; i < keys.size(); ++i) {
     const std::string_view key = keys[i];
-    // "Toma " and "promove a " lead the piece that follows them on one line.
-    const bool leads = key == "XDTOMA" || key == "XDPROMOV";
+    // "Toma " and "promove a " lead the piece that follows them on one line,
+    // as the captured pawn leads "en passant".
+    const bool leads = key == "XDTOMA" || key == "XDPROMOV" ||
+                       (i + 1 < keys.size() && std::string_view(keys[i + 1]) == "XDENPASS");
     announce(key, leads ? 0 : 1);
   }
 }

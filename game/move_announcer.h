@@ -1,9 +1,9 @@
 // move_announcer: what a played move did, said in full. After the piece's
-// word the game says a capture ("Toma " and the piece, an en passant capture
-// included), castling ("roque pequeno" / "roque grande") and a promotion
-// ("promove a " and the new piece); the player's accepted move is confirmed
-// by its two squares ("e2 e4"). Also the words of a move for the questions
-// of the prompt (board_questions.h).
+// word the game says a capture ("Toma " and the piece; "Toma Peão en
+// passant" for an en passant capture), castling ("roque pequeno" / "roque
+// grande") and a promotion ("promove a " and the new piece); the player's
+// accepted move is confirmed by its two squares ("e2 e4"). Also the words
+// of a move for the questions of the prompt (board_questions.h).
 #pragma once
 
 #include <cstdint>
@@ -25,8 +25,8 @@ std::string square_name(int square);
 const char* captured_piece_key(const engine::undo_record& record);
 
 // The catalogue keys that follow the piece's word for a played move: "XDTOMA"
-// and the captured piece, "XDROQPEQ" or "XDROQGRD", "XDPROMOV" and the new
-// piece, in that order.
+// and the captured piece (and "XDENPASS" for an en passant capture),
+// "XDROQPEQ" or "XDROQGRD", "XDPROMOV" and the new piece, in that order.
 std::vector<const char*> move_extra_keys(const engine::undo_record& record);
 
 // Writes and speaks move_extra_keys of the record: each group on a line of

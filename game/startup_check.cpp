@@ -43,13 +43,15 @@ std::string startup_problem() {
   const std::string closing = "Tecle algo para sair.";
   if (speech::builtin_voice_problem().empty()) {
     speech::speech_start(0, "");
-    speech::writeln_spoken(problem);
-    speech::writeln_spoken(closing);
+    // Both lines in one text: a voice that drops a text given while it
+    // still speaks would otherwise leave the closing line unsaid.
+    console::console_output(problem + "\r\n" + closing + "\r\n");
+    speech::speak_text(problem + " " + closing);
     console::wait_key();
   } else {
     speech::speech_log_open(options.speech_log_file);
     console::console_output(problem + "\r\n" + closing + "\r\n");
-    speech::speech_log("espeak-ng " + problem);
+    speech::speech_log("espeak-ng " + problem + " " + closing);
     // The espeak-ng program, from an argument vector (never a shell), its
     // complaints kept off the console; stopped at the key if still talking.
     platform::child_process speaking;

@@ -1,7 +1,7 @@
 // torvelin: the program entry. Reads the console options (and a start
-// position given with --fen, refused with exit code 2 when it is not a
-// valid FEN), checks that the game can start, starts the console and plays
-// the game.
+// position given with --fen, refused with exit code 2 and the reason in
+// Portuguese when it is not a valid FEN), checks that the game can start, starts the console and
+// plays the game.
 #include <csignal>
 #include <cstdio>
 #include <string>
@@ -12,10 +12,12 @@
 #include "console/text_streams.h"
 #include "engine/fen.h"
 #include "engine/position.h"
+#include "game/fen_words.h"
 #include "game/startup_check.h"
 #include "game/turn_loop.h"
 #include "platform/cmdline.h"
 #include "platform/config.h"
+#include "platform/text.h"
 
 int main(int argc, char** argv) {
   // A write past the file-size limit fails with an error the game reports
@@ -30,7 +32,8 @@ int main(int argc, char** argv) {
     engine::make_keys();
     std::string why;
     if (!engine::set_position_from_fen(options.fen, &why)) {
-      std::fprintf(stderr, "torvelin: FEN inválida: %s\n", why.c_str());
+      std::fprintf(stderr, "torvelin: FEN inválida: %s\n",
+                   platform::w1252_to_utf8(game::fen_reason_words(why)).c_str());
       return 2;
     }
     game::set_start_position(options.fen);

@@ -182,6 +182,7 @@ void start_up() {
   speech::flush_typed_ahead();
   announce("XDAPTF9", 1);
   announce("XDDICA", 1);
+  if (speech::engine_start_failed()) announce("XDVOZFAL", 1);
   int columns = 0;
   int rows = 0;
   if (platform::terminal_display_size(columns, rows) && (columns < 80 || rows < 25)) {
@@ -274,6 +275,9 @@ void computer_turn() {
 }
 
 void user_turn() {
+  // After the answer to a question the prompt is written again, not said:
+  // the player knows whose turn it is.
+  bool prompt_said = true;
   for (;;) {
     show_board();
     end_open_line();
@@ -282,8 +286,14 @@ void user_turn() {
     const uint8_t letters = console::current_attribute() & 0x0F;
     console::set_back_colour(static_cast<uint8_t>(prompt.back));
     if (prompt.fore >= 0) console::set_fore_colour(static_cast<uint8_t>(prompt.fore));
-    announce(engine::state().side_to_move == engine::white ? "XDBRANCS" : "XDPRETAS", 0);
-    announce("XDJOGAM", 0);
+    const char* side = engine::state().side_to_move == engine::white ? "XDBRANCS" : "XDPRETAS";
+    if (prompt_said) {
+      announce(side, 0);
+      announce("XDJOGAM", 0);
+    } else {
+      write(message_text(side) + message_text("XDJOGAM"));
+    }
+    prompt_said = true;
     write("> ");
     console::set_back_colour(0);
     console::set_fore_colour(letters);
@@ -317,9 +327,11 @@ void user_turn() {
         }
         case console::key::f8:
           speech::speak_time();
+          prompt_said = false;
           break;
         case console::key::ctrl_f8:
           speech::speak_date();
+          prompt_said = false;
           break;
         case console::key::ctrl_f4:
           end_open_line();
@@ -348,6 +360,7 @@ void user_turn() {
             choose_voice();
           } else {
             answer_question(code, false);
+            prompt_said = false;
           }
           break;
         case console::key::up:
@@ -362,8 +375,9 @@ void user_turn() {
           break;
         }
         default:
-          if (!answer_question(code, (console::held_modifiers() & platform::mod_shift) != 0))
-            announce("XDOPINF9", 1);
+          prompt_said =
+              !answer_question(code, (console::held_modifiers() & platform::mod_shift) != 0);
+          if (prompt_said) announce("XDOPINF9", 1);
           break;
       }
     }
@@ -453,7 +467,7 @@ void check_loaded_result() {
 void end_with(const char* key) {
   loop().running = false;
   for (int i = 0; i < 8; ++i) speech::buzz();
-  announce(key, 1);
+  announce_result(key, 1);
   for (int i = 0; i < 4; ++i) speech::buzz();
 }
 

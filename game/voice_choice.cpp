@@ -72,9 +72,11 @@ void choose_voice() {
   speech::speech_use_voice(before);
   dialogs::reserve_lines(static_cast<int>(s.listed.size()));
   dialogs::open_option_box(0, console::cursor_row(), 30, 5, static_cast<int>(s.listed.size()));
-  for (const std::string& word : s.listed)
+  for (size_t i = 0; i < s.listed.size(); ++i) {
     for (const voice_entry& v : voices)
-      if (word == v.word) dialogs::add_option("", v.name);
+      if (s.listed[i] == v.word) dialogs::add_option("", v.name);
+    if (s.listed[i] == before) dialogs::set_option_start(static_cast<int>(i) + 1);
+  }
   dialogs::set_option_speaker(say_in_own_voice);
   const int chosen = dialogs::run_option_box();
   if (chosen < 1 || chosen > static_cast<int>(s.listed.size())) {

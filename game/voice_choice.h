@@ -12,7 +12,7 @@
 //   espeak      S                 4
 //   speechd     S                 5
 //
-// Esc leaves the voice as it was.
+// The list opens on the voice in use; Esc leaves the voice as it was.
 #pragma once
 
 #include <string>

@@ -45,13 +45,18 @@ bool has_option_line(const std::string& a, bool allow_help) {
 }  // namespace
 
 int parse_console_options(const std::vector<std::string>& args, bool allow_rest, bool allow_help,
-                          console_options& o, std::string& error) {
+                          console_options& o, std::string& error, std::string* error_pt) {
   o = console_options{};
+  // The one-line refusal, in English and in Portuguese.
+  auto refuse = [&](const std::string& english, const std::string& portuguese) {
+    error = english;
+    if (error_pt != nullptr) *error_pt = portuguese;
+  };
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
     auto value = [&](std::string& into) {
       if (i + 1 >= args.size()) {
-        error = "option " + a + " needs a value";
+        refuse("option " + a + " needs a value", "a op\u00e7\u00e3o " + a + " precisa de um valor");
         return false;
       }
       into = args[++i];
@@ -59,7 +64,7 @@ int parse_console_options(const std::vector<std::string>& args, bool allow_rest,
     };
     if (a.size() > 1 && a[0] == '-' && a != "-" && !(allow_rest && a == "--") &&
         !has_option_line(a, allow_help)) {
-      error = "unknown option " + a;
+      refuse("unknown option " + a, "op\u00e7\u00e3o desconhecida: " + a);
       return 2;
     }
     if (a == "--window") {
@@ -86,7 +91,8 @@ int parse_console_options(const std::vector<std::string>& args, bool allow_rest,
       if (!value(o.voice)) return 2;
       if (o.voice != "builtin" && o.voice != "portugues" && o.voice != "espeak" &&
           o.voice != "speechd") {
-        error = "--voice takes builtin, portugues, espeak or speechd, not " + o.voice;
+        refuse("--voice takes builtin, portugues, espeak or speechd, not " + o.voice,
+               "--voice aceita builtin, portugues, espeak ou speechd, n\u00e3o " + o.voice);
         return 2;
       }
     } else if (allow_rest && a == "--") {
@@ -99,7 +105,11 @@ int parse_console_options(const std::vector<std::string>& args, bool allow_rest,
     } else if (allow_rest && (a.empty() || a[0] != '-' || a == "-")) {
       o.rest.push_back(a);
     } else {
-      error = (a.size() > 1 && a[0] == '-' ? "unknown option " : "unexpected argument ") + a;
+      if (a.size() > 1 && a[0] == '-') {
+        refuse("unknown option " + a, "op\u00e7\u00e3o desconhecida: " + a);
+      } else {
+        refuse("unexpected argument " + a, "argumento inesperado: " + a);
+      }
       return 2;
     }
   }
@@ -109,8 +119,9 @@ int parse_console_options(const std::vector<std::string>& args, bool allow_rest,
 int parse_program_options(const std::vector<std::string>& args, console_options& options,
                           std::FILE* out, std::FILE* err) {
   std::string error;
-  if (parse_console_options(args, false, true, options, error) != 0) {
-    std::fprintf(err, "torvelin: %s (try torvelin --help)\n", error.c_str());
+  std::string error_pt;
+  if (parse_console_options(args, false, true, options, error, &error_pt) != 0) {
+    std::fprintf(err, "torvelin: %s (veja torvelin --help)\n", error_pt.c_str());
     return 2;
   }
   if (options.help) {

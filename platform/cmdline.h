@@ -46,14 +46,17 @@ struct console_options {
 // starting with "--" go to rest when allow_rest, and so does every word after
 // a "--", else they are errors;
 // --help, --version and --fen are accepted when allow_help. Returns 0, or 2 with a
-// one-line message in error ("unknown option --x").
+// one-line message in error ("unknown option --x") and, when error_pt is
+// given, the same in Portuguese (UTF-8: "opção desconhecida: --x").
 int parse_console_options(const std::vector<std::string>& args, bool allow_rest, bool allow_help,
-                          console_options& options, std::string& error);
+                          console_options& options, std::string& error,
+                          std::string* error_pt = nullptr);
 
 // The command line of the torvelin program: the console options plus
 // --fen, --help and --version; no other words. Returns -1
 // when the program goes on; otherwise the exit code, after the usage (0),
-// the version line (0) or a one-line error (2) has been written to out / err.
+// the version line (0) or a one-line error in Portuguese (2) has been
+// written to out / err.
 int parse_program_options(const std::vector<std::string>& args, console_options& options,
                           std::FILE* out, std::FILE* err);
 

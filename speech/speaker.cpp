@@ -54,6 +54,7 @@ struct speech_state {
   bool engine_failure_told = false;   // an engine that failed while speaking was reported
   bool engine_end_action = false;     // end_engine_in_use is registered with the console
   bool engine_forced = false;         // force_engine_active: the path without an engine
+  bool engine_start_failed = false;   // the last speech_start's engine did not start
 };
 
 speech_state& st() {
@@ -385,9 +386,11 @@ void speech_start(int speed, const std::string& sound_folder) {
     console::add_console_end_action(end_engine_in_use);
     s.engine_end_action = true;
   }
+  s.engine_start_failed = false;
   int type = 4;
   if (engine_wanted(type)) {
     if (!start_engine(type)) {
+      s.engine_start_failed = true;
       tell_stderr(engine_name(type) + " could not start: " + engine_start_error() +
                   "; the built-in voice speaks");
     }
@@ -652,6 +655,10 @@ const std::string& message_sound_folder() {
 const std::string& message_letters_folder() {
   return st().letters_folder;
 }
+bool engine_start_failed() {
+  return st().engine_start_failed;
+}
+
 bool echo_typed() {
   return st().echo_typed;
 }

@@ -140,6 +140,9 @@ bool echo_typed();
 void set_echo_typed(bool on);
 // An installed engine was started: all text goes to it (speech/engines.h).
 bool engine_active();
+// The installed engine the configuration asks for did not start at the last
+// speech_start, so the built-in voice speaks.
+bool engine_start_failed();
 // The engine type ("TIPOSAPI") last used to start an engine (4 at first).
 int speech_engine_type();
 // Switches to the voice the word names now (as set_voice_override of

@@ -287,13 +287,15 @@ int row(number_spelling spelling) {
 
 }  // namespace
 
-std::string three_digit_words(char h, char t, char u, number_spelling spelling) {
+std::string three_digit_words(char h, char t, char u, number_spelling spelling, bool feminine) {
   const word_tables& w = tables();
   if (h == '0' && t == '0' && u == '0') return "";
   if (h == '1' && t == '0' && u == '0') return "cem";
   std::string out;
   if (h != '0') {
     out += hundred_words[h - '0'];
+    // "duzentos" .. "novecentos" end in "os"; "cento" has no feminine.
+    if (feminine && h != '1') out.replace(out.size() - 2, 2, "as");
     if (t == '0' && u == '0') return out;
     out += " e ";
   }
@@ -303,11 +305,12 @@ std::string three_digit_words(char h, char t, char u, number_spelling spelling) 
     if (u == '0') return out;
     out += " e ";
   }
+  if (feminine && (u == '1' || u == '2')) return out + (u == '1' ? "uma" : "duas");
   if (u != '0') out += w.units[row(spelling)][u - '0'];
   return out;
 }
 
-std::string cardinal_words(std::uint64_t value, number_spelling spelling) {
+std::string cardinal_words(std::uint64_t value, number_spelling spelling, bool feminine) {
   if (value == 0) return "zero";
   const word_tables& w = tables();
   std::string digits = std::to_string(value);
@@ -317,7 +320,9 @@ std::string cardinal_words(std::uint64_t value, number_spelling spelling) {
   int last = -1;
   for (int g = 0; g < 5; ++g) {
     const char* d = digits.data() + 3 * g;
-    words[g] = three_digit_words(d[0], d[1], d[2], spelling);
+    // The millions and above count masculine nouns; the thousands and the
+    // units agree with the noun counted ("duas mil e duzentas Damas").
+    words[g] = three_digit_words(d[0], d[1], d[2], spelling, feminine && g >= 3);
     if (g < 4 && std::string_view(d, 3) != "000") {
       words[g] += ' ';
       words[g] += std::string_view(d, 3) == "001" ? w.scale_one[g] : w.scale_many[g];
@@ -332,6 +337,7 @@ std::string cardinal_words(std::uint64_t value, number_spelling spelling) {
     connector = "e ";
   }
   if (out.rfind("um mil", 0) == 0 && out.rfind("um milh", 0) != 0) out.erase(0, 3);
+  if (out.rfind("uma mil", 0) == 0) out.erase(0, 4);
   return out;
 }
 

@@ -14,12 +14,16 @@ namespace tts {
 enum class number_spelling { written, sound_names };
 
 // A cardinal number in words (1234 -> "mil e duzentos e trinta e quatro");
-// only the last 15 digits are read.
-std::string cardinal_words(std::uint64_t value,
-                           number_spelling spelling = number_spelling::written);
-// One group of three digit characters in words ("000" -> "").
+// only the last 15 digits are read. Feminine counts a feminine noun: "uma",
+// "duas" and the hundreds in "-as" ("duzentas e duas"); millions and above
+// stay masculine.
+std::string cardinal_words(std::uint64_t value, number_spelling spelling = number_spelling::written,
+                           bool feminine = false);
+// One group of three digit characters in words ("000" -> ""), feminine as
+// cardinal_words.
 std::string three_digit_words(char h, char t, char u,
-                              number_spelling spelling = number_spelling::written);
+                              number_spelling spelling = number_spelling::written,
+                              bool feminine = false);
 // An ordinal number in words below 2000 (cardinal words from 2000 on);
 // feminine replaces the last letter of each word by "a".
 std::string ordinal_words(std::uint64_t value, bool feminine);

@@ -59,6 +59,27 @@ TEST_F(OptionChooser, KeysAndResults) {
   }
 }
 
+// The choice starts on the entry set_option_start names (an entry the box
+// does not hold: the first); a new box starts on its first entry again.
+TEST_F(OptionChooser, StartsOnTheEntryNamed) {
+  const struct {
+    int start;
+    const char* keys;
+    int result;
+  } cases[] = {
+      {3, "<Enter>", 3}, {3, "<Down><Enter>", 4}, {11, "<Down><Enter>", 0},
+      {0, "<Enter>", 1}, {12, "<Enter>", 1},
+  };
+  for (const auto& c : cases) {
+    script(c.keys);
+    dialogs::open_option_box(1, 5, 30, 5, 11);
+    for (int i = 1; i <= 11; ++i) dialogs::add_option("", "item " + std::to_string(i));
+    dialogs::set_option_start(c.start);
+    EXPECT_EQ(dialogs::run_option_box(), c.result) << c.start << " " << c.keys;
+  }
+  EXPECT_EQ(run_numbered(11, "<Enter>"), 1);
+}
+
 TEST_F(OptionChooser, LetterSearchHasNoWrap) {
   struct letter_case {
     const char* keys;

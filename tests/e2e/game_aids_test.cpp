@@ -67,7 +67,8 @@ std::vector<aid_case> cases() {
             " g2 g4\nMeu jogo: d8h4\nDama 0-1 {Pretas: checkmate}\n",
         "Foi um prazer."},
        {"phrase Aperte F\nnumber 9\n", "phrase Lance\n", "phrase Ajuda\n", "phrase F\nnumber 11\n",
-        "phrase Meu jogo\n", "phrase checkmate\n", "phrase Cheque\n"},
+        "phrase Meu jogo\n", "phrase Xeque\nphrase mate\n", "phrase As pretas vencem\n",
+        "phrase Cheque\n"},
        2},
       {"TheComputerAsWhiteOpens",
        "brancas",
@@ -96,16 +97,17 @@ std::vector<aid_case> cases() {
        "",
        "",
        moves({"e2e4", "a7a6", "e4e5", "d7d5", "e5d6"}),
-       {"Brancas jogam> e5d6\n" + pawn_word + " e5 d6\nToma " + pawn_word + "\nPretas jogam>"},
-       {squares_said("e5", "d6") + "phrase Toma\nphrase " + pawn_word + "\n"},
+       {"Brancas jogam> e5d6\n" + pawn_word + " e5 d6\nToma " + pawn_word +
+        " en passant\nPretas jogam>"},
+       {squares_said("e5", "d6") + "phrase Toma\nphrase " + pawn_word + "\nphrase en passant\n"},
        0},
       {"EnPassantByTheComputer",
        "pretas",
        "a2a3 d7d5 a3a4 d5d4 e2e4 d4e3\n",
        moves({"a2a3", "a3a4", "e2e4"}),
-       {"Meu jogo: d4e3\n" + pawn_word + " Toma " + pawn_word + "\nBrancas jogam>"},
+       {"Meu jogo: d4e3\n" + pawn_word + " Toma " + pawn_word + " en passant\nBrancas jogam>"},
        {"char 100\nchar 52\nchar 101\nchar 51\nphrase " + pawn_word + "\nphrase Toma\nphrase " +
-        pawn_word + "\n"},
+        pawn_word + "\nphrase en passant\n"},
        3},
       {"BothCastlings",
        "",
@@ -204,5 +206,83 @@ INSTANTIATE_TEST_SUITE_P(Scripts, GameAids, ::testing::ValuesIn(cases()),
                          [](const ::testing::TestParamInfo<aid_case>& info) {
                            return info.param.name;
                          });
+
+}  // namespace
+
+namespace {
+
+// A game that ends is told in words: the screen keeps the result as written
+// ("0-1 {Pretas: checkmate}"), the voice says who won and how.
+struct result_case {
+  std::string name;               // test name
+  std::string options;            // the command line's options
+  std::string keys;               // the key script
+  std::string shown;              // in the last screen's dialogue
+  std::vector<std::string> said;  // pieces of the speech log, in order
+};
+
+void PrintTo(const result_case& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class GameResult : public ::testing::TestWithParam<result_case> {};
+
+TEST_P(GameResult, IsSpokenInWords) {
+  const result_case& c = GetParam();
+  game_e2e::game_folder folder;
+  const game_e2e::run_result r = folder.run(c.keys, c.options);
+  EXPECT_NE(game_e2e::dialogue(r.last_screen()).find(c.shown), std::string::npos)
+      << game_e2e::dialogue(r.last_screen());
+  std::string missing;
+  EXPECT_TRUE(in_order(r.speech, c.said, &missing)) << "not said: [" << missing << "]\n"
+                                                    << r.speech;
+  EXPECT_EQ(r.speech.find("checkmate"), std::string::npos) << r.speech;
+  EXPECT_EQ(r.error.find("runtime error"), std::string::npos) << r.error;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Endings, GameResult,
+    ::testing::Values(result_case{"FoolsMateOfThePlayer",
+                                  "--no-sound",
+                                  moves({"f2f3", "e7e5", "g2g4", "d8h4"}) + "n",
+                                  "0-1 {Pretas: checkmate}",
+                                  {"phrase Xeque\nphrase mate\n", "phrase As pretas vencem\n",
+                                   "phrase Cheque\n"}},
+                      result_case{"StalemateFromTheStart",
+                                  "--no-sound --fen '7k/5Q2/6K1/8/8/8/8/8 b - - 0 1'",
+                                  "n",
+                                  "Jogo terminado em empate",
+                                  {"phrase Empate por afogamento\n"}}),
+    [](const ::testing::TestParamInfo<result_case>& info) { return info.param.name; });
+
+}  // namespace
+
+namespace {
+
+// The questions answer without padding: the prompt is not said again after
+// an answer (Shift+F4's own "Brancas jogam" is said once), and the square
+// typed after F5 is not echoed key by key before the answer, which begins
+// with it. F6 on a piece of the side not to move says its moves as if it
+// were its turn; Shift+F2 after a FEN start says there is no move yet.
+TEST(GameQuestions, AnswerWithoutPadding) {
+  game_e2e::game_folder folder;
+  const game_e2e::run_result r = folder.run(
+      "<Shift+F4><F2><F5>e2<Enter><F6>e7<Enter><Shift+F2>" + std::string(game_e2e::quit_keys),
+      "--no-sound --fen 'rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1'");
+  const std::string prompt_said = "phrase Brancas\nphrase jogam\n";
+  // Once at the start, once in the clock's answer.
+  EXPECT_EQ(game_e2e::occurrences(r.speech, prompt_said), 2) << r.speech;
+  EXPECT_EQ(r.speech.find("char 101\nchar 50\n"), std::string::npos) << r.speech;
+  std::string missing;
+  EXPECT_TRUE(in_order(
+      r.speech,
+      {"phrase Nenhum lance ainda\n", "phrase Qual casa\n",
+       "phrase \xC3\xA9\nnumber 2\nphrase Pe\xC3\xA3o\nphrase Branco\n",
+       "phrase Se fosse a vez das Pretas\n", "phrase lances\n", "phrase Nenhum lance ainda\n"},
+      &missing))
+      << "not said: [" << missing << "]\n"
+      << r.speech;
+  EXPECT_NE(game_e2e::dialogue(r.last_screen()).find("Brancas jogam>"), std::string::npos);
+}
 
 }  // namespace

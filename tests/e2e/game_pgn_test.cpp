@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tests/e2e/game_run.h"
@@ -109,12 +110,17 @@ TEST(GamePgn, StartFromFenAndCopyIt) {
             2)
       << r.speech;
 
-  const std::vector<std::string> bad = {"4k3/8/8/8/8/8/8/4K3 x - - 0 1",
-                                        "8/8/8/8/8/8/4k3/4K3 w - - 0 1", "nada"};
-  for (const std::string& b : bad) {
+  // The reason is given in Portuguese.
+  const std::pair<std::string, std::string> bad[] = {
+      {"4k3/8/8/8/8/8/8/4K3 x - - 0 1", "o lado que joga deve ser 'w' ou 'b'"},
+      {"8/8/8/8/8/8/4k3/4K3 w - - 0 1",
+       "posi\xC3\xA7\xC3\xA3o recusada: o lado que n\xC3\xA3o joga est\xC3\xA1 em xeque"},
+      {"nada", "a FEN precisa de pelo menos 4 campos"},
+  };
+  for (const auto& [b, reason] : bad) {
     r = folder.run("", "--fen '" + b + "'");
     EXPECT_EQ(r.exit_code, 2) << b;
-    EXPECT_EQ(r.error.rfind("torvelin: FEN inv\xC3\xA1lida: ", 0), 0u) << r.error;
+    EXPECT_EQ(r.error.rfind("torvelin: FEN inv\xC3\xA1lida: " + reason, 0), 0u) << r.error;
   }
 }
 

@@ -58,7 +58,8 @@ std::vector<script_case> cases() {
        0,
        {"Pretas jogam> d8h4\nDama d8 h4\n0-1 {Pretas: checkmate}\nCheque\n",
         "Deseja gravar para futuro estudo? n\n", "Foi um prazer.  Compartilhe e disfrute!"},
-       {"buzz\nbuzz\nbuzz\nbuzz\nbuzz\nbuzz\nbuzz\nbuzz\n", "phrase checkmate\n",
+       {"buzz\nbuzz\nbuzz\nbuzz\nbuzz\nbuzz\nbuzz\nbuzz\n",
+        "phrase Xeque\nphrase mate\nchar 46\npause 250\nphrase As pretas vencem\n",
         "buzz\nbuzz\nbuzz\nbuzz\nphrase Cheque\n", "phrase Foi um prazer\n"},
        {}},
       {"FoolsMateByWhite",
@@ -66,14 +67,14 @@ std::vector<script_case> cases() {
        (fools_mate_by_white + "n"),
        0,
        {"Brancas jogam> d1h5\nDama d1 h5\n1-0 {Brancas: checkmate}\nCheque\n", "Foi um prazer."},
-       {"phrase Brancas\nchar 58\n", "phrase checkmate\n", "phrase Cheque\n"},
+       {"phrase Xeque\nphrase mate\n", "phrase As brancas vencem\n", "phrase Cheque\n"},
        {}},
       {"Stalemate",
        "",
        (stalemate_moves + "n"),
        0,
        {"Brancas jogam> c8e6\nDama c8 e6\nJogo terminado em empate\nDeseja gravar"},
-       {"phrase Jogo terminado em empate\n"},
+       {"phrase Empate por afogamento\n"},
        {}},
       {"IllegalMoveAndText",
        "",
@@ -119,10 +120,10 @@ std::vector<script_case> cases() {
        "",
        "<Up><Down><Esc>",
        255,
-       {"Desistiu...\nBrancas jogam>"},
+       {"Cursor fechado.\nBrancas jogam>"},
        {"phrase Torre\nphrase Branca\nchar 97\nchar 49\nbuzz\nphrase Torre\nphrase Branca\nchar "
         "97\nchar 49\n",
-        "buzz\nphrase Desistiu\n"},
+        "buzz\nphrase Cursor fechado\n"},
        {}},
       {"PromotionToKnight",
        "",
@@ -208,8 +209,9 @@ std::vector<script_case> cases() {
        "<F8><Ctrl+F8><Delete>",
        255,
        {"Quadrivel - QUERNAL - v1.0\n", "Brancas jogam>"},
-       // "_hora" at 0 and 1 o'clock, "_horas" at the other hours.
-       {"sound _hora", "phrase Brancas\nphrase jogam\n", "sound _de.wav\n"},
+       // "_hora" at 0 and 1 o'clock, "_horas" at the other hours; the prompt
+       // is said before them, and not again after the time.
+       {"phrase Brancas\nphrase jogam\n", "sound _hora", "sound _de.wav\n"},
        {"Aperte F9"}},
       // No book line: the computer searches (at depth 2 to be quick).
       {"ComputerSearches",
@@ -350,7 +352,9 @@ TEST(GameProgram, CommandLine) {
     const char* err;
   };
   const std::vector<option_case> cases = {
-      {"--bogus", 2, "", "torvelin: unknown option --bogus"},
+      {"--bogus", 2, "",
+       "torvelin: op\xC3\xA7\xC3\xA3o desconhecida: --bogus (veja torvelin --help)"},
+      {"--keys", 2, "", "torvelin: a op\xC3\xA7\xC3\xA3o --keys precisa de um valor"},
       {"jogo.svx", 2, "", "torvelin:"},
       {"--version", 0, "torvelin 1.0", ""},
       {"--help", 0, "--headless", ""},

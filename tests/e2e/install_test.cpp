@@ -280,6 +280,8 @@ TEST(StartupFailure, ShownAndSpokenWhenAScreenIsUp) {
     EXPECT_NE(screen.find("Tecle algo para sair."), std::string::npos) << screen;
     const std::string speech = e2e::read_file(folder.path("speech.txt"));
     EXPECT_NE(speech.find(c.said), std::string::npos) << speech;
+    // The closing line is said as well as shown.
+    EXPECT_NE(speech.find("Tecle algo para sair"), std::string::npos) << speech;
   }
 }
 

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -129,6 +130,17 @@ TEST_F(BoardQuestions, EachKeyOnAFixedPosition) {
        "e1\r",
        {"Qual casa? ", "e1 Rei Branco: lances: e2, f1 e g1"}},
       {"F6 nothing", 64, false, "a1\r", {"Qual casa? ", "a1 Torre Branca: sem lances legais"}},
+      {"F6 the other side's piece, as if it were its turn",
+       console::key::f6,
+       false,
+       "c6\r",
+       {"Qual casa? ",
+        "c6 Cavalo Negro: Se fosse a vez das Pretas: lances: b8, a7, e7, a5, b4 e d4"}},
+      {"F6 the other side's piece without a move",
+       console::key::f6,
+       false,
+       "h8\r",
+       {"Qual casa? ", "h8 Torre Negra: Se fosse a vez das Pretas: sem lances legais"}},
       {"F7 rank",
        console::key::f7,
        false,
@@ -165,6 +177,79 @@ TEST_F(BoardQuestions, EachKeyOnAFixedPosition) {
     EXPECT_FALSE(spoken().empty()) << c.name;
     EXPECT_EQ(engine::position_fen(), fen) << c.name;
     EXPECT_EQ(engine::state().game_ply, ply) << c.name;
+  }
+}
+
+// What a question says, as the voice hears it: counts agree with the
+// piece ("uma Dama, duas Torres"), the square typed is not echoed key by
+// key before the answer, and the help entries of keys are said in words.
+TEST_F(BoardQuestions, SpokenWords) {
+  struct spoken_case {
+    const char* name;
+    int code;
+    const char* typed;
+    std::vector<std::string> said;  // in order, each one whole part of the speech
+  };
+  const spoken_case cases[] = {
+      {"F4 counts agree with the piece",
+       console::key::f4,
+       "",
+       {"Brancas", "uma", "Dama", "duas", "Torres", "2", "Bispos", "2", "Cavalos", "8",
+        "Pe\xF5"
+        "es",
+        "Pretas", "uma", "Dama", "duas", "Torres"}},
+      {"F6 on the other side's piece says so",
+       console::key::f6,
+       "c6\r",
+       {"Qual casa? ", "c6", "Cavalo", "Negro", "Se fosse a vez das Pretas: ", "lances: "}},
+  };
+  for (const spoken_case& c : cases) {
+    game_test::record_speech();
+    type(c.typed);
+    ASSERT_TRUE(game::answer_question(c.code, false)) << c.name;
+    const std::vector<std::string> said = spoken();
+    size_t at = 0;
+    for (const std::string& part : c.said) {
+      while (at < said.size() && said[at] != part) ++at;
+      EXPECT_LT(at, said.size()) << c.name << ": not said in order: " << part;
+    }
+  }
+}
+
+TEST(CountWords, AgreeWithTheNoun) {
+  const struct {
+    int count;
+    bool feminine;
+    const char* words;
+  } cases[] = {
+      {1, true, "uma"},          {2, true, "duas"},           {3, true, "tr\xEAs"},
+      {1, false, "um"},          {2, false, "dois"},          {8, false, "oito"},
+      {21, true, "vinte e uma"}, {22, false, "vinte e dois"}, {0, true, "0"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(game::count_words(c.count, c.feminine), c.words) << c.count;
+}
+
+TEST(HelpWords, KeyNamesAndMovesInWords) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"Lance: e2e4, e2-e4 ou Cf3; uma letra: comando do menu",
+       "Lance: e2e4, e2-e4 ou Cavalo f3; uma letra: comando do menu"},
+      {"Ctrl+F8: data", "Control F8: data"},
+      {"Shift+F11: escolhe a voz", "Shift F11: escolhe a voz"},
+      {"Alt+Ctrl+F9", "Alt Control F9"},
+      {"F2: o \xFAltimo lance", "F2: o \xFAltimo lance"},
+  };
+  for (const auto& [text, words] : cases) EXPECT_EQ(game::help_words(text), words) << text;
+}
+
+// F11 lists an entry for every key of the prompt that has one: Shift+F11
+// and Ctrl+F among them.
+TEST(PromptKeys, HelpNamesTheVoiceAndFenKeys) {
+  std::vector<std::string> entries;
+  for (const game::prompt_key& k : game::prompt_keys) {
+    if (k.help != nullptr) entries.push_back(game::message_text(k.help));
+  }
+  for (const char* text : {"Shift+F11: escolhe a voz", "Ctrl+F: copia a posi\xE7\xE3o FEN"}) {
+    EXPECT_NE(std::find(entries.begin(), entries.end(), text), entries.end()) << text;
   }
 }
 
@@ -216,6 +301,17 @@ TEST_F(BoardQuestions, NoMoveYet) {
   game_test::record_speech();
   game::answer_question(console::key::f2, false);
   EXPECT_EQ(written(), (std::vector<std::string>{"Nenhum lance ainda."}));
+}
+
+// A game set up from a FEN has no move yet: F2 and Shift+F2 say so.
+TEST_F(BoardQuestions, NoMoveYetAfterAFenStart) {
+  engine_test::setup("4k3/8/8/8/8/8/8/4K2R w K - 0 30");
+  for (const bool shift : {false, true}) {
+    game_test::record_speech();
+    ASSERT_TRUE(game::answer_question(console::key::f2, shift));
+    EXPECT_EQ(written(), (std::vector<std::string>{"Nenhum lance ainda."})) << shift;
+    EXPECT_EQ(spoken(), (std::vector<std::string>{"Nenhum lance ainda."})) << shift;
+  }
 }
 
 // Shift+F4 on the program clock: time spent before a move is the mover's;

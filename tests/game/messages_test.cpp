@@ -219,6 +219,44 @@ TEST(Announce, WritesThenSpeaks) {
   }
 }
 
+// The results: the screen keeps the result as it is written, the voice says
+// it in words.
+TEST(Announce, ResultsAreSpokenInWords) {
+  struct result_case {
+    const char* key;
+    events heard;
+  };
+  const result_case cases[] = {
+      {"XDCHKBRA",
+       {"write:1-0 {Brancas: checkmate}\r\n", "exists:XDXMATEB",
+        "text:Xeque-mate. As brancas vencem."}},
+      {"XDCHKPRE",
+       {"write:0-1 {Pretas: checkmate}\r\n", "exists:XDXMATEP",
+        "text:Xeque-mate. As pretas vencem."}},
+      {"XDEMPATE",
+       {"write:Jogo terminado em empate\r\n", "exists:XDAFOGAD", "text:Empate por afogamento."}},
+      {"XDEMPATR",
+       {"write:Empate provocado por repeti\xE7\xE3o\r\n", "exists:XDEMPATR",
+        "text:Empate provocado por repeti\xE7\xE3o"}},
+      {"XDLIMITE",
+       {"write:Limite de lances atingido: empate.\r\n", "exists:XDLIMITE",
+        "text:Limite de lances atingido: empate."}},
+  };
+  for (const result_case& c : cases) {
+    record_speech();
+    game::announce_result(c.key, 1);
+    EXPECT_EQ(recorder().events, c.heard) << c.key;
+  }
+  // No spoken text of a result holds notation.
+  for (const game::result_words& r : game::spoken_results) {
+    const std::string words = game::message_text(r.spoken);
+    EXPECT_EQ(words.find_first_of("{}"), std::string::npos) << r.spoken;
+    EXPECT_EQ(words.find("checkmate"), std::string::npos) << r.spoken;
+    EXPECT_EQ(game::spoken_result_key(r.shown), std::string(r.spoken));
+  }
+  EXPECT_EQ(game::spoken_result_key("XDCHEQUE"), nullptr);
+}
+
 TEST(Announce, SayMessageWritesNothing) {
   record_speech({"XDREI"});
   game::say_message("XDREI");

@@ -78,4 +78,23 @@ TEST(PlayerGuide, ExplainsEverySettingOfTheShippedFile) {
   EXPECT_GT(settings, 10);
 }
 
+// The guide tells the defaults the shipped TALVEK.INI gives: whom the
+// computer plays and which voice speaks.
+TEST(PlayerGuide, TellsTheShippedDefaults) {
+  const std::string guide = read_source("docs/guia.md");
+  std::istringstream ini(read_source("data/TALVEK.INI"));
+  int told = 0;
+  for (std::string line; std::getline(ini, line);) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    for (const char* key : {"COMPUTADOR=", "SAPI=", "TIPOSAPI="}) {
+      if (line.rfind(key, 0) != 0) continue;
+      EXPECT_NE(guide.find("`" + line + "`"), std::string::npos) << line;
+      ++told;
+    }
+  }
+  EXPECT_EQ(told, 3);
+  // Ranks are "fileiras" throughout.
+  EXPECT_EQ(guide.find(" fila "), std::string::npos);
+}
+
 }  // namespace

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -90,6 +91,20 @@ TEST(CoreCmdline, ProgramHelpVersionAndErrors) {
   EXPECT_EQ(out, "");
   EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1);
   EXPECT_NE(err.find("--bogus"), std::string::npos);
+  // The program's own refusals are in Portuguese.
+  const std::pair<std::vector<std::string>, std::string> refusals[] = {
+      {{"--bogus"}, "torvelin: op\u00e7\u00e3o desconhecida: --bogus (veja torvelin --help)\n"},
+      {{"game.svx"}, "torvelin: argumento inesperado: game.svx (veja torvelin --help)\n"},
+      {{"--data"},
+       "torvelin: a op\u00e7\u00e3o --data precisa de um valor (veja torvelin --help)\n"},
+      {{"--voice", "x"},
+       "torvelin: --voice aceita builtin, portugues, espeak ou speechd, n\u00e3o x (veja torvelin "
+       "--help)\n"},
+  };
+  for (const auto& [args, line] : refusals) {
+    EXPECT_EQ(program(args, out, err), 2) << args[0];
+    EXPECT_EQ(err, line);
+  }
   EXPECT_EQ(program({"game.svx"}, out, err), 2);
   EXPECT_EQ(program({"--headless", "--no-sound"}, out, err), -1);
   EXPECT_EQ(out + err, "");

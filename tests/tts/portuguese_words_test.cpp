@@ -59,6 +59,36 @@ TEST(PortugueseWords, NumberWords) {
   EXPECT_EQ(u8(tts::three_digit_words('3', '0', '4')), "trezentos e quatro");
 }
 
+// Feminine counts ("uma Dama", "duas Torres"): the units and the hundreds of
+// the units and thousands agree; millions and above stay masculine.
+TEST(PortugueseWords, FeminineCardinals) {
+  struct {
+    std::uint64_t value;
+    const char* words;
+  } cases[] = {
+      {1, "uma"},
+      {2, "duas"},
+      {3, "três"},
+      {12, "doze"},
+      {21, "vinte e uma"},
+      {100, "cem"},
+      {101, "cento e uma"},
+      {200, "duzentas"},
+      {502, "quinhentas e duas"},
+      {1001, "mil e uma"},
+      {2002, "duas mil e duas"},
+      {1000001, "um milhão e uma"},
+      {2000000, "dois milhões "},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(u8(tts::cardinal_words(c.value, tts::number_spelling::written, true)), c.words)
+        << c.value;
+  }
+  EXPECT_EQ(u8(tts::three_digit_words('2', '2', '2', tts::number_spelling::written, true)),
+            "duzentas e vinte e duas");
+  EXPECT_EQ(u8(tts::cardinal_words(2, tts::number_spelling::written, false)), "dois");
+}
+
 // The recorded sounds' spelling differs from the written one in "três" and
 // "cinqüenta" alone, wherever they stand in a number.
 TEST(PortugueseWords, SoundNameSpellingDropsTheTwoMarks) {
