@@ -155,7 +155,7 @@ TEST(GameFlow, NewGameAfterTheEnd) {
   std::string missing;
   EXPECT_TRUE(
       in_order(r.speech,
-               {"phrase checkmate\n", "phrase Nova partida\n", "buzz\n", "phrase Nova partida\n",
+               {"phrase As pretas vencem\n", "phrase Nova partida\n", "buzz\n", "phrase Nova partida\n",
                 "phrase Confirma fim\n", "phrase Nova partida\n", "phrase Foi um prazer\n"},
                &missing))
       << missing;
