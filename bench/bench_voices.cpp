@@ -1,7 +1,9 @@
 // Benchmarks of the installed voices: wall time from speak to the first
 // sample handed to playback (a short text, warm engine), from a pending key
-// to silence, and seconds of audio made per CPU second on the same
-// 300-character text (the mbrola child's CPU time counted with ours).
+// to silence (for the Portuguese voice also its p50 and p99 over 200 keys
+// arriving at different moments), and seconds of audio made per CPU second
+// on the same 300-character text (the mbrola child's CPU time counted with
+// ours).
 //
 // Needs mbrola with br4 (Portuguese voice), libespeak-ng (espeak-ng) and the
 // speech-dispatcher daemon (a private one is started; its first sample is
@@ -11,8 +13,11 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <fstream>
+#include <random>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -133,6 +138,80 @@ void BM_PortugueseKeyToSilence(benchmark::State& state) {
   tts::tts_end();
 }
 BENCHMARK(BM_PortugueseKeyToSilence)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// The key cut of the Portuguese voice as the player meets it: a key arrives
+// at some moment while a long text is being synthesized and played; silence
+// is the moment the playback is stopped (by the voice itself, or by the
+// speech services as soon as the voice returns, whichever comes first).
+struct key_cut {
+  clock_type::time_point first;   // when the first image came
+  bool got = false;               // an image came
+  clock_type::duration delay{};   // how long after the first image the key arrives
+  clock_type::time_point key_at;  // when it arrives
+  clock_type::time_point silent;  // when the playback was stopped
+  bool stopped = false;           // the voice stopped the playback itself
+};
+key_cut cut;
+
+void cut_play(const uint8_t*, size_t) {
+  if (cut.got) return;
+  cut.got = true;
+  cut.first = clock_type::now();
+  cut.key_at = cut.first + cut.delay;
+}
+bool cut_key() {
+  return cut.got && clock_type::now() >= cut.key_at;
+}
+void cut_stop() {
+  if (cut.stopped) return;
+  cut.stopped = true;
+  cut.silent = clock_type::now();
+}
+
+// The value at the fraction q of the sorted values (nearest rank).
+double percentile(std::vector<double> values, double q) {
+  if (values.empty()) return 0;
+  std::sort(values.begin(), values.end());
+  const size_t rank = static_cast<size_t>(std::ceil(q * static_cast<double>(values.size())));
+  return values[std::clamp<size_t>(rank, 1, values.size()) - 1];
+}
+
+// 200 cuts, the key arriving 0 to 200 ms after the first sound (the same
+// moments every run); p50_ms and p99_ms of key to silence.
+void BM_PortugueseKeyCutPercentiles(benchmark::State& state) {
+  tts::tts_playback p;
+  p.play = cut_play;
+  p.key_pending = cut_key;
+  p.stop = cut_stop;
+  tts::tts_set_playback(p);
+  tts::tts_set_output_file("");
+  const std::string dir = std::string(TORVELIN_BUILD_DATA_ROOT) + "/tts/";
+  if (tts::tts_start("br4", dir + "portug.nrl", dir + "portug.exc", dir + "portug.abr",
+                     dir + "portug.pro", dir + "portug.dfn") != 1) {
+    state.SkipWithError("the Portuguese voice did not start");
+    return;
+  }
+  tts::tts_set_factors(0.8, 1.0);
+  std::mt19937 moments(2026);
+  std::uniform_int_distribution<int> delay_ms(0, 200);
+  std::vector<double> ms;
+  for (auto _ : state) {
+    cut = {};
+    cut.delay = std::chrono::milliseconds(delay_ms(moments));
+    tts::tts_speak(sample_text + " " + sample_text);
+    if (!cut.stopped) cut_stop();
+    const double seconds = std::chrono::duration<double>(cut.silent - cut.key_at).count();
+    state.SetIterationTime(std::max(seconds, 0.0));
+    ms.push_back(1000.0 * std::max(seconds, 0.0));
+  }
+  state.counters["p50_ms"] = percentile(ms, 0.50);
+  state.counters["p99_ms"] = percentile(ms, 0.99);
+  tts::tts_end();
+}
+BENCHMARK(BM_PortugueseKeyCutPercentiles)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(200);
 
 void BM_PortugueseAudioPerCpuSecond(benchmark::State& state) {
   if (!start_portuguese()) {

@@ -144,6 +144,26 @@ const message_entry messages[message_count] = {
     {"XDAMBIG", "Qual lance: "},
     {"XDOU", " ou "},
     {"XDTELAPQ", "Terminal menor que 80x25: tela cortada."},
+    {"XDVZPGM",
+     "A voz portuguesa n\xE3o p\xF4"
+     "de come\xE7"
+     "ar: falta o programa mbrola. Usando a voz embutida."},
+    {"XDVZDAD",
+     "A voz portuguesa n\xE3o p\xF4"
+     "de come\xE7"
+     "ar: faltam os dados da voz. Usando a voz embutida."},
+    {"XDVZFAL",
+     "A voz portuguesa n\xE3o p\xF4"
+     "de come\xE7"
+     "ar: o programa mbrola falhou. Usando a voz embutida."},
+    {"XDVZSPD",
+     "O Speech Dispatcher n\xE3o p\xF4"
+     "de come\xE7"
+     "ar: nenhum speech-dispatcher est\xE1 rodando. Usando a voz embutida."},
+    {"XDVZESP",
+     "O eSpeak NG n\xE3o p\xF4"
+     "de come\xE7"
+     "ar: falta o espeak-ng ou a sua voz em portugu\xEAs. Usando a voz embutida."},
 };
 
 const char* const piece_message_keys[7] = {"XDPEAO", "XDCAVALO", "XDBISPO", "XDTORRE",

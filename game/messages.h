@@ -28,8 +28,12 @@ struct message_entry {
 // "XDADVFAL" (the outside opponent failed); then the words of the complete
 // move announcements (castling, promotion), the start-up hint, the answers
 // of the prompt's questions (board_questions.h), the help list of the
-// prompt's keys, the ambiguous-move question and the small-terminal warning.
-inline constexpr int message_count = 125;
+// prompt's keys, the ambiguous-move question and the small-terminal warning;
+// last the five reasons why an installed voice could not start (voice_choice.h):
+// "XDVZPGM" (no mbrola program), "XDVZDAD" (the Portuguese voice's data
+// missing), "XDVZFAL" (mbrola failed), "XDVZSPD" (no speech-dispatcher runs)
+// and "XDVZESP" (espeak-ng missing).
+inline constexpr int message_count = 130;
 extern const message_entry messages[message_count];
 
 // The message key of each piece code (pawn .. king); the empty square (6)

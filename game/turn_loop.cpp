@@ -161,6 +161,7 @@ void start_up() {
   console::set_fore_colour(15);
   line_end();
   speech::flush_keys();
+  announce_voice_failure();
   announce("XDAPTF9", 1);
   announce("XDDICA", 1);
   int columns = 0;

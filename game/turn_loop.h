@@ -20,6 +20,9 @@ namespace game {
 // start position; empty for the standard start.
 void set_start_position(const std::string& fen);
 
+// Starts speech, shows and says the welcome (with why the configured voice
+// could not start, when it could not: the built-in voice then says it), and
+// sets up the engine and the start position.
 void start_up();
 [[noreturn]] void shut_down();
 

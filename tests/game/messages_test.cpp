@@ -116,6 +116,11 @@ TEST(Catalogue, PinnedTexts) {
       {"XDADVFAL", "O adversário externo falhou; o motor interno continua a partida."},
       {"XDKSF2", "Shift+F2: os dez últimos lances"},
       {"XDTELAPQ", "Terminal menor que 80x25: tela cortada."},
+      {"XDVZPGM",
+       "A voz portuguesa não pôde começar: falta o programa mbrola. Usando a voz embutida."},
+      {"XDVZSPD",
+       "O Speech Dispatcher não pôde começar: nenhum speech-dispatcher está rodando. Usando a "
+       "voz embutida."},
   };
   for (const pinned_text& p : pinned) EXPECT_EQ(game::message_text(p.key), cp1252(p.text)) << p.key;
   // The accented letters are single Windows-1252 bytes.
