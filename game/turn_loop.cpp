@@ -161,7 +161,6 @@ void start_up() {
   console::set_fore_colour(15);
   line_end();
   speech::flush_keys();
-  announce_voice_failure();
   announce("XDAPTF9", 1);
   announce("XDDICA", 1);
   int columns = 0;
@@ -225,6 +224,12 @@ void computer_turn() {
 
 [[noreturn]] void play_game() {
   start_up();
+  // Why the configured voice could not start, beside the board (the text
+  // window is then narrow enough for it).
+  if (speech::speech_voice_failure().reason != speech::engine_failure::none) {
+    show_board();
+    announce_voice_failure();
+  }
   loop().running = true;
   // A start position that is already over ends the game as the move that
   // ended it would.

@@ -13,17 +13,15 @@
 
 namespace game {
 
-// The whole game: start-up, turn loop, shut-down (does not return).
+// The whole game: start-up, turn loop, shut-down (does not return). When the
+// configured voice could not start, the board is drawn and the player hears
+// and sees why (voice_choice.h) before the first turn.
 [[noreturn]] void play_game();
 
 // A FEN (already checked) that start-up sets up instead of the standard
 // start position; empty for the standard start.
 void set_start_position(const std::string& fen);
 
-// Starts speech, shows and says the welcome (with why the configured voice
-// could not start, when it could not: the built-in voice then says it), and
-// sets up the engine and the start position.
-void start_up();
 [[noreturn]] void shut_down();
 
 // Whether the turn loop goes on (cleared by a result or a confirmed end).

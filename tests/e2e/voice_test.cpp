@@ -6,6 +6,7 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -79,10 +80,14 @@ const std::vector<std::string> no_mbrola_said = {
     "ar\n",
     "phrase falta o programa mbrola\n", "phrase Usando a voz embutida\n"};
 
-// Whether any screen dump of the run shows the text.
+// Whether any screen dump of the run shows the text in its dialogue, where
+// a long text wraps at column 40 (the rows are read as one run of text).
 bool shown(const run_result& r, const std::string& text) {
-  for (const std::string& screen : r.screens)
-    if (screen.find(text) != std::string::npos) return true;
+  for (const std::string& screen : r.screens) {
+    std::string run = game_e2e::dialogue(screen);
+    run.erase(std::remove(run.begin(), run.end(), '\n'), run.end());
+    if (run.find(text) != std::string::npos) return true;
+  }
   return false;
 }
 
