@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <csignal>
 #include <cstdlib>
 
 #include "console/screen.h"
@@ -193,11 +194,12 @@ void speechd_engine_end() {
 #ifdef TORVELIN_HAVE_SPEECHD
   if (s.connection && s.stuck) {
     // Its close would wait for an answer that never comes: the line is cut
-    // instead, and the connection's record is left as it is.
+    // first, so the close finds it ended at once (a write to it is then an
+    // error, not a signal).
+    std::signal(SIGPIPE, SIG_IGN);
     shutdown(s.connection->socket, SHUT_RDWR);
-  } else if (s.connection) {
-    spd_close(s.connection);
   }
+  if (s.connection) spd_close(s.connection);
   s.connection = nullptr;
 #endif
   s.last_said = 0;

@@ -15,7 +15,7 @@
 // A message that never begins within 3 s, or speaks past 2 s plus 150 ms a
 // character, counts as ended, and the service as stuck: it is given nothing
 // more (speak fails, so the built-in voice takes over) and its connection is
-// cut rather than closed. A service that stopped answering cannot hold the
+// cut before it is closed. A service that stopped answering cannot hold the
 // game.
 #pragma once
 
