@@ -1,7 +1,9 @@
 // Benchmarks of the installed voices: wall time from speak to the first
 // sample handed to playback (a short text, warm engine), from a pending key
-// to silence, and seconds of audio made per CPU second on the same
-// 300-character text (the mbrola child's CPU time counted with ours).
+// to silence (for the Portuguese voice also its p50 and p99 over 200 keys
+// arriving at different moments of a long text), and seconds of audio made per CPU second
+// on the same 300-character text (the mbrola child's CPU time counted with
+// ours).
 //
 // Needs mbrola with br4 (Portuguese voice), libespeak-ng (espeak-ng) and the
 // speech-dispatcher daemon (a private one is started; its first sample is
@@ -11,8 +13,11 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <fstream>
+#include <random>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -88,10 +93,8 @@ bool sink_key() {
   return true;
 }
 
-bool start_portuguese() {
-  tts::tts_playback p;
-  p.play = sink_play;
-  p.key_pending = sink_key;
+// Starts the Portuguese voice with the build's data, playing to p.
+bool start_portuguese_with(const tts::tts_playback& p) {
   tts::tts_set_playback(p);
   tts::tts_set_output_file("");
   const std::string dir = std::string(TORVELIN_BUILD_DATA_ROOT) + "/tts/";
@@ -99,6 +102,14 @@ bool start_portuguese() {
                      dir + "portug.pro", dir + "portug.dfn") != 1)
     return false;
   tts::tts_set_factors(0.8, 1.0);
+  return true;
+}
+
+bool start_portuguese() {
+  tts::tts_playback p;
+  p.play = sink_play;
+  p.key_pending = sink_key;
+  if (!start_portuguese_with(p)) return false;
   sink = {};
   tts::tts_speak(short_text);  // warm
   return true;
@@ -134,6 +145,79 @@ void BM_PortugueseKeyToSilence(benchmark::State& state) {
   tts::tts_end();
 }
 BENCHMARK(BM_PortugueseKeyToSilence)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// The key cut of the Portuguese voice as the player meets it: a key arrives
+// while a long text is being made (MBROLA is far faster than speech, so the
+// moment is counted in chunks handed to the playback: right after the n-th);
+// silence is the moment the playback is stopped, by the voice itself or by
+// the speech services as soon as the voice returns, whichever comes first.
+struct key_cut {
+  int images = 0;                 // chunks handed over
+  int key_image = 1;              // the key arrives right after this chunk
+  clock_type::time_point key_at;  // when it arrives
+  clock_type::time_point silent;  // when the playback was stopped
+  bool stopped = false;           // the playback was stopped
+};
+key_cut cut;
+
+void cut_play(const uint8_t*, size_t) {
+  if (++cut.images == cut.key_image) cut.key_at = clock_type::now();
+}
+bool cut_key() {
+  return cut.images >= cut.key_image;
+}
+void cut_stop() {
+  if (cut.stopped) return;
+  cut.stopped = true;
+  cut.silent = clock_type::now();
+}
+
+// The value at the fraction q of the sorted values (nearest rank).
+double percentile(std::vector<double> values, double q) {
+  if (values.empty()) return 0;
+  std::sort(values.begin(), values.end());
+  const size_t rank = static_cast<size_t>(std::ceil(q * static_cast<double>(values.size())));
+  return values[std::clamp<size_t>(rank, 1, values.size()) - 1];
+}
+
+// 200 cuts, the key arriving after the 1st to the 40th chunk (the same
+// moments every run); p50_ms and p99_ms of key to silence.
+void BM_PortugueseKeyCutPercentiles(benchmark::State& state) {
+  tts::tts_playback p;
+  p.play = cut_play;
+  p.key_pending = cut_key;
+  p.stop = cut_stop;
+  if (!start_portuguese_with(p)) {
+    state.SkipWithError("the Portuguese voice did not start");
+    return;
+  }
+  std::mt19937 moments(2026);
+  std::uniform_int_distribution<int> chunk(1, 40);
+  // About 160 s of speech, some 300 chunks: every key arrives while it is made.
+  std::string long_text;
+  for (int i = 0; i < 8; ++i) long_text += sample_text + " ";
+  std::vector<double> ms;
+  for (auto _ : state) {
+    cut = {};
+    cut.key_image = chunk(moments);
+    tts::tts_speak(long_text);
+    if (!cut.stopped) cut_stop();
+    if (cut.images < cut.key_image) {
+      state.SkipWithError("the text ended before the key arrived");
+      break;
+    }
+    const double seconds = std::chrono::duration<double>(cut.silent - cut.key_at).count();
+    state.SetIterationTime(seconds);
+    ms.push_back(1000.0 * seconds);
+  }
+  state.counters["p50_ms"] = percentile(ms, 0.50);
+  state.counters["p99_ms"] = percentile(ms, 0.99);
+  tts::tts_end();
+}
+BENCHMARK(BM_PortugueseKeyCutPercentiles)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(200);
 
 void BM_PortugueseAudioPerCpuSecond(benchmark::State& state) {
   if (!start_portuguese()) {

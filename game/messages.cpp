@@ -193,7 +193,26 @@ const message_entry messages[message_count] = {
     {"XDSEFOSP", "Se fosse a vez das Pretas: "},
     {"XDKSF11", "Shift+F11: escolhe a voz"},
     {"XDKCTRLF", "Ctrl+F: copia a posi\xE7\xE3o FEN"},
-    {"XDVOZFAL", "A voz instalada n\xE3o come\xE7ou; fala a voz interna."},
+    {"XDVZPGM",
+     "A voz portuguesa n\xE3o p\xF4"
+     "de come\xE7"
+     "ar: falta o programa mbrola. Usando a voz embutida."},
+    {"XDVZDAD",
+     "A voz portuguesa n\xE3o p\xF4"
+     "de come\xE7"
+     "ar: faltam os dados da voz. Usando a voz embutida."},
+    {"XDVZFAL",
+     "A voz portuguesa n\xE3o p\xF4"
+     "de come\xE7"
+     "ar: o programa mbrola falhou. Usando a voz embutida."},
+    {"XDVZSPD",
+     "O Speech Dispatcher n\xE3o p\xF4"
+     "de come\xE7"
+     "ar: nenhum speech-dispatcher est\xE1 rodando. Usando a voz embutida."},
+    {"XDVZESP",
+     "O eSpeak NG n\xE3o p\xF4"
+     "de come\xE7"
+     "ar: falta o espeak-ng ou a sua voz em portugu\xEAs. Usando a voz embutida."},
 };
 
 const char* const piece_message_keys[7] = {"XDPEAO", "XDCAVALO", "XDBISPO", "XDTORRE",

@@ -43,9 +43,12 @@ struct message_entry {
 // PGN);
 // then the results in words (the mates and stalemate as they are spoken),
 // the en passant word, the board cursor closed, the moves of the side not to
-// move, the help entries of Shift+F11 and Ctrl+F, and the installed voice
-// that did not start.
-inline constexpr int message_count = 162;
+// move, and the help entries of Shift+F11 and Ctrl+F;
+// last the five reasons why an installed voice could not start (voice_choice.h):
+// "XDVZPGM" (no mbrola program), "XDVZDAD" (the Portuguese voice's data
+// missing), "XDVZFAL" (mbrola failed), "XDVZSPD" (no speech-dispatcher runs)
+// and "XDVZESP" (espeak-ng missing).
+inline constexpr int message_count = 166;
 extern const message_entry messages[message_count];
 
 // The message key of each piece code (pawn .. king); the empty square (6)

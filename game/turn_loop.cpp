@@ -182,7 +182,6 @@ void start_up() {
   speech::flush_typed_ahead();
   announce("XDAPTF9", 1);
   announce("XDDICA", 1);
-  if (speech::engine_start_failed()) announce("XDVOZFAL", 1);
   int columns = 0;
   int rows = 0;
   if (platform::terminal_display_size(columns, rows) && (columns < 80 || rows < 25)) {
@@ -244,6 +243,12 @@ void computer_turn() {
 
 [[noreturn]] void play_game() {
   start_up();
+  // Why the configured voice could not start, beside the board (the text
+  // window is then narrow enough for it).
+  if (speech::speech_voice_failure().reason != speech::engine_failure::none) {
+    show_board();
+    announce_voice_failure();
+  }
   loop().running = true;
   // A start position that is already over ends the game as the move that
   // ended it would.

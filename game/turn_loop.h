@@ -15,7 +15,9 @@
 
 namespace game {
 
-// The whole game: start-up, turn loop, shut-down (does not return).
+// The whole game: start-up, turn loop, shut-down (does not return). When the
+// configured voice could not start, the board is drawn and the player hears
+// and sees why (voice_choice.h) before the first turn.
 [[noreturn]] void play_game();
 
 // A FEN (already checked) that start-up sets up instead of the standard

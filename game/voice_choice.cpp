@@ -2,10 +2,11 @@
 #include "game/voice_choice.h"
 
 #include <cstdio>
-#include <vector>
+#include <iterator>
 
 #include "console/screen.h"
 #include "dialogs/option_chooser.h"
+#include "game/messages.h"
 #include "platform/config.h"
 #include "platform/profile.h"
 #include "speech/speaker.h"
@@ -27,21 +28,12 @@ constexpr voice_entry voices[] = {
     {"speechd", "Speech Dispatcher"},
 };
 
-// The chooser's state while it is open: the words of the listed voices.
-struct chooser_state {
-  std::vector<std::string> listed;  // the word of entry 1, 2 ...
-};
+constexpr int voice_count = static_cast<int>(std::size(voices));
 
-chooser_state& st() {
-  static chooser_state s;
-  return s;
-}
-
-// Says an entry in its own voice.
+// Says an entry in its own voice (the built-in one when it cannot start).
 void say_in_own_voice(const dialogs::option_entry& entry) {
-  const chooser_state& s = st();
-  if (entry.number < 1 || entry.number > static_cast<int>(s.listed.size())) return;
-  speech::speech_use_voice(s.listed[entry.number - 1]);
+  if (entry.number < 1 || entry.number > voice_count) return;
+  speech::speech_use_voice(voices[entry.number - 1].word);
   speech::speak_text(entry.text);
 }
 
@@ -53,6 +45,31 @@ void say_line(const std::string& text) {
 
 }  // namespace
 
+const char* voice_failure_key(speech::engine_failure reason) {
+  switch (reason) {
+    case speech::engine_failure::program_missing:
+      return "XDVZPGM";
+    case speech::engine_failure::voice_data_missing:
+      return "XDVZDAD";
+    case speech::engine_failure::program_failed:
+      return "XDVZFAL";
+    case speech::engine_failure::no_speech_dispatcher:
+      return "XDVZSPD";
+    case speech::engine_failure::espeak_missing:
+      return "XDVZESP";
+    case speech::engine_failure::none:
+      break;
+  }
+  return "";
+}
+
+bool announce_voice_failure() {
+  const char* key = voice_failure_key(speech::speech_voice_failure().reason);
+  if (*key == '\0') return false;
+  announce(key, 1);
+  return true;
+}
+
 bool save_voice_choice(const std::string& word, std::string* error) {
   const std::string path = platform::user_profile_path();
   if (word == "builtin") return platform::profile_write(path, "TRADUTOR", "SAPI", "N", error);
@@ -62,31 +79,25 @@ bool save_voice_choice(const std::string& word, std::string* error) {
 }
 
 void choose_voice() {
-  chooser_state& s = st();
   const std::string before = speech::speech_voice_word();
   if (console::cursor_column() != 1) console::console_output("\r\n");
   say_line("Escolha a voz:");
-  s.listed.clear();
-  for (const voice_entry& v : voices)
-    if (speech::speech_use_voice(v.word)) s.listed.push_back(v.word);
-  speech::speech_use_voice(before);
-  dialogs::reserve_lines(static_cast<int>(s.listed.size()));
-  dialogs::open_option_box(0, console::cursor_row(), 30, 5, static_cast<int>(s.listed.size()));
-  for (size_t i = 0; i < s.listed.size(); ++i) {
-    for (const voice_entry& v : voices)
-      if (s.listed[i] == v.word) dialogs::add_option("", v.name);
-    if (s.listed[i] == before) dialogs::set_option_start(static_cast<int>(i) + 1);
+  dialogs::reserve_lines(voice_count);
+  dialogs::open_option_box(0, console::cursor_row(), 30, 5, voice_count);
+  for (int i = 0; i < voice_count; ++i) {
+    dialogs::add_option("", voices[i].name);
+    if (before == voices[i].word) dialogs::set_option_start(i + 1);
   }
   dialogs::set_option_speaker(say_in_own_voice);
   const int chosen = dialogs::run_option_box();
-  if (chosen < 1 || chosen > static_cast<int>(s.listed.size())) {
+  if (chosen < 1 || chosen > voice_count) {
     speech::speech_use_voice(before);
     return;
   }
-  const std::string word = s.listed[chosen - 1];
+  const std::string word = voices[chosen - 1].word;
   std::string why;
   if (!speech::speech_use_voice(word, &why)) {
-    say_line("Esta voz n\xE3o come\xE7ou.");
+    if (!announce_voice_failure()) say_line("Esta voz n\xE3o come\xE7ou.");
     return;
   }
   if (!save_voice_choice(word, &why)) {

@@ -130,6 +130,10 @@ bool espeak_engine_speak(const std::string& text) {
 #endif
 }
 
+engine_failure espeak_engine_failure() {
+  return st().error.empty() ? engine_failure::none : engine_failure::espeak_missing;
+}
+
 bool espeak_engine_busy() {
   return wave_is_playing();
 }

@@ -12,6 +12,8 @@
 
 #include <string>
 
+#include "speech/engines.h"  // engine_failure: the kinds of failure at start
+
 namespace speech {
 
 // Starts espeak-ng with the voice, rate, pitch and speed step; false, with the reason in
@@ -29,6 +31,8 @@ void espeak_engine_stop();
 void espeak_engine_end();
 // Why the last start failed.
 const std::string& espeak_engine_error();
+// The kind of that failure: espeak-ng (its data, its voice) is missing.
+engine_failure espeak_engine_failure();
 // Whether espeak-ng is part of this build.
 bool espeak_engine_built();
 

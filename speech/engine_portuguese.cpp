@@ -15,13 +15,28 @@ namespace {
 
 // The bridge's state (one for the program).
 struct portuguese_state {
-  bool started = false;  // tts_start answered 1
-  std::string error;     // why the last start failed
+  bool started = false;                           // tts_start answered 1
+  std::string error;                              // why the last start failed
+  engine_failure failure = engine_failure::none;  // the kind of that failure
 };
 
 portuguese_state& st() {
   static portuguese_state s;
   return s;
+}
+
+// The kind of a failed start: the driver's own text is about its data
+// files; otherwise MBROLA's failure tells.
+engine_failure start_failure_kind() {
+  if (!tts::tts_last_error().empty()) return engine_failure::voice_data_missing;
+  switch (tts::mbrola_last_failure()) {
+    case tts::mbrola_failure::program_missing:
+      return engine_failure::program_missing;
+    case tts::mbrola_failure::database_unreadable:
+      return engine_failure::voice_data_missing;
+    default:
+      return engine_failure::program_failed;
+  }
 }
 
 std::string setting(const char* key, const std::string& fallback) {
@@ -59,6 +74,7 @@ bool portuguese_engine_start(int, int rate, int pitch, int speed) {
   portuguese_state& s = st();
   if (s.started) portuguese_engine_end();
   s.error.clear();
+  s.failure = engine_failure::none;
   tts::mbrola_set_program(setting("MBROLA_PGM", "mbrola"));
   tts::tts_playback playback;
   playback.play = play;
@@ -75,6 +91,7 @@ bool portuguese_engine_start(int, int rate, int pitch, int speed) {
   tts::tts_set_factors(portuguese_duration_factor(rate, speed), (pitch + 11) / 11.0);
   s.started = result == 1;
   if (!s.started) {
+    s.failure = start_failure_kind();
     s.error = tts::tts_last_error();
     if (s.error.empty()) {
       char why[256];
@@ -119,6 +136,10 @@ void portuguese_engine_end() {
 
 const std::string& portuguese_engine_error() {
   return st().error;
+}
+
+engine_failure portuguese_engine_failure() {
+  return st().failure;
 }
 
 }  // namespace speech

@@ -13,6 +13,8 @@
 
 #include <string>
 
+#include "speech/engines.h"  // engine_failure: the kinds of failure at start
+
 namespace speech {
 
 // Starts the voice (voice ignored): duration factor 0.8 - rate / 15 at speed
@@ -30,6 +32,9 @@ void portuguese_engine_stop();
 void portuguese_engine_end();
 // Why the last start failed: the driver's text, else MBROLA's.
 const std::string& portuguese_engine_error();
+// The kind of that failure: the program missing, its database or the
+// voice's data files missing, or the program failed (none after a start).
+engine_failure portuguese_engine_failure();
 // The six texts handed to tts_start: database, then the .nrl, .exc, .abr,
 // .pro and .dfn files.
 struct portuguese_files {

@@ -1,10 +1,12 @@
 // engine_speechd: speech-dispatcher through libspeechd (see engine_speechd.h).
 #include "speech/engine_speechd.h"
 
+#include <sys/socket.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
+#include <csignal>
 #include <cstdlib>
 
 #include "console/screen.h"
@@ -20,7 +22,9 @@ namespace speech {
 
 namespace {
 
-constexpr long long begin_limit_ms = 5000;  // a message not begun by then counts as ended
+constexpr long long begin_limit_ms = 3000;       // a message not begun by then counts as ended
+constexpr long long end_allowance_ms = 2000;     // the time any message may speak ...
+constexpr long long end_ms_per_character = 150;  // ... and more for each character (slowest rate)
 
 // The bridge's state (one for the program). The atomics are written by
 // libspeechd's thread.
@@ -34,7 +38,9 @@ struct speechd_state {
   std::atomic<long> cancels{0};   // CANCEL notifications received
   long long said_at_ms = 0;       // steady time of the last hand-over
   long long length_limit_ms = 0;  // how long the last message may speak
+  bool stuck = false;             // a message outlived its bound: the service no longer answers
   std::string error;              // why the last start failed
+  engine_failure failure = engine_failure::none;  // the kind of that failure
 };
 
 speechd_state& st() {
@@ -81,34 +87,35 @@ bool speechd_engine_built() {
 bool speechd_engine_start(int voice, int rate, int pitch, int speed) {
   speechd_state& s = st();
   s.error.clear();
+  s.failure = engine_failure::none;
 #ifdef TORVELIN_HAVE_SPEECHD
   speechd_engine_end();
   char* error = nullptr;
-  SPDConnectionAddress* address = nullptr;
-  const char* named = std::getenv("SPEECHD_ADDRESS");
-  if (named && *named) {
-    address = spd_get_default_address(&error);
-    if (!address) {
-      s.error = std::string("the address in SPEECHD_ADDRESS is not usable") +
-                (error ? std::string(": ") + error : "");
-      std::free(error);
-      return false;
-    }
-    // A socket that is not there is told at once (libspeechd would find it
-    // out too, but keeps a copy of the address when it fails).
-    if (address->method == SPD_METHOD_UNIX_SOCKET && address->unix_socket_name &&
-        access(address->unix_socket_name, F_OK) != 0) {
-      s.error = std::string("no speech-dispatcher listens at ") + address->unix_socket_name;
-      SPDConnectionAddress__free(address);
-      return false;
-    }
+  // The address of $SPEECHD_ADDRESS, else the user's own service; never
+  // spawned: a service started here would outlive the game.
+  SPDConnectionAddress* address = spd_get_default_address(&error);
+  if (!address) {
+    s.error = std::string("the address of speech-dispatcher is not usable") +
+              (error ? std::string(": ") + error : "");
+    s.failure = engine_failure::no_speech_dispatcher;
+    std::free(error);
+    return false;
   }
-  s.connection =
-      spd_open2("torvelin", "main", nullptr, SPD_MODE_THREADED, address, address ? 0 : 1, &error);
-  if (address) SPDConnectionAddress__free(address);
+  // A socket that is not there is told at once.
+  if (address->method == SPD_METHOD_UNIX_SOCKET && address->unix_socket_name &&
+      access(address->unix_socket_name, F_OK) != 0) {
+    s.error =
+        std::string("no speech-dispatcher runs (no socket at ") + address->unix_socket_name + ")";
+    s.failure = engine_failure::no_speech_dispatcher;
+    SPDConnectionAddress__free(address);
+    return false;
+  }
+  s.connection = spd_open2("torvelin", "main", nullptr, SPD_MODE_THREADED, address, 0, &error);
+  SPDConnectionAddress__free(address);
   if (!s.connection) {
     s.error = std::string("speech-dispatcher cannot be reached") +
               (error ? std::string(": ") + error : "");
+    s.failure = engine_failure::no_speech_dispatcher;
     std::free(error);
     return false;
   }
@@ -135,6 +142,7 @@ bool speechd_engine_start(int voice, int rate, int pitch, int speed) {
   (void)pitch;
   (void)speed;
   s.error = "speech-dispatcher is not part of this build";
+  s.failure = engine_failure::no_speech_dispatcher;
   return false;
 #endif
 }
@@ -142,7 +150,7 @@ bool speechd_engine_start(int voice, int rate, int pitch, int speed) {
 bool speechd_engine_speak(const std::string& text) {
   speechd_state& s = st();
 #ifdef TORVELIN_HAVE_SPEECHD
-  if (!s.connection) return false;
+  if (!s.connection || s.stuck) return false;
   std::string clean = text;
   for (char& c : clean)
     if (static_cast<unsigned char>(c) < 32) c = ' ';
@@ -151,7 +159,8 @@ bool speechd_engine_speak(const std::string& text) {
   if (id < 0) return false;
   s.last_said = id;
   s.said_at_ms = now_ms();
-  s.length_limit_ms = 10000 + 200 * static_cast<long long>(clean.size());
+  s.length_limit_ms =
+      end_allowance_ms + end_ms_per_character * static_cast<long long>(clean.size());
   return true;
 #else
   (void)text;
@@ -164,14 +173,20 @@ bool speechd_engine_busy() {
   speechd_state& s = st();
   if (s.last_said == 0 || s.finished.load() >= s.last_said) return false;
   const long long spent = now_ms() - s.said_at_ms;
-  if (s.begun.load() < s.last_said && spent > begin_limit_ms) return false;
-  return spent <= s.length_limit_ms;
+  const bool late =
+      s.begun.load() < s.last_said ? spent > begin_limit_ms : spent > s.length_limit_ms;
+  if (!late) return true;
+  // A service that neither begins nor ends a message in its time would hold
+  // the next command too: it is given nothing more.
+  s.stuck = true;
+  raise_to(s.finished, s.last_said);
+  return false;
 }
 
 void speechd_engine_stop() {
   speechd_state& s = st();
 #ifdef TORVELIN_HAVE_SPEECHD
-  if (s.connection) spd_cancel(s.connection);
+  if (s.connection && !s.stuck) spd_cancel(s.connection);
 #endif
   raise_to(s.finished, s.last_said);
 }
@@ -179,14 +194,26 @@ void speechd_engine_stop() {
 void speechd_engine_end() {
   speechd_state& s = st();
 #ifdef TORVELIN_HAVE_SPEECHD
+  if (s.connection && s.stuck) {
+    // Its close would wait for an answer that never comes: the line is cut
+    // first, so the close finds it ended at once (a write to it is then an
+    // error, not a signal).
+    std::signal(SIGPIPE, SIG_IGN);
+    shutdown(s.connection->socket, SHUT_RDWR);
+  }
   if (s.connection) spd_close(s.connection);
   s.connection = nullptr;
 #endif
   s.last_said = 0;
+  s.stuck = false;
 }
 
 const std::string& speechd_engine_error() {
   return st().error;
+}
+
+engine_failure speechd_engine_failure() {
+  return st().failure;
 }
 
 bool speechd_engine_begun() {

@@ -19,15 +19,19 @@ struct bridge {
   void (*stop)();                                            // stop at once
   void (*end)();                                             // end the engine
   const std::string& (*error)();                             // why the start failed
+  engine_failure (*failure)();                               // the kind of that failure
 };
 
-const bridge portuguese_bridge{portuguese_engine_start, portuguese_engine_speak,
-                               portuguese_engine_busy,  portuguese_engine_stop,
-                               portuguese_engine_end,   portuguese_engine_error};
-const bridge speechd_bridge{speechd_engine_start, speechd_engine_speak, speechd_engine_busy,
-                            speechd_engine_stop,  speechd_engine_end,   speechd_engine_error};
-const bridge espeak_bridge{espeak_engine_start, espeak_engine_speak, espeak_engine_busy,
-                           espeak_engine_stop,  espeak_engine_end,   espeak_engine_error};
+const bridge portuguese_bridge{portuguese_engine_start,  portuguese_engine_speak,
+                               portuguese_engine_busy,   portuguese_engine_stop,
+                               portuguese_engine_end,    portuguese_engine_error,
+                               portuguese_engine_failure};
+const bridge speechd_bridge{speechd_engine_start,  speechd_engine_speak, speechd_engine_busy,
+                            speechd_engine_stop,   speechd_engine_end,   speechd_engine_error,
+                            speechd_engine_failure};
+const bridge espeak_bridge{espeak_engine_start,  espeak_engine_speak, espeak_engine_busy,
+                           espeak_engine_stop,   espeak_engine_end,   espeak_engine_error,
+                           espeak_engine_failure};
 
 // The dispatch state: the engine type last started.
 struct engines_state {
@@ -82,6 +86,10 @@ int engine_type() {
 
 std::string engine_start_error() {
   return bridge_of(st().type).error();
+}
+
+engine_failure engine_start_failure() {
+  return bridge_of(st().type).failure();
 }
 
 std::string engine_name(int type) {

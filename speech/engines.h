@@ -13,6 +13,16 @@
 
 namespace speech {
 
+// Why an engine could not start, in the terms the player is told.
+enum class engine_failure {
+  none,                  // it started (or none was started)
+  program_missing,       // the Portuguese voice: the mbrola program is not installed
+  voice_data_missing,    // the Portuguese voice: its database or its data files are missing
+  program_failed,        // the Portuguese voice: mbrola ran and failed
+  no_speech_dispatcher,  // no speech-dispatcher of the user's runs (none is ever started)
+  espeak_missing,        // espeak-ng, or its Brazilian Portuguese voice, is missing
+};
+
 // The engine numbers of the three bridges.
 constexpr int engine_portuguese_voice = 3;
 constexpr int engine_espeak_voice = 4;
@@ -41,6 +51,8 @@ void engine_stop();
 int engine_type();
 // Why the last engine_start failed ("" when it started).
 std::string engine_start_error();
+// The kind of that failure (none when it started).
+engine_failure engine_start_failure();
 // The voice's name for messages: "Portuguese voice (MBROLA br4)", "espeak-ng",
 // "speech-dispatcher".
 std::string engine_name(int type);

@@ -54,7 +54,7 @@ struct speech_state {
   bool engine_failure_told = false;   // an engine that failed while speaking was reported
   bool engine_end_action = false;     // end_engine_in_use is registered with the console
   bool engine_forced = false;         // force_engine_active: the path without an engine
-  bool engine_start_failed = false;   // the last speech_start's engine did not start
+  voice_start_failure failure;        // the engine that could not start at the last start
 };
 
 speech_state& st() {
@@ -310,12 +310,15 @@ void end_engine_in_use() {
   s.engine_active = false;
 }
 
-// Starts the engine of the type with the SERVFALA settings.
+// Starts the engine of the type with the SERVFALA settings; a failure is
+// kept for speech_voice_failure.
 bool start_engine(int type) {
   speech_state& s = st();
   const engine_settings e = engine_settings_for(type);
   s.engine_active = engine_start(e.voice, e.rate, e.pitch, s.speed, type);
   s.engine_type = type;
+  s.failure = {};
+  if (!s.engine_active) s.failure = {type, engine_start_failure(), engine_start_error()};
   return s.engine_active;
 }
 
@@ -382,15 +385,14 @@ void speech_start(int speed, const std::string& sound_folder) {
   load_synth_settings(speed);
   s.engine_active = false;
   s.engine_forced = false;
+  s.failure = {};
   if (!s.engine_end_action) {
     console::add_console_end_action(end_engine_in_use);
     s.engine_end_action = true;
   }
-  s.engine_start_failed = false;
   int type = 4;
   if (engine_wanted(type)) {
     if (!start_engine(type)) {
-      s.engine_start_failed = true;
       tell_stderr(engine_name(type) + " could not start: " + engine_start_error() +
                   "; the built-in voice speaks");
     }
@@ -655,9 +657,6 @@ const std::string& message_sound_folder() {
 const std::string& message_letters_folder() {
   return st().letters_folder;
 }
-bool engine_start_failed() {
-  return st().engine_start_failed;
-}
 
 bool echo_typed() {
   return st().echo_typed;
@@ -680,12 +679,17 @@ bool speech_use_voice(const std::string& word, std::string* why) {
   if (s.engine_active) engine_end();
   s.engine_active = false;
   s.engine_speech_pending = false;
+  s.failure = {};
   set_voice_override(word);
   int type = 4;
   if (!engine_wanted(type)) return true;
   if (start_engine(type)) return true;
   if (why) *why = engine_start_error();
   return false;
+}
+
+const voice_start_failure& speech_voice_failure() {
+  return st().failure;
 }
 
 std::string speech_voice_word() {

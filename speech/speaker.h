@@ -13,7 +13,8 @@
 //     has ended or was cut; text handed to an engine is asynchronous, and
 //     the next speech operation first waits for it.
 // An engine that cannot start, or fails while speaking, is reported in one
-// line on standard error and the built-in voice speaks instead.
+// line on standard error and the built-in voice speaks instead; why it could
+// not start is kept (speech_voice_failure) for the game to tell the player.
 //
 // Sound files (folders end in "/" or are empty):
 //   character code c          letters folder + "_" + c in decimal + ".wav"
@@ -30,6 +31,7 @@
 
 #include "platform/config.h"       // read_family_setting: the family configuration reader
 #include "speech/diphone_synth.h"  // make_wave_header: 44-byte header of in-memory images
+#include "speech/engines.h"        // engine_failure: why an engine could not start
 
 namespace speech {
 
@@ -140,9 +142,6 @@ bool echo_typed();
 void set_echo_typed(bool on);
 // An installed engine was started: all text goes to it (speech/engines.h).
 bool engine_active();
-// The installed engine the configuration asks for did not start at the last
-// speech_start, so the built-in voice speaks.
-bool engine_start_failed();
 // The engine type ("TIPOSAPI") last used to start an engine (4 at first).
 int speech_engine_type();
 // Switches to the voice the word names now (as set_voice_override of
@@ -150,6 +149,15 @@ int speech_engine_type();
 // the engine in use and starts the one named with the SERVFALA settings. False, with the reason in
 // *why, when it cannot start: the built-in voice then speaks.
 bool speech_use_voice(const std::string& word, std::string* why = nullptr);
+// The installed engine that the last speech_start or speech_use_voice asked
+// for and could not start; reason none when that start asked for none or it
+// started.
+struct voice_start_failure {
+  int engine_type = 0;                           // "TIPOSAPI" of the engine asked for
+  engine_failure reason = engine_failure::none;  // why it could not start
+  std::string detail;                            // the engine's own words (English)
+};
+const voice_start_failure& speech_voice_failure();
 // The word of the voice speaking now: "builtin", "portugues", "espeak" or
 // "speechd".
 std::string speech_voice_word();

@@ -2,7 +2,9 @@
 // would (numbers, marks and pauses included). Without a display option it
 // runs headless and plays on the sound device in real time; --audio-capture
 // records instead, --speech-log lists what was said. --voice chooses the
-// voice; "--" ends the options, so that "speak -- -5" says minus five.
+// voice; "--" ends the options, so that "speak -- -5" says minus five. A
+// voice that cannot start is told on standard error in Portuguese and the
+// built-in voice speaks instead.
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -10,6 +12,8 @@
 
 #include "console/screen.h"
 #include "console/text_streams.h"
+#include "game/messages.h"
+#include "game/voice_choice.h"
 #include "platform/audio.h"
 #include "platform/clock.h"
 #include "platform/cmdline.h"
@@ -65,6 +69,14 @@ int run_speak(const std::vector<std::string>& args) {
     platform::audio_start(platform::audio_backend::sdl);
   }
   speech::speech_start(speed, "");
+  // A voice asked for that cannot start: why, in the player's words, written
+  // and said by the built-in voice before the text.
+  const std::string failure =
+      game::message_text(game::voice_failure_key(speech::speech_voice_failure().reason));
+  if (!failure.empty()) {
+    std::fprintf(stderr, "speak: %s\n", platform::w1252_to_utf8(failure).c_str());
+    speech::speak_text(failure);
+  }
   speech::speak_text(platform::utf8_to_w1252(text));
   speech::speech_end();
   speech::speech_log_close();

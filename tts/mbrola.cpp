@@ -38,6 +38,8 @@ struct mbrola_state {
   bool flushed = false;            // "#" sent, its samples not all read
   bool output_seen = false;        // bytes arrived since the flush
   std::string pending;             // bytes read from the child, not yet handed out
+  bool answer_due = false;         // a restarted child's first answer is not yet read
+  mbrola_failure failure = mbrola_failure::none;  // the kind of the last failure
 };
 
 mbrola_state& st() {
@@ -45,10 +47,16 @@ mbrola_state& st() {
   return s;
 }
 
-void fail(const std::string& text) {
+void fail(const std::string& text, mbrola_failure kind = mbrola_failure::program_failed) {
   mbrola_state& s = st();
   s.error = 1;
   s.error_text = text;
+  s.failure = kind;
+}
+
+void succeed() {
+  st().error = 0;
+  st().failure = mbrola_failure::none;
 }
 
 bool executable(const std::string& path) {
@@ -100,22 +108,11 @@ void drain() {
   while (s.child.pid > 0 && platform::child_read(s.child, junk, 0) > 0) junk.clear();
 }
 
-// Starts the child on the database and waits for it to say a short silence.
-bool start_child() {
+// Reads the first answer of a started child: the short silence it was asked
+// for. False, with the child ended, when none comes.
+bool read_answer() {
   mbrola_state& s = st();
-  platform::child_stop(s.child);
-  forget_utterance();
-  std::string why;
-  if (!platform::child_start(s.child, {s.resolved, "-e", s.database, "-", "-.raw"}, &why)) {
-    fail("mbrola cannot be run: " + why);
-    return false;
-  }
-  // 50 ms of silence: about 1600 bytes come back from a working synthesizer.
-  if (!platform::child_write(s.child, "_ 50\n#\n")) {
-    platform::child_stop(s.child);
-    fail("mbrola ended at once with the database " + s.database);
-    return false;
-  }
+  s.answer_due = false;
   std::string answer;
   while (answer.size() < 1000) {
     const long got = platform::child_read(s.child, answer, s.start_ms);
@@ -129,8 +126,37 @@ bool start_child() {
   }
   while (platform::child_read(s.child, answer, tail_wait_ms) > 0) {
   }
-  s.error = 0;
+  succeed();
   return true;
+}
+
+// Starts the child on the database and asks it for a short silence; waits
+// for that answer unless `later` (the next use of the child reads it then).
+bool start_child(bool later) {
+  mbrola_state& s = st();
+  platform::child_stop(s.child);
+  forget_utterance();
+  s.answer_due = false;
+  std::string why;
+  if (!platform::child_start(s.child, {s.resolved, "-e", s.database, "-", "-.raw"}, &why)) {
+    fail("mbrola cannot be run: " + why);
+    return false;
+  }
+  // 50 ms of silence: about 1600 bytes come back from a working synthesizer.
+  if (!platform::child_write(s.child, "_ 50\n#\n")) {
+    platform::child_stop(s.child);
+    fail("mbrola ended at once with the database " + s.database);
+    return false;
+  }
+  if (!later) return read_answer();
+  s.answer_due = true;
+  succeed();
+  return true;
+}
+
+// Before any use of the child: a restarted child's answer is read first.
+bool child_ready() {
+  return !st().answer_due || read_answer();
 }
 
 }  // namespace
@@ -148,10 +174,10 @@ bool mbrola_load() {
   mbrola_state& s = st();
   s.resolved = find_program(s.program);
   if (s.resolved.empty()) {
-    fail("the program " + s.program + " is not installed");
+    fail("the program " + s.program + " is not installed", mbrola_failure::program_missing);
     return false;
   }
-  s.error = 0;
+  succeed();
   return true;
 }
 
@@ -159,6 +185,7 @@ void mbrola_unload() {
   mbrola_state& s = st();
   platform::child_stop(s.child);
   forget_utterance();
+  s.answer_due = false;
   s.resolved.clear();
 }
 
@@ -170,14 +197,15 @@ int init_MBR(const char* database_path) {
   mbrola_state& s = st();
   s.database = database_path ? database_path : "";
   if (s.resolved.empty()) {
-    fail("the program " + s.program + " is not installed");
+    fail("the program " + s.program + " is not installed", mbrola_failure::program_missing);
     return -1;
   }
   if (s.database.empty() || access(s.database.c_str(), R_OK) != 0) {
-    fail("the voice database " + s.database + " cannot be read");
+    fail("the voice database " + s.database + " cannot be read",
+         mbrola_failure::database_unreadable);
     return -1;
   }
-  return start_child() ? 0 : -2;
+  return start_child(false) ? 0 : -2;
 }
 
 int write_MBR(const char* line) {
@@ -188,18 +216,20 @@ int write_MBR(const char* line) {
   for (char& c : text)
     if (static_cast<unsigned char>(c) < 32) c = ' ';
   if (text == "#") text = ";#";
+  if (!child_ready()) return -1;
   if (s.child.pid <= 0 || !platform::child_write(s.child, text + "\n")) {
     fail("mbrola has ended");
     return -1;
   }
   s.ms_sent += line_duration(text);
   s.lines_sent = true;
-  s.error = 0;
+  succeed();
   return 0;
 }
 
 int flush_MBR() {
   mbrola_state& s = st();
+  if (!child_ready()) return -1;
   if (s.child.pid <= 0 || !platform::child_write(s.child, "#\n")) {
     fail("mbrola has ended");
     return -1;
@@ -212,6 +242,7 @@ int flush_MBR() {
 int read_MBR(short* buffer, int capacity) {
   mbrola_state& s = st();
   if (capacity <= 0 || !buffer) return 0;
+  if (!child_ready()) return -1;
   const size_t want = static_cast<size_t>(capacity) * 2;
   if (s.child.pid <= 0) {
     if (s.flushed || s.lines_sent) fail("mbrola has ended");
@@ -256,7 +287,7 @@ int read_MBR(short* buffer, int capacity) {
   std::memcpy(buffer, s.pending.data(), n);
   s.pending.erase(0, n);
   s.bytes_read += static_cast<long long>(n);
-  s.error = 0;
+  succeed();
   return static_cast<int>(n / 2);
 }
 
@@ -264,6 +295,7 @@ void close_MBR() {
   mbrola_state& s = st();
   platform::child_stop(s.child);
   forget_utterance();
+  s.answer_due = false;
 }
 
 void reset_MBR() {
@@ -273,11 +305,12 @@ void reset_MBR() {
   const bool running = was_running && platform::child_running(s.child);
   const bool clean = !s.lines_sent && !s.flushed && s.pending.empty() && s.error == 0;
   if (clean && running) {
-    drain();
+    // A child restarted a moment ago still owes its first answer: nothing to drop.
+    if (!s.answer_due) drain();
     forget_utterance();
     return;
   }
-  start_child();
+  start_child(true);
   // A child that ended by itself since it was last used is a failure of its
   // own, even though a new one now runs.
   if (was_running && !running) fail("mbrola had ended; it was started again");
@@ -285,6 +318,10 @@ void reset_MBR() {
 
 int lastError_MBR() {
   return st().error;
+}
+
+mbrola_failure mbrola_last_failure() {
+  return st().failure;
 }
 
 void setNoError_MBR(int no_error) {

@@ -64,10 +64,21 @@ int read_MBR(short* buffer, int capacity);
 // Ends the child process.
 void close_MBR();
 // Forgets the utterance in progress: drops unread samples and restarts the
-// child when it holds unflushed lines, unread samples or a failure.
+// child when it holds unflushed lines, unread samples or a failure. The
+// restart does not wait for the new child to load its database: the next
+// write, flush or read waits for its first answer, so a reset at a key press
+// costs the key nothing.
 void reset_MBR();
 // Non-zero when the last operation failed (cleared by a successful one).
 int lastError_MBR();
+// What the last failure was, for the player's words about it.
+enum class mbrola_failure {
+  none,                 // the last operation succeeded
+  program_missing,      // the program is not installed (or may not be run)
+  database_unreadable,  // the voice database cannot be read
+  program_failed,       // the program ran and failed: on its database, or later
+};
+mbrola_failure mbrola_last_failure();
 // Whether failures are kept quiet (the driver always sets 1).
 void setNoError_MBR(int no_error);
 

@@ -175,6 +175,9 @@ bool tts_speak(const std::string& text) {
   reset_MBR();
   if (lastError_MBR()) ok = false;
   bool cut = false;
+  const auto key_pressed = [&s] {
+    return !s.writing_to_file && s.playback.key_pending && s.playback.key_pending();
+  };
   for (size_t i = 0; i < lines.size() && !cut; ++i) {
     const bool last = i + 1 == lines.size();
     if (lines[i].empty() && !last) continue;
@@ -201,21 +204,23 @@ bool tts_speak(const std::string& text) {
         std::memcpy(data + pending, samples, n);
         pending += n;
       }
+      cut = key_pressed();
+      if (cut) break;
       count = 2L * read_MBR(s.read_buffer.data(), read_samples);
       if (count < 0 || (count == 0 && lastError_MBR())) {
         reset_MBR();
         ok = false;
       }
     }
-    cut = !s.writing_to_file && s.playback.key_pending && s.playback.key_pending();
-    if (cut && !last) {
-      // What MBROLA already has is flushed and dropped: it stays warm.
-      flush_MBR();
-      while (read_MBR(s.read_buffer.data(), read_samples) > 0) {
-      }
-    }
+    cut = cut || key_pressed();
   }
-  if (cut) pending = 0;
+  if (cut) {
+    // Silence first, at once; then MBROLA forgets the rest of the text (a
+    // restart that does not wait for the new process).
+    if (s.playback.stop) s.playback.stop();
+    pending = 0;
+    reset_MBR();
+  }
   if (s.writing_to_file && s.output && std::fflush(s.output) != 0) ok = false;
   if (!s.writing_to_file && pending > 0) {
     if (pending < least_chunk_bytes) {

@@ -40,8 +40,9 @@ struct tts_playback {
   // The playback's speed-up and compression switches, read and set.
   void (*get_switches)(bool& speed_up, bool& compress) = nullptr;
   void (*set_switches)(bool speed_up, bool compress) = nullptr;
-  // Whether the player pressed a key: the rest of the text is then not sent
-  // to MBROLA (what was sent is drained, so MBROLA stays ready).
+  // Whether the player pressed a key: the playback is then stopped at once,
+  // the rest of the text is not sent, and MBROLA forgets what it was sent
+  // (restarted without being waited for, so the key is not held up).
   bool (*key_pending)() = nullptr;
 };
 

@@ -1,17 +1,19 @@
 // End to end with the installed voices: a headless game that speaks with the
 // Portuguese voice (--voice portugues, real mbrola with br4), the built-in
-// voice when that voice cannot start, the voice chooser (Shift+F11) whose
-// choice is kept in the user's TALVEK.INI, and the speed of every voice
-// (Ctrl+F4 at the move prompt), kept there as well.
+// voice, which tells the player why, when that voice cannot start, the voice
+// chooser (Shift+F11) whose choice is kept in the user's TALVEK.INI, and the
+// speed of every voice (Ctrl+F4 at the move prompt), kept there as well.
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "tests/e2e/game_run.h"
 
@@ -72,17 +74,83 @@ TEST_F(VoiceRun, ThePortugueseVoiceSpeaksTheGameAndTheComputersMove) {
   EXPECT_GT(std::sqrt(sum / static_cast<double>(n)), 200.0);
 }
 
-TEST_F(VoiceRun, WithoutMbrolaTheBuiltInVoiceSpeaksAndOneLineSaysWhy) {
+// The sentence the built-in voice says when mbrola is missing, as the speech
+// log has it (UTF-8): its phrases, between the marks said by their sounds.
+const std::vector<std::string> no_mbrola_said = {
+    "phrase A voz portuguesa n\xC3\xA3o p\xC3\xB4"
+    "de come\xC3\xA7"
+    "ar\n",
+    "phrase falta o programa mbrola\n", "phrase Usando a voz embutida\n"};
+
+// Whether any screen dump of the run shows the text in its dialogue, where
+// a long text wraps at column 40 (the rows are read as one run of text).
+bool shown(const run_result& r, const std::string& text) {
+  for (const std::string& screen : r.screens) {
+    std::string run = game_e2e::dialogue(screen);
+    run.erase(std::remove(run.begin(), run.end(), '\n'), run.end());
+    if (run.find(text) != std::string::npos) return true;
+  }
+  return false;
+}
+
+// How the Portuguese voice was asked for.
+struct asked_voice {
+  const char* name;     // how
+  std::string config;   // TALVEK.INI
+  std::string options;  // the command line's options
+};
+
+TEST_F(VoiceRun, WithoutMbrolaThePlayerIsToldWhyInPortugueseAndTheGamePlaysOn) {
+  const std::string no_program = "[BELUNTTS]\r\nMBROLA_PGM=/nonexistent/mbrola\r\n";
+  std::string configured = std::string(game_e2e::talvek_ini) + "[SERVFALA]\r\nTIPOSAPI=3\r\n";
+  configured.replace(configured.find("SAPI=N"), 6, "SAPI=S");
+  const asked_voice cases[] = {
+      {"--voice", std::string(game_e2e::talvek_ini) + no_program, "--voice portugues --no-sound"},
+      {"TALVEK.INI", configured + no_program, "--no-sound"},
+  };
+  for (const asked_voice& c : cases) {
+    SCOPED_TRACE(c.name);
+    game_folder game;
+    game.use_book("e2e4 e7e5\n");
+    write_file(game.path("TALVEK.INI"), c.config);
+    const run_result r = game.run("e2e4<Enter>j<Enter>", c.options);
+    EXPECT_EQ(r.exit_code, 255);
+    // Standard error keeps its one line.
+    EXPECT_EQ(occurrences(r.error, "\n"), 1) << r.error;
+    EXPECT_NE(r.error.find("could not start"), std::string::npos) << r.error;
+    EXPECT_NE(r.error.find("/nonexistent/mbrola"), std::string::npos) << r.error;
+    // The player hears and sees why, in the built-in voice, and the game goes on.
+    std::vector<std::string> said = no_mbrola_said;
+    said.push_back("phrase Brancas\n");
+    said.push_back("phrase Meu jogo\n");
+    std::string missing;
+    EXPECT_TRUE(in_order(r.speech, said, &missing)) << missing << " in\n" << r.speech;
+    EXPECT_EQ(occurrences(r.speech, "engine "), 0);
+    EXPECT_TRUE(shown(r,
+                      "A voz portuguesa n\xC3\xA3o p\xC3\xB4"
+                      "de come\xC3\xA7"
+                      "ar: falta o programa mbrola."))
+        << r.last_screen();
+    EXPECT_TRUE(shown(r, "Meu jogo: e7e5")) << r.last_screen();
+  }
+}
+
+TEST_F(VoiceRun, AChosenVoiceThatCannotStartIsToldAndNotKept) {
   game_folder game;
   write_file(game.path("TALVEK.INI"), std::string(game_e2e::talvek_ini) +
                                           "[BELUNTTS]\r\nMBROLA_PGM=/nonexistent/mbrola\r\n");
-  const run_result r = game.run("", "--voice portugues --no-sound");
+  const auto user_ini = game.path("cfg") / "talvek" / "TALVEK.INI";
+  // The list holds every voice: the second one, the Portuguese voice, is chosen.
+  const run_result r = game.run("<Shift+F11><Down><Enter>");
   EXPECT_EQ(r.exit_code, 255);
-  EXPECT_EQ(occurrences(r.error, "\n"), 1) << r.error;
-  EXPECT_NE(r.error.find("could not start"), std::string::npos) << r.error;
-  EXPECT_NE(r.error.find("/nonexistent/mbrola"), std::string::npos) << r.error;
-  EXPECT_NE(r.speech.find("phrase Brancas"), std::string::npos) << r.speech;
+  std::vector<std::string> said = {"phrase Escolha a voz\n", "phrase Voz interna\n",
+                                   "phrase Voz portuguesa\n"};
+  said.insert(said.end(), no_mbrola_said.begin(), no_mbrola_said.end());
+  std::string missing;
+  EXPECT_TRUE(in_order(r.speech, said, &missing)) << missing << " in\n" << r.speech;
   EXPECT_EQ(occurrences(r.speech, "engine "), 0);
+  EXPECT_TRUE(shown(r, "falta o programa mbrola.")) << r.last_screen();
+  EXPECT_FALSE(fs::exists(user_ini)) << "a voice that did not start is not kept";
 }
 
 TEST_F(VoiceRun, TheChosenVoiceSpeaksAtOnceAndIsKeptForTheNextRun) {

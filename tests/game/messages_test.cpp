@@ -121,6 +121,11 @@ TEST(Catalogue, PinnedTexts) {
       {"XDLUPANA", "A lupa só existe na janela, não no terminal"},
       {"XDTMPLAN", "Tempo máximo por lance (minutos): "},
       {"XDNAOPEN", "O computador não está pensando agora."},
+      {"XDVZPGM",
+       "A voz portuguesa não pôde começar: falta o programa mbrola. Usando a voz embutida."},
+      {"XDVZSPD",
+       "O Speech Dispatcher não pôde começar: nenhum speech-dispatcher está rodando. Usando a "
+       "voz embutida."},
   };
   for (const pinned_text& p : pinned) EXPECT_EQ(game::message_text(p.key), cp1252(p.text)) << p.key;
   // The accented letters are single Windows-1252 bytes.

@@ -4,8 +4,12 @@
 
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
 #include <thread>
 
 #include "speech/engines.h"
@@ -56,7 +60,52 @@ TEST(SpeechDispatcher, WithoutADaemonTheStartFailsWithAReason) {
   ::setenv("SPEECHD_ADDRESS", "unix_socket:/nonexistent/speechd.sock", 1);
   EXPECT_FALSE(speech::speechd_engine_start(0, 0, 0, speech::default_speed_step));
   EXPECT_NE(speech::speechd_engine_error(), "");
+  EXPECT_EQ(speech::speechd_engine_failure(), speech::engine_failure::no_speech_dispatcher);
   ::unsetenv("SPEECHD_ADDRESS");
+}
+
+TEST(SpeechDispatcher, WhenNoneOfTheUsersRunsNoneIsStarted) {
+  if (!speech::speechd_engine_built())
+    GTEST_SKIP() << "speech-dispatcher is not part of this build";
+  // The user's own service is looked for in a runtime folder of the test's,
+  // where none runs.
+  const std::filesystem::path runtime =
+      std::filesystem::temp_directory_path() / ("torvelin-xdg-" + std::to_string(getpid()));
+  std::filesystem::create_directories(runtime);
+  const char* old_runtime = std::getenv("XDG_RUNTIME_DIR");
+  const std::string kept = old_runtime ? old_runtime : "";
+  ::setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
+  ::unsetenv("SPEECHD_ADDRESS");
+  const std::set<int> before = speechd_test::running_daemons();
+  EXPECT_FALSE(speech::speechd_engine_start(0, 0, 0));
+  EXPECT_EQ(speech::speechd_engine_failure(), speech::engine_failure::no_speech_dispatcher);
+  EXPECT_NE(speech::speechd_engine_error().find(runtime.string()), std::string::npos)
+      << speech::speechd_engine_error();
+  EXPECT_EQ(speechd_test::running_daemons(), before) << "no speech-dispatcher was spawned";
+  if (old_runtime)
+    ::setenv("XDG_RUNTIME_DIR", kept.c_str(), 1);
+  else
+    ::unsetenv("XDG_RUNTIME_DIR");
+  std::filesystem::remove_all(runtime);
+}
+
+TEST(SpeechDispatcher, AServiceThatNeverEndsAMessageHoldsNothing) {
+  if (!speech::speechd_engine_built())
+    GTEST_SKIP() << "speech-dispatcher is not part of this build";
+  // Pulse output with no pulse server: the message begins and never ends,
+  // and the service stops answering.
+  speechd_test::private_daemon daemon("AudioOutputMethod \"pulse\"\n");
+  if (!daemon.ready()) GTEST_SKIP() << daemon.why();
+  ASSERT_TRUE(speech::speechd_engine_start(0, 0, 0)) << speech::speechd_engine_error();
+  const std::string text = "Bom dia.";
+  ASSERT_TRUE(speech::speechd_engine_speak(text));
+  // Busy no longer than its bound (2 s and 150 ms a character), with room
+  // for a loaded machine; then the service is given nothing more.
+  EXPECT_TRUE(falls_silent(2000 + 150 * static_cast<int>(text.size()) + 5000));
+  EXPECT_FALSE(speech::speechd_engine_speak("Outra frase."));
+  speech::speechd_engine_stop();
+  speech::speechd_engine_end();
+  EXPECT_FALSE(speech::speechd_engine_busy());
 }
 
 class SpeechDispatcherSpeaker : public SpeechTest {};

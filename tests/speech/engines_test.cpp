@@ -166,8 +166,10 @@ TEST_F(EngineTest, EspeakSpeaksInTheProcessThroughTheWavePlayback) {
 
 // A voice that cannot start: the built-in voice speaks, one line says why.
 struct failed_start {
-  const char* name;    // what is wrong
-  std::string config;  // the configuration's extra lines
+  const char* name;               // what is wrong
+  std::string config;             // the configuration's extra lines
+  int type;                       // the engine asked for
+  speech::engine_failure reason;  // what the player is told it was
 };
 
 TEST_F(EngineTest, AVoiceThatCannotStartLeavesTheBuiltInVoiceSpeaking) {
@@ -175,11 +177,19 @@ TEST_F(EngineTest, AVoiceThatCannotStartLeavesTheBuiltInVoiceSpeaking) {
   const std::string corrupt = files.str() + "br4-corrompido";
   write_file(corrupt, std::string(5000, '\x33'));
   const failed_start cases[] = {
-      {"missing program", engine_config(3, "MBROLA_PGM=/nonexistent/mbrola")},
-      {"missing database", engine_config(3, "MBROLA_DB=/nonexistent/br4")},
-      {"corrupt database", engine_config(3, "MBROLA_DB=" + corrupt)},
-      {"missing data files", "SAPI=S\n[SERVFALA]\nTIPOSAPI=3\n[BELUNTTS]\nDIR=/nonexistent/\n"},
+      {"missing program", engine_config(3, "MBROLA_PGM=/nonexistent/mbrola"), 3,
+       speech::engine_failure::program_missing},
+      {"missing database", engine_config(3, "MBROLA_DB=/nonexistent/br4"), 3,
+       speech::engine_failure::voice_data_missing},
+      {"corrupt database", engine_config(3, "MBROLA_DB=" + corrupt), 3,
+       speech::engine_failure::program_failed},
+      {"missing data files", "SAPI=S\n[SERVFALA]\nTIPOSAPI=3\n[BELUNTTS]\nDIR=/nonexistent/\n", 3,
+       speech::engine_failure::voice_data_missing},
+      {"no speech-dispatcher", "SAPI=S\n[SERVFALA]\nTIPOSAPI=5\n", 5,
+       speech::engine_failure::no_speech_dispatcher},
   };
+  // The speech-dispatcher case must not find one of the machine's.
+  ::setenv("SPEECHD_ADDRESS", "unix_socket:/nonexistent/speechd", 1);
   for (const failed_start& c : cases) {
     SCOPED_TRACE(c.name);
     testing::internal::CaptureStderr();
@@ -188,9 +198,15 @@ TEST_F(EngineTest, AVoiceThatCannotStartLeavesTheBuiltInVoiceSpeaking) {
     EXPECT_FALSE(speech::engine_active());
     EXPECT_NE(err.find("could not start"), std::string::npos) << err;
     EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+    EXPECT_EQ(speech::speech_voice_failure().reason, c.reason);
+    EXPECT_EQ(speech::speech_voice_failure().engine_type, c.type);
     speech::speak_text("a");
     EXPECT_EQ(log_lines(), std::vector<std::string>{"phrase a"});
   }
+  ::unsetenv("SPEECHD_ADDRESS");
+  // A start that asks for no engine has no failure to tell.
+  restart("SAPI=N\n");
+  EXPECT_EQ(speech::speech_voice_failure().reason, speech::engine_failure::none);
 }
 
 TEST_F(EngineTest, AVoiceThatDiesIsToldOnceAndTheBuiltInVoiceGoesOn) {

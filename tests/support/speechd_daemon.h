@@ -3,7 +3,8 @@
 // null device, so no sound card and no desktop session are needed), its own
 // socket, HOME and XDG_RUNTIME_DIR, run in the foreground as a child that the
 // destructor always ends (SIGTERM, then SIGKILL) and reaps. SPEECHD_ADDRESS
-// points libspeechd at it while it runs.
+// points libspeechd at it while it runs. running_daemons lists every daemon
+// of the machine, so that a test can tell none was left behind.
 #pragma once
 
 #include <stdlib.h>
@@ -13,6 +14,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <string>
 #include <thread>
 
@@ -22,9 +24,13 @@ namespace speechd_test {
 
 class private_daemon {
  public:
-  // Starts the daemon and waits (at most 20 s) for its socket; why() tells
-  // what went wrong when ready() is false.
-  private_daemon() {
+  // The audio output of a daemon that plays: ALSA's null device.
+  static constexpr const char* null_output =
+      "AudioOutputMethod \"alsa\"\nAudioALSADevice \"null\"\n";
+  // Starts the daemon with the audio output's configuration lines and waits
+  // (at most 20 s) for its socket; why() tells what went wrong when ready()
+  // is false.
+  explicit private_daemon(const char* audio_output = null_output) {
     namespace fs = std::filesystem;
     const char* program = "/usr/bin/speech-dispatcher";
     if (access(program, X_OK) != 0 || !fs::exists("/etc/speech-dispatcher/speechd.conf")) {
@@ -44,9 +50,9 @@ class private_daemon {
     socket_ = (dir_ / "run" / "speechd.sock").string();
     std::ofstream(dir_ / "conf" / "speechd.conf", std::ios::app)
         << "\nCommunicationMethod \"unix_socket\"\nSocketPath \"" << socket_
-        << "\"\nTimeout 5\nLogDir \"" << (dir_ / "logs").string()
-        << "\"\nAudioOutputMethod \"alsa\"\nAudioALSADevice \"null\"\n"
-           "AddModule \"espeak-ng\" \"sd_espeak-ng\" \"espeak-ng.conf\"\n"
+        << "\"\nTimeout 5\nLogDir \"" << (dir_ / "logs").string() << "\"\n"
+        << audio_output
+        << "AddModule \"espeak-ng\" \"sd_espeak-ng\" \"espeak-ng.conf\"\n"
            "DefaultModule espeak-ng\nLanguageDefaultModule \"pt\" \"espeak-ng\"\n"
            "DisableAutoSpawn\n";
     const std::string home = (dir_ / "home").string(), run = (dir_ / "run").string();
@@ -100,5 +106,20 @@ class private_daemon {
   bool had_address_ = false;        // SPEECHD_ADDRESS was set before
   std::string old_address_;         // its value then
 };
+
+// The process ids of the speech-dispatcher daemons running now, whoever
+// started them (the kernel keeps 15 characters of a command's name).
+inline std::set<int> running_daemons() {
+  std::set<int> pids;
+  for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+    const std::string name = entry.path().filename().string();
+    if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+    std::ifstream comm(entry.path() / "comm");
+    std::string command;
+    std::getline(comm, command);
+    if (command.rfind("speech-dispatch", 0) == 0) pids.insert(std::stoi(name));
+  }
+  return pids;
+}
 
 }  // namespace speechd_test

@@ -226,26 +226,31 @@ TEST_P(VoiceTest, TheOutputFileGetsItsHeaderFixedAtTheEnd) {
 
 // Each failure of the start: the result, the text, and a later start works.
 struct start_failure {
-  const char* name;      // what is wrong
-  const char* program;   // the MBROLA program ("" for the synthesizer's own)
-  const char* database;  // the database argument ("" for the synthesizer's own)
-  const char* prosody;   // the prosody file ("" = the real one)
-  const char* text;      // tts_last_error (UTF-8), "" when none is set
-  bool child_kept;       // a data-file failure leaves MBROLA started, until tts_end
+  const char* name;          // what is wrong
+  const char* program;       // the MBROLA program ("" for the synthesizer's own)
+  const char* database;      // the database argument ("" for the synthesizer's own)
+  const char* prosody;       // the prosody file ("" = the real one)
+  const char* text;          // tts_last_error (UTF-8), "" when none is set
+  bool child_kept;           // a data-file failure leaves MBROLA started, until tts_end
+  tts::mbrola_failure kind;  // MBROLA's kind of failure (none when MBROLA started)
 };
 
 TEST_P(VoiceTest, EachFailureAtStartAnswersZeroAndTheNextStartWorks) {
   const std::string corrupt = scratch_file("br4-corrupt", std::string(4096, '\x5a'));
   const std::string bad_prosody = scratch_file("bad.pro", "nada disto e prosodia\n");
   const start_failure cases[] = {
-      {"missing program", "/nonexistent/mbrola", "", "", "", false},
-      {"program not in PATH", "mbrola-that-is-not-there", "", "", "", false},
-      {"missing database", "", "/nonexistent/br4", "", "", false},
-      {"unknown database name", "", "zz9", "", "", false},
-      {"corrupt database", "", corrupt.c_str(), "", "", false},
+      {"missing program", "/nonexistent/mbrola", "", "", "", false,
+       tts::mbrola_failure::program_missing},
+      {"program not in PATH", "mbrola-that-is-not-there", "", "", "", false,
+       tts::mbrola_failure::program_missing},
+      {"missing database", "", "/nonexistent/br4", "", "", false,
+       tts::mbrola_failure::database_unreadable},
+      {"unknown database name", "", "zz9", "", "", false, tts::mbrola_failure::database_unreadable},
+      {"corrupt database", "", corrupt.c_str(), "", "", false, tts::mbrola_failure::program_failed},
       {"missing prosody file", "", "", "/nonexistent/portug.pro", "Erro no arquivo de prosódia",
-       true},
-      {"bad prosody file", "", "", bad_prosody.c_str(), "Erro no arquivo de prosódia", true},
+       true, tts::mbrola_failure::none},
+      {"bad prosody file", "", "", bad_prosody.c_str(), "Erro no arquivo de prosódia", true,
+       tts::mbrola_failure::none},
   };
   for (const start_failure& c : cases) {
     SCOPED_TRACE(c.name);
@@ -262,6 +267,7 @@ TEST_P(VoiceTest, EachFailureAtStartAnswersZeroAndTheNextStartWorks) {
       EXPECT_STRNE(why, "") << "MBROLA's own reason";
     }
     EXPECT_EQ(tts::mbrola_child_pid() > 0, c.child_kept);
+    EXPECT_EQ(tts::mbrola_last_failure(), c.kind);
     tts::tts_end();
     EXPECT_EQ(tts::mbrola_child_pid(), -1) << "no child is left running";
     tts::mbrola_set_program(program_);
@@ -288,6 +294,60 @@ TEST_P(VoiceTest, AChildThatDiesOrHangsMakesSpeakFailAndTheNextOneWorks) {
     EXPECT_FALSE(record.images.empty());
     tts::tts_end();
   }
+}
+
+// The playback of the key cut: the key is pending once the first chunk came;
+// each call is counted in order.
+struct cut_record {
+  int images = 0;           // chunks handed over
+  int images_at_stop = -1;  // chunks handed over when the playback was stopped
+  int stops = 0;            // stop calls
+};
+cut_record cut;
+
+void count_image(const uint8_t* image, size_t size) {
+  keep_image(image, size);
+  ++cut.images;
+}
+void count_stop() {
+  if (cut.stops++ == 0) cut.images_at_stop = cut.images;
+}
+bool key_after_first_chunk() {
+  return cut.images > 0;
+}
+
+TEST_P(VoiceTest, AKeyStopsThePlaybackAtOnceAndMbrolaIsRestartedWithoutWaiting) {
+  tts::tts_playback p;
+  p.play = count_image;
+  p.stop = count_stop;
+  p.key_pending = key_after_first_chunk;
+  tts::tts_set_playback(p);
+  ASSERT_EQ(start(), 1);
+  const int pid = tts::mbrola_child_pid();
+  ASSERT_GT(pid, 0);
+  cut = {};
+  std::string text;
+  for (int i = 0; i < 6; ++i) text += "O computador joga cavalo de g1 para f3, e voc\xEA pensa. ";
+  EXPECT_TRUE(tts::tts_speak(text));
+  // The playback was stopped by the voice itself, right after the chunk that
+  // the key followed, and nothing came after it.
+  EXPECT_EQ(cut.stops, 1);
+  EXPECT_EQ(cut.images_at_stop, 1);
+  EXPECT_EQ(cut.images, 1);
+  // MBROLA held the rest of the text: a new child took its place, and the old
+  // one is gone (reaped, not a zombie).
+  const int restarted = tts::mbrola_child_pid();
+  EXPECT_GT(restarted, 0);
+  EXPECT_NE(restarted, pid);
+  EXPECT_NE(kill(pid, 0), 0);
+  // The next text is whole: nothing of the cut one is left in it.
+  p.key_pending = nullptr;
+  tts::tts_set_playback(p);
+  record.images.clear();
+  const std::string next = "Agora sim.";
+  EXPECT_TRUE(tts::tts_speak(next));
+  EXPECT_NEAR(static_cast<double>(all_samples().size()), planned_ms(next, 1.0) * 32.0, 1280.0);
+  EXPECT_EQ(tts::mbrola_child_pid(), restarted) << "a clean utterance keeps MBROLA warm";
 }
 
 TEST_P(VoiceTest, TextsOfAnyBytesAreSpokenWithoutCrashOrHang) {
