@@ -77,7 +77,7 @@ TEST(SpeechDispatcher, WhenNoneOfTheUsersRunsNoneIsStarted) {
   ::setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
   ::unsetenv("SPEECHD_ADDRESS");
   const std::set<int> before = speechd_test::running_daemons();
-  EXPECT_FALSE(speech::speechd_engine_start(0, 0, 0));
+  EXPECT_FALSE(speech::speechd_engine_start(0, 0, 0, speech::default_speed_step));
   EXPECT_EQ(speech::speechd_engine_failure(), speech::engine_failure::no_speech_dispatcher);
   EXPECT_NE(speech::speechd_engine_error().find(runtime.string()), std::string::npos)
       << speech::speechd_engine_error();
@@ -96,7 +96,7 @@ TEST(SpeechDispatcher, AServiceThatNeverEndsAMessageHoldsNothing) {
   // and the service stops answering.
   speechd_test::private_daemon daemon("AudioOutputMethod \"pulse\"\n");
   if (!daemon.ready()) GTEST_SKIP() << daemon.why();
-  ASSERT_TRUE(speech::speechd_engine_start(0, 0, 0)) << speech::speechd_engine_error();
+  ASSERT_TRUE(speech::speechd_engine_start(0, 0, 0, speech::default_speed_step)) << speech::speechd_engine_error();
   const std::string text = "Bom dia.";
   ASSERT_TRUE(speech::speechd_engine_speak(text));
   // Busy no longer than its bound (2 s and 150 ms a character), with room
