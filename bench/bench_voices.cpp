@@ -1,6 +1,6 @@
 // Benchmarks of the installed voices: wall time from speak to the first
-// sample handed to playback (a short text, warm engine), for the Portuguese
-// voice also to the first non-silent sample a player would give, from a pending key
+// sample handed to playback (a short text, warm engine; for the Portuguese
+// voice also to the first sound a player would give), from a pending key
 // to silence, and seconds of audio made per CPU second on the same
 // 300-character text (the mbrola child's CPU time counted with ours).
 //
@@ -131,28 +131,15 @@ bool start_portuguese() {
   return true;
 }
 
+// Wall time from speak to the first image handed to playback (the time
+// measured) and to the first sound a player would give (the counter
+// first_sound_ms, see sink_first_sound), a short text and a warm MBROLA.
 void BM_PortugueseFirstSample(benchmark::State& state) {
   if (!start_portuguese()) {
     state.SkipWithError("the Portuguese voice did not start");
     return;
   }
-  for (auto _ : state) {
-    sink = {};
-    const auto t0 = clock_type::now();
-    tts::tts_speak(short_text);
-    state.SetIterationTime(std::chrono::duration<double>(sink.first - t0).count());
-  }
-  tts::tts_end();
-}
-BENCHMARK(BM_PortugueseFirstSample)->UseManualTime()->Unit(benchmark::kMillisecond);
-
-// Wall time from speak to the first sound a player would give (see
-// sink_first_sound), a short text and a warm MBROLA.
-void BM_PortugueseFirstSound(benchmark::State& state) {
-  if (!start_portuguese()) {
-    state.SkipWithError("the Portuguese voice did not start");
-    return;
-  }
+  double sound_s = 0;
   for (auto _ : state) {
     sink = {};
     const auto t0 = clock_type::now();
@@ -161,11 +148,13 @@ void BM_PortugueseFirstSound(benchmark::State& state) {
       state.SkipWithError("no sound");
       break;
     }
-    state.SetIterationTime(std::chrono::duration<double>(sink_first_sound() - t0).count());
+    state.SetIterationTime(std::chrono::duration<double>(sink.first - t0).count());
+    sound_s += std::chrono::duration<double>(sink_first_sound() - t0).count();
   }
+  state.counters["first_sound_ms"] = 1000.0 * sound_s / static_cast<double>(state.iterations());
   tts::tts_end();
 }
-BENCHMARK(BM_PortugueseFirstSound)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PortugueseFirstSample)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 void BM_PortugueseKeyToSilence(benchmark::State& state) {
   if (!start_portuguese()) {

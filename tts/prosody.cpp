@@ -6,6 +6,8 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
+#include <utility>
 
 #include "tts/normalise.h"
 #include "tts/text.h"
@@ -276,14 +278,19 @@ bool is_vowel_phoneme(std::string_view phoneme) {
   return std::find(std::begin(vowels), std::end(vowels), phoneme) != std::end(vowels);
 }
 
+// The phoneme a line of the list names: its marks and what follows a blank
+// left out.
+std::string_view line_phoneme(std::string_view line) {
+  const char diaeresis = static_cast<char>(168);
+  while (!line.empty() && (line[0] == '>' || line[0] == diaeresis)) line.remove_prefix(1);
+  return line.substr(0, line.find(' '));
+}
+
 // Whether a vowel or glide follows line i in its word (the word ends at an
 // empty line or at the next token).
 bool vowel_follows(const std::vector<std::string>& lines, size_t i) {
-  const char diaeresis = static_cast<char>(168);
   for (size_t k = i + 1; k < lines.size() && !lines[k].empty() && lines[k][0] != ';'; ++k) {
-    std::string_view name = lines[k];
-    while (!name.empty() && (name[0] == '>' || name[0] == diaeresis)) name.remove_prefix(1);
-    if (is_vowel_phoneme(name.substr(0, name.find(' ')))) return true;
+    if (is_vowel_phoneme(line_phoneme(lines[k]))) return true;
   }
   return false;
 }
@@ -294,13 +301,10 @@ bool vowel_follows(const std::vector<std::string>& lines, size_t i) {
 // otherwise, or when that vowel is the word's first phoneme (which takes
 // the word's start).
 size_t unstressed_final_vowel(const std::vector<std::string>& lines, size_t token) {
-  const char diaeresis = static_cast<char>(168);
   size_t vowel = std::string::npos, k = token + 1;
   for (; k < lines.size() && !lines[k].empty() && lines[k][0] != ';'; ++k) {
     if (lines[k][0] == '>') return std::string::npos;
-    std::string_view name = lines[k];
-    while (!name.empty() && name[0] == diaeresis) name.remove_prefix(1);
-    if (is_vowel_phoneme(name.substr(0, name.find(' ')))) vowel = k;
+    if (is_vowel_phoneme(line_phoneme(lines[k]))) vowel = k;
   }
   while (k < lines.size() && lines[k].empty()) ++k;
   const bool phrase_end = k == lines.size() ||

@@ -182,7 +182,7 @@ bool tts_speak(const std::string& text) {
   bool cut = false;
   // The first chunk is small and handed over as soon as it is full, so the
   // sound begins while MBROLA makes the rest.
-  bool first_chunk = true;
+  bool first_chunk = !s.writing_to_file;
   for (size_t i = 0; i < lines.size() && !cut; ++i) {
     const bool last = i + 1 == lines.size();
     if (lines[i].empty() && !last) continue;

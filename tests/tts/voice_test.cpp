@@ -19,9 +19,6 @@
 
 #include "tests/tts/tts_test_util.h"
 #include "tts/mbrola.h"
-#include "tts/normalise.h"
-#include "tts/prosody.h"
-#include "tts/transcribe.h"
 
 namespace {
 
