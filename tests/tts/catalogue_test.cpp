@@ -148,12 +148,7 @@ namespace {
 
 class ShippedData : public ::testing::Test {
  protected:
-  void SetUp() override {
-    ASSERT_TRUE(tts::rules_load(data_path("portug.nrl")));
-    ASSERT_TRUE(tts::exceptions_load(data_path("portug.exc")));
-    ASSERT_TRUE(tts::abbreviations_load(data_path("portug.abr")));
-    ASSERT_TRUE(tts::prosody_load(data_path("portug.pro")));
-  }
+  void SetUp() override { ASSERT_TRUE(load_shipped_data(false)); }
 };
 
 // Squares and moves are letter names and numbers: a square is two words, the

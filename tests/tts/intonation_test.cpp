@@ -12,10 +12,6 @@
 #include <vector>
 
 #include "tests/tts/tts_test_util.h"
-#include "tts/exceptions.h"
-#include "tts/normalise.h"
-#include "tts/prosody.h"
-#include "tts/rules_file.h"
 #include "tts/voice.h"
 
 using namespace tts_test;
@@ -53,13 +49,7 @@ contour contour_of(const std::string& text) {
 
 class Intonation : public ::testing::Test {
  protected:
-  void SetUp() override {
-    ASSERT_TRUE(tts::rules_load(data_path("portug.nrl")));
-    ASSERT_TRUE(tts::exceptions_load(data_path("portug.exc")));
-    ASSERT_TRUE(tts::abbreviations_load(data_path("portug.abr")));
-    ASSERT_TRUE(tts::prosody_load(data_path("portug.pro")));
-    ASSERT_TRUE(tts::diphones_load(data_path("portug.dfn")));
-  }
+  void SetUp() override { ASSERT_TRUE(load_shipped_data(true)); }
 };
 
 TEST_F(Intonation, QuestionsRiseOnTheirLastStressAndStatementsFall) {
