@@ -1,9 +1,10 @@
 // Benchmarks of the installed voices: wall time from speak to the first
-// sample handed to playback (a short text, warm engine), from a pending key
+// sample handed to playback (a short text, warm engine; for the Portuguese
+// voice also to the first sound a player would give), from a pending key
 // to silence (for the Portuguese voice also its p50 and p99 over 200 keys
-// arriving at different moments of a long text), and seconds of audio made per CPU second
-// on the same 300-character text (the mbrola child's CPU time counted with
-// ours).
+// arriving at different moments of a long text), and seconds of audio made
+// per CPU second on the same 300-character text (the mbrola child's CPU time
+// counted with ours).
 //
 // Needs mbrola with br4 (Portuguese voice), libespeak-ng (espeak-ng) and the
 // speech-dispatcher daemon (a private one is started; its first sample is
@@ -16,6 +17,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdint>
 #include <fstream>
 #include <random>
 #include <sstream>
@@ -70,6 +72,10 @@ double process_cpu_seconds(int pid) {
   return ticks / static_cast<double>(sysconf(_SC_CLK_TCK));
 }
 
+// A sample louder than this (of 32767, -36 dB) is sound: the br4 voice's
+// pauses hold its recordings' noise, up to about 180.
+constexpr int sound_threshold = 512;
+
 // What the Portuguese voice handed to its playback.
 struct portuguese_sink {
   clock_type::time_point first;   // when the first image came
@@ -78,13 +84,34 @@ struct portuguese_sink {
   bool key_after_first = false;   // answer "key pending" once an image came
   clock_type::time_point key_at;  // when a key was first reported
   bool key_told = false;
+  bool sound = false;                  // a non-silent sample came
+  size_t sound_offset = 0;             // its byte offset in the samples handed over
+  clock_type::time_point sound_image;  // when the image holding it came
 };
 portuguese_sink sink;
 
-void sink_play(const uint8_t*, size_t size) {
-  if (!sink.got) sink.first = clock_type::now();
+void sink_play(const uint8_t* image, size_t size) {
+  const auto now = clock_type::now();
+  if (!sink.got) sink.first = now;
   sink.got = true;
+  for (size_t i = 44; !sink.sound && i + 1 < size; i += 2) {
+    const int v = static_cast<int16_t>(image[i] | (image[i + 1] << 8));
+    if (v > sound_threshold || v < -sound_threshold) {
+      sink.sound = true;
+      sink.sound_offset = sink.bytes + i - 44;
+      sink.sound_image = now;
+    }
+  }
   sink.bytes += size - 44;
+}
+
+// When a player that starts on the first image would play the first
+// non-silent sample: the first image's arrival plus the silence before the
+// sound, or the arrival of the image holding it if that is later.
+clock_type::time_point sink_first_sound() {
+  const auto played =
+      sink.first + std::chrono::microseconds(static_cast<long>(sink.sound_offset) * 1000 / 32);
+  return std::max(played, sink.sound_image);
 }
 bool sink_key() {
   if (!sink.key_after_first || !sink.got) return false;
@@ -115,17 +142,27 @@ bool start_portuguese() {
   return true;
 }
 
+// Wall time from speak to the first image handed to playback (the time
+// measured) and to the first sound a player would give (the counter
+// first_sound_ms, see sink_first_sound), a short text and a warm MBROLA.
 void BM_PortugueseFirstSample(benchmark::State& state) {
   if (!start_portuguese()) {
     state.SkipWithError("the Portuguese voice did not start");
     return;
   }
+  double sound_s = 0;
   for (auto _ : state) {
     sink = {};
     const auto t0 = clock_type::now();
     tts::tts_speak(short_text);
+    if (!sink.sound) {
+      state.SkipWithError("no sound");
+      break;
+    }
     state.SetIterationTime(std::chrono::duration<double>(sink.first - t0).count());
+    sound_s += std::chrono::duration<double>(sink_first_sound() - t0).count();
   }
+  state.counters["first_sound_ms"] = 1000.0 * sound_s / static_cast<double>(state.iterations());
   tts::tts_end();
 }
 BENCHMARK(BM_PortugueseFirstSample)->UseManualTime()->Unit(benchmark::kMillisecond);

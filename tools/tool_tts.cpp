@@ -15,7 +15,7 @@
 #include "tts/rules_file.h"
 #include "tts/stress.h"
 #include "tts/text.h"
-#include "tts/transcribe.h"
+#include "tts/voice.h"
 
 namespace {
 
@@ -111,10 +111,7 @@ int run_pho(const std::vector<std::string>& args) {
   tts_options o;
   if (!parse_options(args, o, true)) return 2;
   if (!load_data(o.data_root)) return 1;
-  std::vector<std::string> lines =
-      tts::apply_prosody(tts::words_to_phonemes(tts::assign_patterns(
-                             tts::tokenize(tts::normalise_text(o.text)), true)),
-                         o.duration, o.pitch);
+  const std::vector<std::string> lines = tts::tts_phoneme_lines(o.text, o.duration, o.pitch);
   for (size_t i = 0; i < lines.size(); ++i) {
     if (lines[i].empty() && i + 1 != lines.size()) continue;
     print_line(lines[i]);

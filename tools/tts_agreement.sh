@@ -122,8 +122,10 @@ print(f"  of these, exact agreement:   {exact_ok} ({100.0 * exact_ok / max(m, 1)
 print(f"  of these, lenient agreement: {soft_ok} ({100.0 * soft_ok / max(m, 1):.1f} %)")
 # The same, reading a reference "r" or "z" before a consonant as the coda
 # r2 and s2 that br4 has diphones for, "an" before "nh" as the "a" that br4
-# can join to it, and "an" before a vowel or glide (mãe) with the brief "n"
-# that br4 needs between them.
+# can join to it, and the nasal diphthongs as br4 can say them: "an" before
+# a vowel or glide it has no diphone to (mãe: an y) as br4's "@", which
+# takes the glide, and a word-final "en" (homem, bens: espeak-ng's nasal
+# diphthong, written without its glide since br4 has no en-y) as "en in".
 vowels = {'a', 'e', 'ee', 'i', 'o', 'oo', 'u', 'an', 'en', 'in', 'on', 'un', '@', 'w', 'y'}
 def coda(seq):
     out = list(seq)
@@ -132,15 +134,15 @@ def coda(seq):
             out[i] = 'r2' if out[i] == 'r' else 's2'
         elif out[i] == 'an' and out[i + 1] == 'nh':
             out[i] = 'a'
-    i = 0
-    while i < len(out) - 1:
-        if out[i] == 'an' and out[i + 1] in vowels and f"an-{out[i + 1]}" not in dfn:
-            out.insert(i + 1, 'n')
-        i += 1
+        elif out[i] == 'an' and out[i + 1] in vowels and f"an-{out[i + 1]}" not in dfn:
+            out[i] = '@'
+    end = len(out) - 1 if out[-1:] == ['s2'] else len(out)
+    if end > 0 and out[end - 1] == 'en':
+        out.insert(end, 'in')
     return out
 adj = sum(lenient(a) == lenient(coda(b)) for a, b in zip(ours, refs))
 strict = sum(a == coda(b) for a, b in zip(ours, refs))
-print(f"all words, reference codas (and an-nh, an-y) read as br4 can say them, lenient: {adj} ({100.0 * adj / n:.1f} %)")
+print(f"all words, reference codas (and an-nh, nasal diphthongs) read as br4 can say them, lenient: {adj} ({100.0 * adj / n:.1f} %)")
 print(f"all words, reference codas read as br4 can say them, strict (e/ee, o/oo distinct): {strict} ({100.0 * strict / n:.1f} %)")
 print("all words:")
 print(f"exact agreement:   {exact} ({100.0 * exact / n:.1f} %)")

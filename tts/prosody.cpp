@@ -6,6 +6,8 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
+#include <utility>
 
 #include "tts/normalise.h"
 #include "tts/text.h"
@@ -17,6 +19,12 @@ namespace {
 constexpr size_t max_durations = 100;
 constexpr size_t max_keys = 1000;
 constexpr size_t max_patterns = 300;
+// Where the stressed vowel of a word's last syllable takes the pitch of the
+// stress and that of the word's end, in percent of its duration.
+constexpr int last_syllable_start = 30;
+constexpr int last_syllable_end = 90;
+// The shortest opening pause of a text, in ms.
+constexpr int least_pause_ms = 1;
 
 // A phoneme and its duration.
 struct duration_entry {
@@ -263,6 +271,53 @@ bool is_nasal_vowel(const std::string& phoneme) {
          phoneme == "un";
 }
 
+// A vowel, nasal vowel or glide: the nucleus or end of a syllable.
+bool is_vowel_phoneme(std::string_view phoneme) {
+  static constexpr std::string_view vowels[] = {"a",  "e",  "ee", "i",  "o", "oo", "u", "an",
+                                                "en", "in", "on", "un", "@", "w",  "y"};
+  return std::find(std::begin(vowels), std::end(vowels), phoneme) != std::end(vowels);
+}
+
+// The phoneme a line of the list names: its marks and what follows a blank
+// left out.
+std::string_view line_phoneme(std::string_view line) {
+  const char diaeresis = static_cast<char>(168);
+  while (!line.empty() && (line[0] == '>' || line[0] == diaeresis)) line.remove_prefix(1);
+  return line.substr(0, line.find(' '));
+}
+
+// Whether a vowel or glide follows line i in its word (the word ends at an
+// empty line or at the next token).
+bool vowel_follows(const std::vector<std::string>& lines, size_t i) {
+  for (size_t k = i + 1; k < lines.size() && !lines[k].empty() && lines[k][0] != ';'; ++k) {
+    if (is_vowel_phoneme(line_phoneme(lines[k]))) return true;
+  }
+  return false;
+}
+
+// For the word whose token line is at token: when it has no stress mark and
+// ends its phrase (sim, não before a full stop or a question mark), the line
+// of its last vowel, where the phrase's last contour then lands. npos
+// otherwise, or when that vowel is the word's first phoneme (which takes
+// the word's start).
+size_t unstressed_final_vowel(const std::vector<std::string>& lines, size_t token) {
+  size_t vowel = std::string::npos, k = token + 1;
+  for (; k < lines.size() && !lines[k].empty() && lines[k][0] != ';'; ++k) {
+    if (lines[k][0] == '>') return std::string::npos;
+    if (is_vowel_phoneme(line_phoneme(lines[k]))) vowel = k;
+  }
+  while (k < lines.size() && lines[k].empty()) ++k;
+  const bool phrase_end = k == lines.size() ||
+                          (lines[k][0] == ';' && (lines[k].size() <= 5 || !is_letter(lines[k][5])));
+  return phrase_end && vowel != token + 1 ? vowel : std::string::npos;
+}
+
+// The pitch in hertz of a pattern digit, or 0 when its step is 0.
+int digit_pitch(char digit, double pitch_factor) {
+  const int step = pitch_step(digit - '0');
+  return step == 0 ? 0 : truncated_div_100(step * pitch_factor * state.hertz);
+}
+
 }  // namespace
 
 bool has_diphone(std::string_view name) {
@@ -361,6 +416,7 @@ std::vector<std::string> apply_prosody(const std::vector<std::string>& lines,
   std::string pattern = "555";
   word_state ws = word_state::start;
   int word_length = 0;
+  size_t final_vowel = std::string::npos;  // see unstressed_final_vowel
   std::string previous = "_";
   for (size_t i = 0; i < lines.size(); ++i) {
     std::string line = lines[i];
@@ -373,6 +429,7 @@ std::vector<std::string> apply_prosody(const std::vector<std::string>& lines,
       line = ";" + line.substr(5);
       word_length = static_cast<int>(line.size());
       ws = word_state::start;
+      final_vowel = unstressed_final_vowel(lines, i);
     } else {
       if (line[0] == '>') {
         factor = 145;
@@ -406,23 +463,28 @@ std::vector<std::string> apply_prosody(const std::vector<std::string>& lines,
       state.current_phoneme = line;
       int ms = truncated_div_100(static_cast<double>(d) * factor * duration_factor);
       line = state.current_phoneme + " " + std::to_string(ms);
-      int digit = -1, position = 0;
+      // Pitch points: the word's start, its stressed vowel and its end. A
+      // stressed syllable with no vowel after it in the word (fim, gravar)
+      // carries the end's pitch too, so a question rises and a statement
+      // falls on it; so does the last vowel of an unstressed word that ends
+      // its phrase.
+      std::vector<std::pair<int, int>> points;  // position in percent, hertz
       if (ws == word_state::start) {
-        digit = pattern[0] - '0';
-        position = 50;
+        points.emplace_back(50, digit_pitch(pattern[0], pitch_factor));
         ws = word_state::opened;
-      } else if (ws == word_state::stressed) {
-        digit = pattern[1] - '0';
-        position = 80;
+      } else if (ws == word_state::stressed || i == final_vowel) {
+        if (vowel_follows(lines, i)) {
+          points.emplace_back(80, digit_pitch(pattern[1], pitch_factor));
+        } else {
+          points.emplace_back(last_syllable_start, digit_pitch(pattern[1], pitch_factor));
+          points.emplace_back(last_syllable_end, digit_pitch(pattern[2], pitch_factor));
+        }
         ws = word_state::after;
       } else if (ws == word_state::after && word_end) {
-        digit = pattern[2] - '0';
-        position = 50;
+        points.emplace_back(50, digit_pitch(pattern[2], pitch_factor));
       }
-      int step = pitch_step(digit);
-      if (step != 0) {
-        int f0 = truncated_div_100(step * pitch_factor * state.hertz);
-        line += " " + std::to_string(position) + " " + std::to_string(f0);
+      for (const auto& [position, f0] : points) {
+        if (f0 != 0) line += " " + std::to_string(position) + " " + std::to_string(f0);
       }
     }
     if (!state.current_phoneme.empty()) {
@@ -446,6 +508,43 @@ std::vector<std::string> apply_prosody(const std::vector<std::string>& lines,
     out.push_back(std::move(line));
   }
   return out;
+}
+
+void shorten_leading_silence(std::vector<std::string>& lines, int max_ms) {
+  // The first sounding phoneme: br4's diphones from a pause to p and t begin
+  // with the stop's closure, silent for about half its duration, which
+  // counts against the silence allowed.
+  int left = std::max(0, max_ms);
+  for (const std::string& line : lines) {
+    if (line.empty() || line[0] == ';' || line[0] == '_') continue;
+    const size_t blank = line.find(' ');
+    const std::string name = line.substr(0, blank);
+    int ms = 0;
+    if ((name == "p" || name == "t") && blank != std::string::npos &&
+        parse_int(line.substr(blank + 1, line.find(' ', blank + 1) - blank - 1), ms))
+      left = std::max(least_pause_ms, left - ms / 2);
+    break;
+  }
+  for (size_t i = 0; i < lines.size();) {
+    std::string& line = lines[i];
+    if (line.empty() || line[0] == ';') {
+      ++i;
+      continue;
+    }
+    if (line.size() < 3 || line[0] != '_' || line[1] != ' ') return;
+    // "_ DURATION [pitch points]"
+    const size_t end = line.find(' ', 2);
+    int ms = 0;
+    if (!parse_int(line.substr(2, end == std::string::npos ? end : end - 2), ms)) return;
+    const int kept = std::min(ms, left);
+    left -= kept;
+    if (kept <= 0) {
+      lines.erase(lines.begin() + static_cast<long>(i));
+      continue;
+    }
+    line = "_ " + std::to_string(kept) + (end == std::string::npos ? "" : line.substr(end));
+    ++i;
+  }
 }
 
 }  // namespace tts

@@ -38,9 +38,22 @@ bool has_diphone(std::string_view name);
 std::vector<std::string> tokenize(std::string_view text);
 // Token lines to patterned token lines "value|text".
 std::vector<std::string> assign_patterns(const std::vector<std::string>& tokens, bool lookup);
-// Phoneme lines to MBROLA phoneme lines.
+// Phoneme lines to MBROLA phoneme lines. The pitch points of a word: its
+// pattern's first digit on its first phoneme, the second on the stressed
+// vowel, the third on its last phoneme after the stress; a stressed vowel
+// with no vowel or glide after it in the word carries the third digit too,
+// late in its duration, so a last stressed syllable rises or falls itself;
+// so does the last vowel of a word without stress that ends its phrase
+// ("Sim?").
 std::vector<std::string> apply_prosody(const std::vector<std::string>& lines,
                                        double duration_factor, double pitch_factor);
+
+// Shortens the silence before the first sound of MBROLA phoneme lines to at
+// most max_ms in all: the pauses before the first phoneme share max_ms, in
+// order (one left with nothing is dropped; pitch points are kept). A first
+// phoneme p or t begins with its silent closure, half its duration, which
+// counts too; the first pause keeps at least 1 ms.
+void shorten_leading_silence(std::vector<std::string>& lines, int max_ms);
 
 // Class of a key word, or "".
 std::string key_class_of(std::string_view word);

@@ -20,10 +20,13 @@ namespace tts {
 
 namespace {
 
-constexpr int read_samples = 16000;        // capacity of one MBROLA delivery
-constexpr size_t chunk_bytes = 16000;      // a chunk is handed over before it reaches this
-constexpr size_t least_chunk_bytes = 256;  // the last chunk is padded to this
+constexpr int read_samples = 16000;         // capacity of one MBROLA delivery
+constexpr size_t chunk_bytes = 16000;       // a chunk is handed over before it reaches this
+constexpr int first_read_samples = 1600;    // capacity of a delivery before the first chunk
+constexpr size_t first_chunk_bytes = 3200;  // the first chunk is handed over at this (100 ms)
+constexpr size_t least_chunk_bytes = 256;   // the last chunk is padded to this
 constexpr size_t header_bytes = platform::wav_header_bytes;
+constexpr int leading_silence_ms = 20;  // the most silence a text begins with
 
 // The driver's state (one for the program).
 struct voice_state {
@@ -71,14 +74,16 @@ void hand_over(size_t bytes) {
   if (s.playback.play) s.playback.play(s.play_image.data(), header_bytes + bytes);
 }
 
-// The phoneme lines of a text.
-std::vector<std::string> phoneme_lines(const std::string& text) {
-  const voice_state& s = st();
-  return apply_prosody(words_to_phonemes(assign_patterns(tokenize(normalise_text(text)), true)),
-                       s.duration_factor, s.pitch_factor);
-}
-
 }  // namespace
+
+std::vector<std::string> tts_phoneme_lines(const std::string& text, double duration_factor,
+                                           double pitch_factor) {
+  std::vector<std::string> lines =
+      apply_prosody(words_to_phonemes(assign_patterns(tokenize(normalise_text(text)), true)),
+                    duration_factor, pitch_factor);
+  shorten_leading_silence(lines, leading_silence_ms);
+  return lines;
+}
 
 void tts_wave_header(uint8_t h[44], uint32_t data_size) {
   platform::wav_write_header({16000, 16, 1}, data_size, h);
@@ -164,7 +169,7 @@ bool tts_speak(const std::string& text) {
   voice_state& s = st();
   if (trim_text(text).empty()) return true;
   if (!s.ready) return false;
-  const std::vector<std::string> lines = phoneme_lines(text);
+  const std::vector<std::string> lines = tts_phoneme_lines(text, s.duration_factor, s.pitch_factor);
   bool speed_up = false, compress = false;
   if (s.playback.get_switches) s.playback.get_switches(speed_up, compress);
   if (s.playback.set_switches) s.playback.set_switches(false, false);
@@ -178,6 +183,9 @@ bool tts_speak(const std::string& text) {
   const auto key_pressed = [&s] {
     return !s.writing_to_file && s.playback.key_pending && s.playback.key_pending();
   };
+  // The first chunk is small and handed over as soon as it is full, so the
+  // sound begins while MBROLA makes the rest.
+  bool first_chunk = !s.writing_to_file;
   for (size_t i = 0; i < lines.size() && !cut; ++i) {
     const bool last = i + 1 == lines.size();
     if (lines[i].empty() && !last) continue;
@@ -187,7 +195,8 @@ bool tts_speak(const std::string& text) {
       ok = false;
     }
     if (last) flush_MBR();
-    long count = 2L * read_MBR(s.read_buffer.data(), read_samples);
+    long count =
+        2L * read_MBR(s.read_buffer.data(), first_chunk ? first_read_samples : read_samples);
     if (count <= 0 && lastError_MBR()) {
       reset_MBR();
       ok = false;
@@ -203,10 +212,15 @@ bool tts_speak(const std::string& text) {
         }
         std::memcpy(data + pending, samples, n);
         pending += n;
+        if (first_chunk && pending >= first_chunk_bytes) {
+          hand_over(pending);
+          pending = 0;
+          first_chunk = false;
+        }
       }
       cut = key_pressed();
       if (cut) break;
-      count = 2L * read_MBR(s.read_buffer.data(), read_samples);
+      count = 2L * read_MBR(s.read_buffer.data(), first_chunk ? first_read_samples : read_samples);
       if (count < 0 || (count == 0 && lastError_MBR())) {
         reset_MBR();
         ok = false;

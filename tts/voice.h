@@ -17,8 +17,10 @@
 //
 // Chunks: samples gather in a play image of 44 + 32000 bytes; the image is
 // handed over as soon as the next delivery would bring it to 16000 bytes or
-// more; the last one is padded with silence to at least 256 bytes. Every
-// image is 16000 Hz, 16-bit, mono, with the canonical 44-byte header.
+// more; the last one is padded with silence to at least 256 bytes. The first
+// image of a text is handed over as soon as it holds 3200 bytes (100 ms),
+// so the sound begins while MBROLA makes the rest. Every image is 16000 Hz,
+// 16-bit, mono, with the canonical 44-byte header.
 //
 // Texts are Windows-1252.
 #pragma once
@@ -26,6 +28,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace tts {
 
@@ -68,6 +71,13 @@ void tts_set_factors(double duration_factor, double pitch_factor);
 // when the playback reports a pending key (speech never outlives a key).
 // False when MBROLA or the output file failed (the rest is sent all the same).
 bool tts_speak(const std::string& text);
+
+// The MBROLA phoneme lines of a text with the given factors, as tts_speak
+// sends them: the whole front end, with the text's opening silence cut to
+// 20 ms (shorten_leading_silence).
+// Needs the data files loaded (tts_start, or their own load functions).
+std::vector<std::string> tts_phoneme_lines(const std::string& text, double duration_factor,
+                                           double pitch_factor);
 
 // False while writing to the file; else whether the playback still plays.
 bool tts_busy();

@@ -135,6 +135,25 @@ TEST_F(VoiceRun, WithoutMbrolaThePlayerIsToldWhyInPortugueseAndTheGamePlaysOn) {
   }
 }
 
+// The game's first words in the Portuguese voice sound within 40 ms of the
+// start of what it plays (the capture begins with the first block).
+TEST_F(VoiceRun, ThePortugueseVoiceBeginsToSoundAtOnce) {
+  if (!mbrola_installed()) GTEST_SKIP() << "mbrola or its br4 voice is not installed";
+  game_folder game;
+  const run_result r = game.run("", "--voice portugues --audio-capture capture.wav");
+  EXPECT_EQ(r.error, "");
+  EXPECT_EQ(occurrences(r.speech, "\nphrase "), 0) << "no text went to the built-in voice";
+  const std::string wav = read_file(game.path("capture.wav"));
+  ASSERT_GT(wav.size(), 44u + 40u * 32u);
+  EXPECT_EQ(le32(wav, 24), 16000u);
+  size_t at = 44;
+  while (at + 1 < wav.size() &&
+         std::abs(static_cast<int16_t>(static_cast<uint8_t>(wav[at]) |
+                                       (static_cast<uint8_t>(wav[at + 1]) << 8))) <= 512)
+    at += 2;
+  EXPECT_LE(at - 44, 40u * 32u) << "the first sound comes at byte " << at - 44;
+}
+
 TEST_F(VoiceRun, AChosenVoiceThatCannotStartIsToldAndNotKept) {
   game_folder game;
   write_file(game.path("TALVEK.INI"), std::string(game_e2e::talvek_ini) +

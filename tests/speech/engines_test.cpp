@@ -132,6 +132,31 @@ TEST_F(EngineTest, ThePortugueseVoiceSpeaksTheWholeTextAt16kHz) {
   EXPECT_GT(bytes, 32000u) << "more than a second of speech";
 }
 
+// The Portuguese voice's sound begins within 40 ms of what it plays: a
+// text's opening pause is cut to 20 ms, or less before a p or t.
+TEST_F(EngineTest, ThePortugueseVoiceSoundsWithin40MsOfItsStart) {
+  if (!mbrola_installed()) GTEST_SKIP() << "mbrola or its br4 voice is not installed";
+  restart(engine_config(3));
+  ASSERT_TRUE(speech::engine_active());
+  for (const char* text : {"Cavalo e4", "Peão e4", "Torre branca", "O jogo acabou."}) {
+    platform::audio_capture_clear();
+    speech::speak_text(platform::utf8_to_w1252(text));
+    speech::wait_speech();
+    size_t at = 0;
+    bool sound = false;
+    for (const platform::audio_event& e : captured_blocks()) {
+      if (e.format.rate != 16000 || e.format.bits != 16) continue;
+      for (size_t i = 0; i + 1 < e.bytes.size() && !sound; i += 2) {
+        sound = std::abs(static_cast<int16_t>(e.bytes[i] | (e.bytes[i + 1] << 8))) > 512;
+        if (!sound) at += 2;
+      }
+      if (sound) break;
+    }
+    ASSERT_TRUE(sound) << text;
+    EXPECT_LE(at, 40u * 32u) << text << ": the sound begins at byte " << at;
+  }
+}
+
 TEST_F(EngineTest, AKeyCutsThePortugueseVoiceAndStaysQueued) {
   if (!mbrola_installed()) GTEST_SKIP() << "mbrola or its br4 voice is not installed";
   restart(engine_config(3));

@@ -91,11 +91,11 @@ TEST(Catalogue, ShippedRulesOnChosenWords) {
     const char* phonemes;
   } cases[] = {
       {"chamam", "x >an m @"},
-      {"programem", "p r o g r >an m en"},
+      {"programem", "p r o g r >an m en in"},
       {"aplanam", "a p l >an n @"},
       {"ânimo", ">an n i m w"},
       {"espontâneo", "e s2 p on t >an n e w"},
-      {"amém", "a m >en"},
+      {"amém", "a m >en in"},
       {"manhã", "m a nh >an"},         // br4 has no an-nh diphone
       {"amiudar", "a m y u d >a r2"},  // an unstressed iu before a consonant
       {"partiu", "p a r2 t >i w"},
@@ -112,6 +112,16 @@ TEST(Catalogue, ShippedRulesOnChosenWords) {
       {"mesmo", "m >e s2 m w"},
       {"mar azul", "m >a r | a z >u w"},
       {"mais amigo", "m >a y z | a m >i g w"},
+      // The nasal diphthongs as br4 can say them: ã + glide is its "@" (which
+      // joins a glide), a final -em ends on the nasal glide "in".
+      {"mãe", "m >@ y"},
+      {"mães", "m >@ y s2"},
+      {"cãibra", "k >@ y b r a"},
+      {"homem", ">o m en in"},
+      {"bens", "b >en in s2"},
+      {"também", "t an b >en in"},
+      {"em casa", "en in | k >a z a"},
+      {"têm", "t >en in"},
   };
   for (const auto& c : cases) EXPECT_EQ(front_end(cp(c.text)), c.phonemes) << c.text;
 }
@@ -138,12 +148,7 @@ namespace {
 
 class ShippedData : public ::testing::Test {
  protected:
-  void SetUp() override {
-    ASSERT_TRUE(tts::rules_load(data_path("portug.nrl")));
-    ASSERT_TRUE(tts::exceptions_load(data_path("portug.exc")));
-    ASSERT_TRUE(tts::abbreviations_load(data_path("portug.abr")));
-    ASSERT_TRUE(tts::prosody_load(data_path("portug.pro")));
-  }
+  void SetUp() override { ASSERT_TRUE(load_shipped_data(false)); }
 };
 
 // Squares and moves are letter names and numbers: a square is two words, the
@@ -191,7 +196,7 @@ TEST_F(ShippedData, StressedVowelsFollowTheWordForm) {
   } cases[] = {
       {"acontece", "a k on t >ee s y"},    // present of -ecer
       {"protege", "p r o t >ee j y"},      // present of -er
-      {"aprovem", "a p r >oo v en"},       // subjunctive of -ar
+      {"aprovem", "a p r >oo v en in"},    // subjunctive of -ar
       {"proteste", "p r o t >ee s2 t y"},  // -estar
       {"bebeste", "b e b >e s2 t y"},      // the regular past stays closed
       {"fizesse", "f i z >ee s y"},        // strong past stem

@@ -161,12 +161,13 @@ TEST_F(ProsodyArithmetic, DurationsFactorsAndPitch) {
   ASSERT_TRUE(load_prosody());
   ASSERT_TRUE(load_diphones("_-k\nk-a\na-s\ns-_\n_-_\na-_\n_-a\n"));
   // "555": steps of 5 are 100 % of 230 Hz; "7" is 110 % = 253 Hz.
+  // No vowel follows the stressed one: it takes the end's pitch too.
   auto out = tts::apply_prosody({";575|casa", "k", ">a", "s", "__"}, 1.0, 1.0);
-  EXPECT_EQ(out, (std::vector<std::string>{";casa", "k 80 50 230", "a 145 80 253", "s 87",
+  EXPECT_EQ(out, (std::vector<std::string>{";casa", "k 80 50 230", "a 145 30 253 90 230", "s 87",
                                            "_ 145 50 230"}));
   // D = 0.8 with the 145 % factor: trunc(100 * 145 * 0.8) div 100 = 116.
   out = tts::apply_prosody({";555|a", ">a", ""}, 0.8, 1.0);
-  EXPECT_EQ(out[1], "a 116 80 230");
+  EXPECT_EQ(out[1], "a 116 30 230 90 230");
   // F scales the pitch: trunc(100 * 0.5 * 230) div 100 = 115.
   out = tts::apply_prosody({";555|a", "a", ""}, 1.0, 0.5);
   EXPECT_EQ(out[1], "a 100 50 115");
@@ -176,6 +177,56 @@ TEST_F(ProsodyArithmetic, DurationsFactorsAndPitch) {
   EXPECT_EQ(out[1], "_ 300 50 230");
   EXPECT_EQ(out[2], "_ 100");
   EXPECT_EQ(out[4], "z 100");
+}
+
+// The stressed vowel carries the stress's pitch early and, when no vowel or
+// glide follows it in the word, the end's pitch late: a last stressed
+// syllable rises or falls on its own vowel.
+TEST_F(ProsodyArithmetic, ALastStressedSyllableTakesTheEndsPitch) {
+  ASSERT_TRUE(load_prosody());
+  ASSERT_TRUE(load_diphones("_-f\nf-in\nin-_\nin-a\n_-k\nk-a\na-r2\nr2-_\na-z\nz-a\na-_\n"));
+  // Steps 1, 5 and 9 are 70, 100 and 130 % of 230 Hz.
+  const struct {
+    std::vector<std::string> lines;  // one word
+    std::vector<std::string> said;
+  } cases[] = {
+      {{";519|fim", "f", ">in", ""}, {";fim", "f 100 50 230", "in 145 30 161 90 299", ""}},
+      {{";591|fim", "f", ">in", ""}, {";fim", "f 100 50 230", "in 145 30 299 90 161", ""}},
+      {{";519|car", "k", ">a", "r2", ""},
+       {";car", "k 80 50 230", "a 145 30 161 90 299", "r2 145 50 299", ""}},
+      {{";519|casa", "k", ">a", "z", "a", ""},
+       {";casa", "k 80 50 230", "a 145 80 161", "z 145", "a 145 50 299", ""}},
+      {{";519|fina", "f", ">in", "a", ""},
+       {";fina", "f 100 50 230", "in 145 80 161", "a 145 50 299", ""}},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(tts::apply_prosody(c.lines, 1.0, 1.0), c.said) << c.lines[0];
+}
+
+// A text's opening pause is cut to the silence allowed; before an initial p
+// or t, whose closure is silent for half its duration, it is cut further.
+TEST(LeadingSilence, TheOpeningPauseIsCutToTheSilenceAllowed) {
+  const struct {
+    std::vector<std::string> lines;
+    std::vector<std::string> cut;
+  } cases[] = {
+      {{";", "_ 96 50 185", ";Cavalo", "k 67 50 185"},
+       {";", "_ 20 50 185", ";Cavalo", "k 67 50 185"}},
+      {{"_ 12", "a 60"}, {"_ 12", "a 60"}},
+      // Pauses after the first share what is left; one that gets nothing goes.
+      {{"_ 12", ";(", "_ 160", "a 60", "_ 300"}, {"_ 12", ";(", "_ 8", "a 60", "_ 300"}},
+      {{"_ 96", "_ 160 50 185", "a 60"}, {"_ 20", "a 60"}},
+      // p and t: 20 - 64 / 2 leaves the shortest pause, 1 ms; 20 - 20 / 2 = 10.
+      {{"_ 96 50 185", "p 64 50 185", "e 44"}, {"_ 1 50 185", "p 64 50 185", "e 44"}},
+      {{"_ 96", "t 20", "a 60"}, {"_ 10", "t 20", "a 60"}},
+      // Silence after the first sound is not touched.
+      {{"a 60", "_ 420"}, {"a 60", "_ 420"}},
+      {{}, {}},
+  };
+  for (auto c : cases) {
+    tts::shorten_leading_silence(c.lines, 20);
+    EXPECT_EQ(c.lines, c.cut);
+  }
 }
 
 TEST_F(ProsodyArithmetic, HugeDurationsDoNotOverflow) {

@@ -1,5 +1,5 @@
-// Helpers of the text-to-speech tests: golden tables, scratch files and the
-// conversion of test texts (written in UTF-8) to the program's Windows-1252.
+// Helpers of the text-to-speech tests: golden tables, scratch files, the
+// shipped data and the conversion of test texts (written in UTF-8) to the program's Windows-1252.
 #pragma once
 
 #include <unistd.h>
@@ -11,6 +11,10 @@
 #include <utility>
 #include <vector>
 
+#include "tts/exceptions.h"
+#include "tts/normalise.h"
+#include "tts/prosody.h"
+#include "tts/rules_file.h"
 #include "tts/text.h"
 
 namespace tts_test {
@@ -32,6 +36,16 @@ inline std::string source_path(const std::string& name) {
 // The data folder of the build (data/tts copied, portug.dfn probed).
 inline std::string data_path(const std::string& name) {
   return std::string(TORVELIN_BINARY_DIR) + "/share/torvelin/tts/" + name;
+}
+
+// Loads the build's rules, exceptions, abbreviations and prosody, and its
+// diphone list when asked; false when one of them fails.
+inline bool load_shipped_data(bool diphones) {
+  return tts::rules_load(data_path("portug.nrl")) &&
+         tts::exceptions_load(data_path("portug.exc")) &&
+         tts::abbreviations_load(data_path("portug.abr")) &&
+         tts::prosody_load(data_path("portug.pro")) &&
+         (!diphones || tts::diphones_load(data_path("portug.dfn")));
 }
 
 // The scratch folder of this test process (tests run as parallel processes),

@@ -41,7 +41,7 @@ TEST(Tool, NormaliseAndStressSpeakUtf8) {
 TEST(Tool, PhoLinesAreInTheMbrolaFormat) {
   run_result r = tool("pho --duration 1.2 'Xeque! Peão toma a dama.'");
   ASSERT_EQ(r.status, 0) << r.out;
-  std::regex phoneme(R"(^[a-z@_2]+ \d+( \d+ \d+)?$)");
+  std::regex phoneme(R"(^[a-z@_2]+ \d+( \d+ \d+){0,2}$)");
   std::istringstream lines(r.out);
   std::string line, words;
   int phonemes = 0;
@@ -56,6 +56,22 @@ TEST(Tool, PhoLinesAreInTheMbrolaFormat) {
   EXPECT_EQ(words, "/Xeque/!//Peão/toma/a/dama/.//");
   EXPECT_GT(phonemes, 15);
   EXPECT_NE(r.out.find("\n@ "), std::string::npos);  // the "ão" of Peão
+}
+
+// A text begins with at most 20 ms of silence, whatever the duration factor.
+TEST(Tool, PhoTextsBeginWithAtMost20MsOfSilence) {
+  for (const char* args : {"-- 'Cavalo e4'", "--duration 0.8 -- 'Cavalo e4'",
+                           "--duration 3 -- '(Xeque!)'", "-- 'Peão e4'", "-- '...a dama'"}) {
+    run_result r = tool(std::string("pho ") + args);
+    ASSERT_EQ(r.status, 0) << args << ": " << r.out;
+    std::istringstream lines(r.out);
+    std::string line;
+    long silence = 0;
+    while (std::getline(lines, line) && (line[0] == ';' || line[0] == '_'))
+      if (line[0] == '_') silence += std::stol(line.substr(2));
+    EXPECT_GT(silence, 0) << args;
+    EXPECT_LE(silence, 20) << args << ":\n" << r.out;
+  }
 }
 
 TEST(Tool, MissingDataIsReported) {

@@ -19,9 +19,6 @@
 
 #include "tests/tts/tts_test_util.h"
 #include "tts/mbrola.h"
-#include "tts/normalise.h"
-#include "tts/prosody.h"
-#include "tts/transcribe.h"
 
 namespace {
 
@@ -82,10 +79,7 @@ std::string database_of(const synthesizer& s) {
 // The sum of the durations of the phoneme lines of a text, in ms.
 long planned_ms(const std::string& text, double duration_factor) {
   long ms = 0;
-  for (const std::string& line :
-       tts::apply_prosody(tts::words_to_phonemes(
-                              tts::assign_patterns(tts::tokenize(tts::normalise_text(text)), true)),
-                          duration_factor, 1.0)) {
+  for (const std::string& line : tts::tts_phoneme_lines(text, duration_factor, 1.0)) {
     const size_t blank = line.find(' ');
     if (!line.empty() && line[0] != ';' && blank != std::string::npos)
       ms += std::atol(line.c_str() + blank + 1);
@@ -182,6 +176,27 @@ TEST_P(VoiceTest, ASentenceComesOutAsSpeechOfItsPlannedLengthInChunks) {
   EXPECT_TRUE(record.speed_up);
   EXPECT_TRUE(record.compress);
   EXPECT_EQ(record.switch_writes, 2);
+}
+
+// The first image of a text is small, so the player starts at once, and the
+// sound begins within 40 ms of its start (the opening pause is cut to 20 ms,
+// less before the silent closure of a p or t).
+TEST_P(VoiceTest, TheFirstChunkIsSmallAndItsSoundBeginsWithin40Ms) {
+  ASSERT_EQ(start(), 1) << tts::tts_last_error();
+  tts::tts_set_factors(0.8, 1.0);
+  for (const char* text : {"Cavalo e4, cavalo f3.", "Peão e4.", "Torre a1.", "A dama toma."}) {
+    record.images.clear();
+    EXPECT_TRUE(tts::tts_speak(tts_test::cp(text))) << text;
+    ASSERT_GE(record.images.size(), 2u) << text;
+    const std::vector<uint8_t>& first = record.images[0];
+    EXPECT_GE(first.size() - 44, 3200u) << text;
+    EXPECT_LT(first.size() - 44, 6400u) << text;
+    size_t sound = first.size();
+    for (size_t i = 44; i + 1 < first.size() && sound == first.size(); i += 2) {
+      if (std::abs(static_cast<int16_t>(first[i] | (first[i + 1] << 8))) > 512) sound = i - 44;
+    }
+    EXPECT_LE(sound, 40u * 32u) << text << ": the sound begins at byte " << sound;
+  }
 }
 
 TEST_P(VoiceTest, BlankTextsTouchNeitherMbrolaNorThePlayback) {
