@@ -132,11 +132,15 @@ std::string family_config_path() {
 // when that file lacks the key, the data root's shipped file, so that a
 // user's file holding only a few sections leaves the others at the shipped
 // values (the program still speaks). Empty when there is no file at all.
+std::string shipped_family_path() {
+  return ini_in(data_root());
+}
+
 std::string file_with_key(const std::string& section, const std::string& key) {
   const std::string path = family_config_path();
   std::string value;
   if (path.empty() || profile_find(path, section, key, value)) return path;
-  const std::string shipped = ini_in(data_root());
+  const std::string shipped = shipped_family_path();
   if (!shipped.empty() && shipped != path && profile_find(shipped, section, key, value)) {
     return shipped;
   }

@@ -57,6 +57,8 @@ std::string unreadable_family_file();
 
 // The family file chosen by the location rule; empty when none exists.
 std::string family_config_path();
+// The data root's shipped TALVEK.INI (or talvek.ini); empty when none.
+std::string shipped_family_path();
 
 // The value of a key of the family file (empty section: "TALVEK"), at most
 // 255 characters, empty when missing, with the "@" marker expanded. A key
