@@ -12,20 +12,17 @@
 //   any --new game, restored game, other level, end--> idle
 #include "game/external_opponent.h"
 
-#include <unistd.h>
-
 #include <cerrno>
 #include <cstdio>
-#include <cstdlib>
 #include <fstream>
 #include <vector>
 
 #include "console/screen.h"
 #include "engine/position.h"
 #include "engine/state.h"
+#include "engine/uci_client.h"
 #include "engine/uci_protocol.h"
 #include "game/messages.h"
-#include "platform/child_process.h"
 #include "platform/config.h"
 #include "platform/text.h"
 
@@ -54,7 +51,7 @@ struct opponent_state {
   std::string program = default_program;           // the program's name or path
   bool ask_level = false;                          // TALVEK.INI names a level
   link_state link = link_state::idle;              // the outside program's state
-  platform::child_process child;                   // the running program
+  engine::uci_client client;                       // the running program
 };
 
 opponent_state& module() {
@@ -100,43 +97,10 @@ std::string plain_text(std::string_view text) {
   return out;
 }
 
-// The program's path: as given when it holds a '/', else the first
-// executable of that name in PATH, then in /usr/games (Debian's games
-// folder, which root's PATH lacks); the name itself when none is found.
-std::string resolve_program(const std::string& name) {
-  if (name.find('/') != std::string::npos) return name;
-  std::string dirs = std::getenv("PATH") != nullptr ? std::getenv("PATH") : "";
-  dirs += ":/usr/games";
-  size_t start = 0;
-  while (start <= dirs.size()) {
-    size_t end = dirs.find(':', start);
-    if (end == std::string::npos) end = dirs.size();
-    const std::string dir = dirs.substr(start, end - start);
-    if (!dir.empty()) {
-      const std::string path = dir + "/" + name;
-      if (::access(path.c_str(), X_OK) == 0) return path;
-    }
-    start = end + 1;
-  }
-  return name;
-}
-
-// Reads lines until the program's answer that starts with the word.
-bool wait_for(const std::string& word, int32_t timeout_ms, std::string* line = nullptr) {
-  std::string got;
-  if (!platform::child_read_line_starting(module().child, word, got, timeout_ms)) return false;
-  if (line != nullptr) *line = got;
-  return true;
-}
-
-bool send(const std::string& text) {
-  return platform::child_write(module().child, text + "\n");
-}
-
 // Hands the game to the built-in engine and says so, once.
 void fail() {
   opponent_state& s = module();
-  platform::child_stop(s.child);
+  engine::uci_stop(s.client);
   s.link = link_state::failed;
   if (console::cursor_column() != 1) console::console_output("\r\n");
   announce(failure_key, 1);
@@ -145,17 +109,10 @@ void fail() {
 // Starts the program and sets its strength; false (reported) on failure.
 bool start_program() {
   opponent_state& s = module();
-  std::string error;
-  if (!platform::child_start(s.child, {resolve_program(s.program)}, &error)) {
-    fail();
-    return false;
-  }
-  const std::string elo = std::to_string(level_elo(s.level));
-  const bool ok = send("uci") && wait_for("uciok", start_timeout_ms) &&
-                  send("setoption name UCI_LimitStrength value true") &&
-                  send("setoption name UCI_Elo value " + elo) && send("isready") &&
-                  wait_for("readyok", start_timeout_ms) && send("ucinewgame");
-  if (!ok) {
+  const std::vector<engine::uci_option> strength = {
+      {"UCI_LimitStrength", "true"}, {"UCI_Elo", std::to_string(level_elo(s.level))}};
+  if (!engine::uci_start(s.client, s.program, strength, start_timeout_ms) ||
+      !engine::uci_new_game(s.client, start_timeout_ms)) {
     fail();
     return false;
   }
@@ -235,28 +192,22 @@ int32_t external_move(int32_t think_ms) {
   opponent_state& s = module();
   if (s.level == opponent_level::classic || s.link == link_state::failed) return 0;
   if (s.link == link_state::idle && !start_program()) return 0;
-  if (!send(engine::uci_position_command()) || !send("go movetime " + std::to_string(think_ms))) {
+  engine::uci_search_result result;
+  if (!engine::uci_search(s.client, engine::uci_position_command(),
+                          "go movetime " + std::to_string(think_ms), think_ms + answer_grace_ms,
+                          result)) {
+    if (s.client.failure == engine::uci_failure::no_move) return 0;
     fail();
     return 0;
   }
-  std::string line;
-  if (!wait_for("bestmove", think_ms + answer_grace_ms, &line)) {
-    fail();
-    return 0;
-  }
-  const std::string text = engine::parse_uci_bestmove(line);
-  if (text == "none") return 0;
-  const int32_t move = legal_move_of(text);
+  const int32_t move = legal_move_of(result.bestmove);
   if (move == 0) fail();
   return move;
 }
 
 void end_external_game() {
   opponent_state& s = module();
-  if (s.link == link_state::running) {
-    send("quit");
-  }
-  platform::child_stop(s.child);
+  engine::uci_stop(s.client);
   s.link = link_state::idle;
 }
 
