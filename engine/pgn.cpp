@@ -447,8 +447,13 @@ bool add_note(line_filler& lines, const pgn_move_note& note, const std::string& 
   if (!note.comment.empty()) {
     std::string comment = note.comment;
     std::replace(comment.begin(), comment.end(), '}', ')');
+    // A command such as "[%eval 0.35]" stays on one line.
     std::string word = "{";
     for (const std::string& part : uci_words(comment)) {
+      if (word.starts_with("[%") && !word.ends_with("]")) {
+        word += " " + part;
+        continue;
+      }
       lines.add(word);
       word = part;
     }

@@ -128,7 +128,9 @@ std::string move_words(int32_t move) {
   std::string words = message_text(piece_message_keys[piece >= 0 && piece <= 6 ? piece : 6]) + " " +
                       move_squares(move);
   for (const char* key : move_extra_keys(e.game_record[e.game_ply - 1])) {
-    words += " " + message_text(key);
+    std::string text = message_text(key);
+    while (!text.empty() && text.back() == ' ') text.pop_back();
+    words += " " + text;
   }
   if (engine::king_in_check(e.side_to_move)) {
     e.search_ply = 0;

@@ -147,7 +147,7 @@ int run_analyse(const args_t& args) {
     if (!whole) header.result = "*";
     const std::string text = engine::pgn_game_text(header, engine::analysis_notes(analysis));
     std::fwrite(text.data(), 1, text.size(), stdout);
-    std::fprintf(stderr, "game %zu: %d moves; White %s; Black %s; %s, %.1f s\n", i + 1,
+    std::fprintf(stderr, "game %zu: %d half-moves; White %s; Black %s; %s, %.1f s\n", i + 1,
                  analysis.total_moves, side_text(analysis.sides[engine::white]).c_str(),
                  side_text(analysis.sides[engine::black]).c_str(), analysis.engine_name.c_str(),
                  seconds);

@@ -70,7 +70,7 @@ TEST_F(ToolAnalyse, TwelveGamesAnnotatedForPgnExtract) {
   for (const engine::pgn_game& g : original.games) plies += g.moves.size();
   EXPECT_EQ(count_of(pgn, "[%eval "), plies);
   EXPECT_EQ(count_of(err, "\n"), 12u) << err;
-  EXPECT_NE(err.find("game 12: 14 moves; White accuracy"), std::string::npos) << err;
+  EXPECT_NE(err.find("game 12: 14 half-moves; White accuracy"), std::string::npos) << err;
   EXPECT_NE(err.find("Stockfish"), std::string::npos) << err;
 
   // The annotated file read back keeps every game's moves and result.
@@ -100,7 +100,7 @@ TEST_F(ToolAnalyse, IllegalMoveAnalysedUpToIt) {
   EXPECT_NE(err.find("game 1: analysed up to the last legal move; stops at 3. Ke3"),
             std::string::npos)
       << err;
-  EXPECT_NE(err.find("game 1: 4 moves;"), std::string::npos) << err;
+  EXPECT_NE(err.find("game 1: 4 half-moves;"), std::string::npos) << err;
   EXPECT_NE(err.find("built-in"), std::string::npos) << err;
   const std::string pgn = test_support::file_contents(out_);
   EXPECT_EQ(count_of(pgn, "[%eval "), 4u) << pgn;
