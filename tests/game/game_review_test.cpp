@@ -21,7 +21,7 @@ TEST(GameReview, ScoresInWords) {
       {{false, 25}, "brancas melhor, mais meio pe\xE3o"},
       {{false, 150}, "brancas melhor, mais um pe\xE3o e meio"},
       {{false, -100}, "pretas melhor, mais um pe\xE3o"},
-      {{false, -320},
+      {{false, -350},
        "pretas melhor, mais tr\xEAs pe\xF5"
        "es e meio"},
       {{false, 200},
