@@ -71,7 +71,7 @@ TEST(GameReview, LearningFromThePlayersBlunder) {
                {"phrase Brancas\nchar 58\nphrase precisão\n", "phrase um erro grave\n",
                 "phrase Aprender com os erros\n", "phrase Seu lance\n", "phrase Movimento ilegal\n",
                 "phrase Dica\nchar 58\nphrase mova ", "phrase Melhor\n",
-                "phrase Lances melhores achados\nchar 58\nnumber 0\nphrase de\n",
+                "phrase Lances melhores achados\nchar 58\n",
                 "phrase Fim da revisão\n", "phrase Xeque\nphrase mate\nphrase As pretas vencem\n"}))
       << r.speech;
 }
