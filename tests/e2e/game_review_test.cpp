@@ -14,6 +14,19 @@ namespace {
 
 using game_e2e::typed_lines;
 
+// The speech log without its pauses: what is said, in order.
+std::string said(const std::string& speech) {
+  std::string out;
+  size_t at = 0;
+  while (at < speech.size()) {
+    size_t end = speech.find('\n', at);
+    end = end == std::string::npos ? speech.size() : end + 1;
+    if (speech.compare(at, 6, "pause ") != 0) out += speech.substr(at, end - at);
+    at = end;
+  }
+  return out;
+}
+
 void copy_fixture(const game_e2e::game_folder& folder, const std::string& name) {
   std::filesystem::copy_file(TORVELIN_SOURCE_DIR "/tests/engine/fixtures/pgn/" + name,
                              folder.path(name));
@@ -29,7 +42,7 @@ TEST(GameReview, PlantedBlunderFoundWalkedAndLeft) {
                  "<Left><F5>f6<Enter><Dump><Right><Esc>" + typed_lines({"h5f7"}) + "n");
   EXPECT_EQ(r.exit_code, 0) << r.error;
   EXPECT_TRUE(in_order(
-      r.speech,
+      said(r.speech),
       {"phrase Analisando a partida\n", "number 6\nphrase de\nnumber 6\n",
        // The summary: Black's one blunder.
        "phrase Pretas\nchar 58\nphrase precisão\n", "phrase um erro grave\n",
@@ -46,7 +59,7 @@ TEST(GameReview, PlantedBlunderFoundWalkedAndLeft) {
        "phrase éfe\nnumber 6\nphrase vazia\n",
        // Forward again, then back to the game, which goes on.
        "phrase Erro grave\n", "phrase Fim da revisão\n",
-       "phrase Xeque\nphrase mate\nphrase As "
+       "phrase Xeque\nphrase mate\nchar 46\nphrase As "
        "brancas vencem\n"}))
       << r.speech;
   ASSERT_GE(r.screens.size(), 2u);
@@ -67,12 +80,12 @@ TEST(GameReview, LearningFromThePlayersBlunder) {
                  typed_lines({"xyz", "h", "r", ""}) + "<Esc>" + typed_lines({"d8h4"}) + "n");
   EXPECT_EQ(r.exit_code, 0) << r.error;
   EXPECT_TRUE(
-      in_order(r.speech,
+      in_order(said(r.speech),
                {"phrase Brancas\nchar 58\nphrase precisão\n", "phrase um erro grave\n",
                 "phrase Aprender com os erros\n", "phrase Seu lance\n", "phrase Movimento ilegal\n",
                 "phrase Dica\nchar 58\nphrase mova ", "phrase Melhor\n",
-                "phrase Lances melhores achados\nchar 58\n",
-                "phrase Fim da revisão\n", "phrase Xeque\nphrase mate\nphrase As pretas vencem\n"}))
+                "phrase Lances melhores achados\nchar 58\n", "phrase Fim da revisão\n",
+                "phrase Xeque\nphrase mate\nchar 46\nphrase As pretas vencem\n"}))
       << r.speech;
 }
 
@@ -80,8 +93,8 @@ TEST(GameReview, NothingToAnalyse) {
   game_e2e::game_folder folder;
   const game_e2e::run_result r = folder.run(typed_lines({"a", "e2e4", "a"}) + game_e2e::quit_keys);
   EXPECT_EQ(r.exit_code, 0) << r.error;
-  EXPECT_TRUE(in_order(
-      r.speech, {"phrase Não há lances para analisar\n", "phrase A partida tem um só lance\n"}))
+  EXPECT_TRUE(in_order(said(r.speech), {"phrase Não há lances para analisar\n",
+                                        "phrase A partida tem um só lance\n"}))
       << r.speech;
 }
 
