@@ -178,16 +178,6 @@ position_score other_view(const position_score& s) {
   return position_score{s.mate, -s.value};
 }
 
-// Takes back every move of the game record.
-void undo_all() {
-  engine_state& e = state();
-  while (e.game_ply > 0) {
-    e.search_ply = 1;
-    undo_move();
-  }
-  e.search_ply = 0;
-}
-
 void judge(game_analysis& out, int ply, int side, const std::string& fen_before, int32_t played,
            const std::string& played_san, const position_result& before,
            const position_result& after) {
@@ -281,7 +271,7 @@ bool analyse_game(const analysis_settings& settings, const analysis_hooks& hooks
   if (plies == 0) return false;
   std::vector<int32_t> moves;
   for (int i = 0; i < plies; ++i) moves.push_back(e.game_record[i].move);
-  undo_all();
+  undo_whole_game();
   generate_moves();
 
   analysis_engines engines;

@@ -326,16 +326,6 @@ std::string_view fen_position_part(std::string_view fen) {
   return fen;
 }
 
-// Takes back every move of the game record (search_ply left at 0).
-void undo_whole_game() {
-  engine_state& e = state();
-  while (e.game_ply > 0) {
-    e.search_ply = 1;
-    undo_move();
-  }
-  e.search_ply = 0;
-}
-
 // The start FEN of the game, the state at the game's start.
 std::string start_fen_here(std::string_view numbered_start) {
   std::string fen = position_fen();
@@ -348,6 +338,15 @@ std::string start_fen_here(std::string_view numbered_start) {
 }
 
 }  // namespace
+
+void undo_whole_game() {
+  engine_state& e = state();
+  while (e.game_ply > 0) {
+    e.search_ply = 1;
+    undo_move();
+  }
+  e.search_ply = 0;
+}
 
 std::string game_start_fen(std::string_view numbered_start) {
   engine_state& e = state();

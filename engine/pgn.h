@@ -97,6 +97,10 @@ bool pgn_replay(const pgn_game& game, pgn_stop* stop);
 // number the game started with (the engine counts from 1).
 std::string pgn_current_fen(int first_move_number);
 
+// Takes back every move of the game record (search_ply left at 0): the
+// state holds the position the game started from.
+void undo_whole_game();
+
 // The FEN of the position the game record starts from (the state is left as
 // it was), with the move number of numbered_start when numbered_start
 // describes that same position, else 1.
