@@ -23,6 +23,7 @@
 #include "engine/position.h"
 #include "engine/san.h"
 #include "engine/state.h"
+#include "engine/uci_protocol.h"
 #include "platform/text.h"
 
 namespace engine {
@@ -141,6 +142,15 @@ bool is_token_end(char c) {
   return is_blank(c) || (c != '\0' && std::strchr("{}();[]$\"", c) != nullptr);
 }
 
+// Adds a comment's text to a move's note, within pgn_max_comment bytes.
+void keep_comment(pgn_move_note& note, std::string_view text) {
+  while (!text.empty() && is_blank(text.front())) text.remove_prefix(1);
+  while (!text.empty() && is_blank(text.back())) text.remove_suffix(1);
+  if (text.empty()) return;
+  if (!note.comment.empty() && note.comment.size() < pgn_max_comment) note.comment += ' ';
+  note.comment += text.substr(0, pgn_max_comment - std::min(note.comment.size(), pgn_max_comment));
+}
+
 // The move text of a game, up to and including its result. False (with
 // the game's error) when it breaks a rule.
 bool read_move_text(cursor& c, pgn_game& g) {
@@ -154,11 +164,16 @@ bool read_move_text(cursor& c, pgn_game& g) {
     const char ch = c.peek();
     if (ch == '{') {
       const int start = c.line;
+      c.next();
+      const size_t text_start = c.pos;
       while (!c.at_end() && c.peek() != '}') c.next();
       if (c.at_end()) {
         g.error_line = start;
         g.error = "the file ends inside a comment";
         return false;
+      }
+      if (depth == 0 && !g.notes.empty()) {
+        keep_comment(g.notes.back(), c.s.substr(text_start, c.pos - text_start));
       }
       c.next();
     } else if (ch == ';') {
@@ -174,7 +189,15 @@ bool read_move_text(cursor& c, pgn_game& g) {
       c.next();
       if (c.at_end() || !platform::is_digit(c.peek()))
         return fail_game(g, c, "'$' without a number");
-      while (!c.at_end() && platform::is_digit(c.peek())) c.next();
+      int nag = 0;
+      while (!c.at_end() && platform::is_digit(c.peek())) {
+        if (nag <= 255) nag = nag * 10 + (c.peek() - '0');
+        c.next();
+      }
+      if (depth == 0 && !g.notes.empty() && nag <= 255 &&
+          g.notes.back().nags.size() < pgn_max_nags) {
+        g.notes.back().nags.push_back(nag);
+      }
     } else if (ch == '[') {
       if (depth > 0) return fail_game(g, c, "a variation is not closed");
       return fail_game(g, c, "the game ends without a result");
@@ -205,6 +228,7 @@ bool read_move_text(cursor& c, pgn_game& g) {
                          "a game longer than " + std::to_string(game_record_size) + " half-moves");
       }
       g.moves.emplace_back(token);
+      g.notes.emplace_back();
     }
   }
 }
@@ -302,16 +326,6 @@ std::string_view fen_position_part(std::string_view fen) {
   return fen;
 }
 
-// Takes back every move of the game record (search_ply left at 0).
-void undo_whole_game() {
-  engine_state& e = state();
-  while (e.game_ply > 0) {
-    e.search_ply = 1;
-    undo_move();
-  }
-  e.search_ply = 0;
-}
-
 // The start FEN of the game, the state at the game's start.
 std::string start_fen_here(std::string_view numbered_start) {
   std::string fen = position_fen();
@@ -324,6 +338,15 @@ std::string start_fen_here(std::string_view numbered_start) {
 }
 
 }  // namespace
+
+void undo_whole_game() {
+  engine_state& e = state();
+  while (e.game_ply > 0) {
+    e.search_ply = 1;
+    undo_move();
+  }
+  e.search_ply = 0;
+}
 
 std::string game_start_fen(std::string_view numbered_start) {
   engine_state& e = state();
@@ -415,12 +438,46 @@ struct line_filler {
   std::string finish() { return text + current + "\n"; }
 };
 
+// Writes a move's glyphs, comment and variation; true when anything was
+// written (a black move after it is numbered again).
+bool add_note(line_filler& lines, const pgn_move_note& note, const std::string& number_text) {
+  for (int nag : note.nags) lines.add("$" + std::to_string(nag));
+  bool wrote = false;
+  if (!note.comment.empty()) {
+    std::string comment = note.comment;
+    std::replace(comment.begin(), comment.end(), '}', ')');
+    // A command such as "[%eval 0.35]" stays on one line.
+    std::string word = "{";
+    for (const std::string& part : uci_words(comment)) {
+      if (word.starts_with("[%") && !word.ends_with("]")) {
+        word += " " + part;
+        continue;
+      }
+      lines.add(word);
+      word = part;
+    }
+    lines.add(word);
+    lines.add("}");
+    wrote = true;
+  }
+  if (!note.variation.empty()) {
+    lines.add("(" + number_text);
+    lines.add(note.variation + ")");
+    wrote = true;
+  }
+  return wrote;
+}
+
 }  // namespace
 
 std::string pgn_game_text(const pgn_header& header) {
+  return pgn_game_text(header, {});
+}
+
+std::string pgn_game_text(const pgn_header& header, const std::vector<pgn_move_note>& notes) {
   engine_state& e = state();
   const auto saved = std::make_unique<engine_state>(e);
-  const std::string result = pgn_result();
+  const std::string result = header.result.empty() ? pgn_result() : header.result;
   const int plies = std::clamp(e.game_ply, 0, game_record_size);
   std::vector<int32_t> moves;
   for (int i = 0; i < plies; ++i) moves.push_back(e.game_record[i].move);
@@ -436,15 +493,17 @@ std::string pgn_game_text(const pgn_header& header) {
 
   line_filler lines;
   int number = fen_move_number(first_fen);
+  bool number_black = true;  // the next black move is numbered (after a note or at the start)
   for (size_t i = 0; i < moves.size(); ++i) {
     const bool black_moves = e.side_to_move == black;
-    if (!black_moves) {
-      lines.add(std::to_string(number) + ".");
-    } else if (i == 0) {
-      lines.add(std::to_string(number) + "...");
-    }
+    const std::string number_text = std::to_string(number) + (black_moves ? "..." : ".");
+    if (!black_moves || number_black) lines.add(number_text);
+    number_black = false;
     generate_moves();
     lines.add(move_to_san(moves[i], san_letters::english));
+    if (i < notes.size()) {
+      number_black = add_note(lines, notes[i], number_text);
+    }
     e.search_ply = 0;
     if (!play_move(moves[i])) break;
     e.search_ply = 0;

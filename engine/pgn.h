@@ -32,14 +32,29 @@ struct pgn_tag {
   std::string value;  // the tag value
 };
 
+// Comments of one move kept at most (longer text is cut).
+inline constexpr size_t pgn_max_comment = 4096;
+// Glyphs of one move kept at most.
+inline constexpr size_t pgn_max_nags = 8;
+
+// What stands after a main-line move: its glyphs, its comments, and (for
+// the writer) a variation that replaces it.
+struct pgn_move_note {
+  std::vector<int> nags;  // "$n" glyphs after the move (n at most 255)
+  std::string comment;    // its comments' text, joined by a blank
+  std::string variation;  // the writer's one-move variation, played instead of
+                          // the move (algebraic notation, English letters)
+};
+
 // One game of a file as read, before any move is tried on a board.
 struct pgn_game {
-  std::vector<pgn_tag> tags;       // tag pairs in file order
-  std::vector<std::string> moves;  // main-line moves as written, less annotation marks
-  std::string result;              // "1-0", "0-1", "1/2-1/2" or "*"; empty when missing
-  int line = 0;                    // line of the file where the game starts (from 1)
-  std::string error;               // why the game cannot be read; empty when it can
-  int error_line = 0;              // the line of that error
+  std::vector<pgn_tag> tags;         // tag pairs in file order
+  std::vector<std::string> moves;    // main-line moves as written, less annotation marks
+  std::vector<pgn_move_note> notes;  // one per move: what the file wrote after it
+  std::string result;                // "1-0", "0-1", "1/2-1/2" or "*"; empty when missing
+  int line = 0;                      // line of the file where the game starts (from 1)
+  std::string error;                 // why the game cannot be read; empty when it can
+  int error_line = 0;                // the line of that error
 };
 
 // A whole file.
@@ -82,6 +97,10 @@ bool pgn_replay(const pgn_game& game, pgn_stop* stop);
 // number the game started with (the engine counts from 1).
 std::string pgn_current_fen(int first_move_number);
 
+// Takes back every move of the game record (search_ply left at 0): the
+// state holds the position the game started from.
+void undo_whole_game();
+
 // The FEN of the position the game record starts from (the state is left as
 // it was), with the move number of numbered_start when numbered_start
 // describes that same position, else 1.
@@ -105,6 +124,7 @@ struct pgn_header {
   std::string black = "?";          // Black
   std::string numbered_start;       // a FEN whose move number counts the moves when
                                     // its position is the one the game started from
+  std::string result;               // the Result written; empty: pgn_result()
 };
 
 // The game of the engine state as PGN text: the seven tags, SetUp and FEN
@@ -113,5 +133,10 @@ struct pgn_header {
 // most 79 characters), and the result; LF line ends, a blank line after the
 // game. The engine state is left as it was.
 std::string pgn_game_text(const pgn_header& header);
+// The same with each move followed by its note (notes[i] after move i; a
+// shorter list leaves the later moves bare): the glyphs as "$n", the
+// comment in braces ('}' in it written as ')'), the variation in
+// parentheses with its move number.
+std::string pgn_game_text(const pgn_header& header, const std::vector<pgn_move_note>& notes);
 
 }  // namespace engine

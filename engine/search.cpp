@@ -232,7 +232,12 @@ void find_move(int output) {
   const int32_t book_move = choose_book_move();
   e.pv_table[0][0] = book_move;
   if (book_move != -1) return;
+  search_position(output);
+}
 
+int search_position(int output) {
+  engine_state& e = state();
+  int last_score = 0;
   search.time_over = false;
   e.search_started_at = now_days();
   search.started = std::chrono::steady_clock::now();
@@ -263,6 +268,7 @@ void find_move(int output) {
       break;
     }
     finished_any = true;
+    last_score = s;
     std::memcpy(finished_line, e.pv_table[0], sizeof finished_line);
     finished_length = e.pv_length[0];
     if (output != 0) print_iteration(out, d, s);
@@ -271,6 +277,7 @@ void find_move(int output) {
     }
     if (s > mate_bound || s < -mate_bound) break;
   }
+  return last_score;
 }
 
 }  // namespace engine

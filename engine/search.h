@@ -28,6 +28,11 @@ struct iteration_report {
 // move was fully searched and raised alpha; with no finished iteration and
 // no such move, the first legal move.
 void find_move(int output);
+// find_move without the opening book: the search alone, for judging a
+// position. Returns the score of the last finished iteration for the side
+// to move (0 when none finished; beyond +-9000 a mate: 10000 less the plies
+// to it).
+int search_position(int output);
 
 int alpha_beta(int alpha, int beta, int depth);
 int capture_search(int alpha, int beta);

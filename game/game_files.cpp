@@ -34,6 +34,7 @@
 #include "engine/state.h"
 #include "game/external_opponent.h"
 #include "game/game_flow.h"
+#include "game/game_review.h"
 #include "game/game_settings.h"
 #include "game/messages.h"
 #include "platform/regular_file.h"
@@ -286,7 +287,8 @@ std::string game_pgn_text() {
   header.white = e.computer_side == engine::white ? "Torvelin" : "Jogador";
   header.black = e.computer_side == engine::black ? "Torvelin" : "Jogador";
   header.numbered_start = module().start_fen;
-  return engine::pgn_game_text(header);
+  // An analysed game keeps its analysis: scores, judgements, better moves.
+  return engine::pgn_game_text(header, review_notes_for_current_game());
 }
 
 file_result save_pgn_file(const std::string& path) {

@@ -1,6 +1,6 @@
 // menu: the game menu (F9 or Esc at the move prompt) with its commands:
 // elapsed time, undo, move list, settings, new game, save, restore, pause,
-// hand the move to the computer, debug log and end.
+// hand the move to the computer, debug log, the game's analysis and end.
 #pragma once
 
 #include <string>
@@ -11,8 +11,10 @@ namespace game {
 // The game menu: the chosen command character, or 1 when left without one.
 char game_menu();
 
+// The items of the menu.
+inline constexpr int menu_item_count = 12;
 // The catalogue keys of the menu's items, item 1 first.
-extern const char* const menu_item_keys[11];
+extern const char* const menu_item_keys[menu_item_count];
 // The items of the game menu as shown, item 1 first (Windows-1252): the
 // letter that chooses each, then what it does.
 std::vector<std::string> menu_item_texts();

@@ -47,8 +47,12 @@ struct message_entry {
 // last the five reasons why an installed voice could not start (voice_choice.h):
 // "XDVZPGM" (no mbrola program), "XDVZDAD" (the Portuguese voice's data
 // missing), "XDVZFAL" (mbrola failed), "XDVZSPD" (no speech-dispatcher runs)
-// and "XDVZESP" (espeak-ng missing).
-inline constexpr int message_count = 166;
+// and "XDVZESP" (espeak-ng missing);
+// then the game's analysis and review (game_review.h): the menu item, the
+// answers to a game with nothing to analyse, the progress, the summary's
+// words, the judgements, the scores in words, the review walk's sentences
+// and the learning from mistakes.
+inline constexpr int message_count = 211;
 extern const message_entry messages[message_count];
 
 // The message key of each piece code (pawn .. king); the empty square (6)

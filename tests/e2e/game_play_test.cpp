@@ -172,11 +172,13 @@ std::vector<script_case> cases() {
       // 't' in the menu searches after the first entry (which starts with T):
       // it fails, and the second 't' searches again from the top. The second
       // answer counts the time the start-up and menu speech took (0 or 1 s).
+      // The first answer (typed 't') has scrolled off the dialogue by the
+      // end, under three menus of twelve lines: the speech log holds it.
       {"ElapsedTimeByLetterAndMenu",
        "",
        "t<Enter><F9>t<Enter><F9>tt<Enter><F9><Esc><F12>",
        255,
-       {"\n0 segundos.\nBrancas jogam>\nUse as setas para op",
+       {"Brancas jogam>\nUse as setas para op",
         "\nOp\xC3\xA7\xC3\xA3o inv\xC3\xA1lida, aperte F9 para menu\nBrancas jogam>\n",
         "Use as setas para op", "\nT\n", " segundos.\nBrancas jogam>\n", "Use as setas para op",
         "\nOp\xC3\xA7\xC3\xA3o inv\xC3\xA1lida, aperte F9 para menu\n",
