@@ -19,6 +19,7 @@
 #include "game/game_flow.h"
 #include "game/game_settings.h"
 #include "game/messages.h"
+#include "game/online_game.h"
 #include "game/turn_loop.h"
 #include "platform/text.h"
 #include "speech/speaker.h"
@@ -40,25 +41,26 @@ std::string trimmed(const std::string& s) {
 }
 }  // namespace
 
-const char* const menu_item_keys[11] = {"XDMENUT", "XDMENUU", "XDMENUH", "XDMENUC",
-                                        "XDMENUN", "XDMENUG", "XDMENUR", "XDMENUP",
-                                        "XDMENUJ", "XDMENUD", "XDMNESC"};
+const char* const menu_item_keys[menu_item_count] = {
+    "XDMENUT", "XDMENUU", "XDMENUH", "XDMENUC", "XDMENUN", "XDMENUG",
+    "XDMENUR", "XDMENUP", "XDMENUJ", "XDMENUD", "XDMENUO", "XDMNESC"};
 
 namespace {
 
 // The command characters of the menu's items, item 1 first.
-constexpr char menu_letters[11] = {'T', 'U', 'H', 'C', 'N', 'G', 'R', 'P', 'J', 'D', 27};
+constexpr char menu_letters[menu_item_count] = {'T', 'U', 'H', 'C', 'N', 'G',
+                                                'R', 'P', 'J', 'D', 'O', 27};
 
 }  // namespace
 
 char game_menu() {
   line_end();
   announce("XDUSESET", 1);
-  dialogs::reserve_lines(11);
-  dialogs::open_option_box(0, console::cursor_row(), 40, 5, 11);
+  dialogs::reserve_lines(menu_item_count);
+  dialogs::open_option_box(0, console::cursor_row(), 40, 5, menu_item_count);
   for (const char* key : menu_item_keys) dialogs::add_option(key, message_text(key));
   const int k = dialogs::run_option_box();
-  return k >= 1 && k <= 11 ? menu_letters[k - 1] : static_cast<char>(1);
+  return k >= 1 && k <= menu_item_count ? menu_letters[k - 1] : static_cast<char>(1);
 }
 
 std::vector<std::string> menu_item_texts() {
@@ -109,6 +111,9 @@ void menu_command(char ch) {
       break;
     case 'D':
       toggle_debug_log();
+      break;
+    case 'O':
+      play_online();
       break;
     case console::key::esc:
       set_game_running(!confirm_end());

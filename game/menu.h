@@ -1,6 +1,7 @@
 // menu: the game menu (F9 or Esc at the move prompt) with its commands:
 // elapsed time, undo, move list, settings, new game, save, restore, pause,
-// hand the move to the computer, debug log and end.
+// hand the move to the computer, debug log, online play (online_game.h) and
+// end.
 #pragma once
 
 #include <string>
@@ -12,7 +13,8 @@ namespace game {
 char game_menu();
 
 // The catalogue keys of the menu's items, item 1 first.
-extern const char* const menu_item_keys[11];
+inline constexpr int menu_item_count = 12;
+extern const char* const menu_item_keys[menu_item_count];
 // The items of the game menu as shown, item 1 first (Windows-1252): the
 // letter that chooses each, then what it does.
 std::vector<std::string> menu_item_texts();

@@ -47,8 +47,12 @@ struct message_entry {
 // last the five reasons why an installed voice could not start (voice_choice.h):
 // "XDVZPGM" (no mbrola program), "XDVZDAD" (the Portuguese voice's data
 // missing), "XDVZFAL" (mbrola failed), "XDVZSPD" (no speech-dispatcher runs)
-// and "XDVZESP" (espeak-ng missing).
-inline constexpr int message_count = 166;
+// and "XDVZESP" (espeak-ng missing);
+// then the online game's (online_game.h): the menu item "XDMENUO", and the
+// 75 "XDON..." keys of the token, the online menu, seeks and challenges,
+// the moves and the connection, the clocks, draws, resigning and aborting,
+// the chat and the end of an online game with its reasons.
+inline constexpr int message_count = 242;
 extern const message_entry messages[message_count];
 
 // The message key of each piece code (pawn .. king); the empty square (6)
