@@ -19,7 +19,7 @@
 #include "game/game_flow.h"
 #include "game/game_settings.h"
 #include "game/messages.h"
-#include "game/online_game.h"
+#include "game/online_lobby.h"
 #include "game/turn_loop.h"
 #include "platform/text.h"
 #include "speech/speaker.h"
@@ -41,9 +41,9 @@ std::string trimmed(const std::string& s) {
 }
 }  // namespace
 
-const char* const menu_item_keys[menu_item_count] = {
-    "XDMENUT", "XDMENUU", "XDMENUH", "XDMENUC", "XDMENUN", "XDMENUG",
-    "XDMENUR", "XDMENUP", "XDMENUJ", "XDMENUD", "XDMENUO", "XDMNESC"};
+const char* const menu_item_keys[menu_item_count] = {"XDMENUT", "XDMENUU", "XDMENUH", "XDMENUC",
+                                                     "XDMENUN", "XDMENUG", "XDMENUR", "XDMENUP",
+                                                     "XDMENUJ", "XDMENUD", "XDMENUO", "XDMNESC"};
 
 namespace {
 

@@ -213,7 +213,7 @@ const message_entry messages[message_count] = {
      "O eSpeak NG n\xE3o p\xF4"
      "de come\xE7"
      "ar: falta o espeak-ng ou a sua voz em portugu\xEAs. Usando a voz embutida."},
-    {"XDMENUO", "  O - jogar online (lichess)"},
+    {"XDMENUO", "  O - jogar online no lichess"},
     {"XDONTOK", "Cole ou digite o seu token do lichess e tecle Enter (Esc desiste): "},
     {"XDONTOKI", "Token inv\xE1lido: ele n\xE3o pode ter espa\xE7os nem acentos."},
     {"XDONTOKR", "O lichess recusou o token. Confira o token e tente de novo."},
@@ -230,7 +230,9 @@ const message_entry messages[message_count] = {
     {"XDONRITM", "Escolha o ritmo da partida, em minutos mais segundos por lance:"},
     {"XDONRATE", "Partida valendo rating? "},
     {"XDONNOME", "Nome do jogador a desafiar: "},
-    {"XDONNOMI", "Nome inv\xE1lido: use s\xF3 letras, n\xFAmeros, h\xED" "fen ou sublinhado."},
+    {"XDONNOMI",
+     "Nome inv\xE1lido: use s\xF3 letras, n\xFAmeros, h\xED"
+     "fen ou sublinhado."},
     {"XDONNIVL", "N\xEDvel do computador do lichess, de 1 a 8: "},
     {"XDONNIVI", "N\xEDvel inv\xE1lido: digite um n\xFAmero de 1 a 8."},
     {"XDONPROC", "Procurando advers\xE1rio. Esc cancela."},
@@ -284,7 +286,9 @@ const message_entry messages[message_count] = {
     {"XDONEMPT", "empate."},
     {"XDONAFOG", "empate por afogamento."},
     {"XDONABOR", "partida abortada."},
-    {"XDONTRAP", "trapa\xE7" "a detectada."},
+    {"XDONTRAP",
+     "trapa\xE7"
+     "a detectada."},
     {"XDONOUTR", "partida encerrada."},
     {"XDONVENC", "Voc\xEA venceu."},
     {"XDONPERD", "Voc\xEA perdeu."},

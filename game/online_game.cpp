@@ -1,14 +1,12 @@
-// online_game: the player's side of lichess (see online_game.h).
+// online_game: one game on lichess (see online_game.h).
 #include "game/online_game.h"
 
 #include <algorithm>
 #include <array>
 #include <cstring>
 #include <map>
-#include <nlohmann/json.hpp>
 #include <vector>
 
-#include "console/clipboard.h"
 #include "console/screen.h"
 #include "dialogs/line_editor.h"
 #include "dialogs/option_chooser.h"
@@ -22,10 +20,7 @@
 #include "game/messages.h"
 #include "game/move_announcer.h"
 #include "game/turn_loop.h"
-#include "online/token_store.h"
 #include "platform/clock.h"
-#include "platform/cmdline.h"
-#include "platform/config.h"
 #include "platform/keyscript.h"
 #include "platform/text.h"
 #include "speech/speaker.h"
@@ -34,14 +29,6 @@
 namespace game {
 
 namespace {
-
-// A time control offered for seeks and challenges.
-struct time_control {
-  int minutes;    // the clock's minutes
-  int increment;  // seconds added a move
-};
-constexpr std::array<time_control, 6> time_controls = {
-    {{10, 0}, {10, 5}, {15, 10}, {30, 0}, {30, 20}, {60, 30}}};
 
 // How long a wait for a game (a seek, a challenge) may last.
 constexpr int64_t longest_game_wait_ms = 10 * 60 * 1000;
@@ -52,25 +39,24 @@ constexpr std::array<int, 3> clock_warnings = {60, 30, 10};
 
 // The online game's state.
 struct online_state {
-  std::string username;                             // the player's name on lichess
-  bool token_file_taken = false;                    // --lichess-token-file was read
-  std::vector<online::board_event> challenges;      // challenges received, not answered
-  bool chat_on = false;                             // incoming chat is read out
+  std::string username;                         // the player's name on lichess
+  std::vector<online::board_event> challenges;  // challenges received, not answered
+  bool chat_on = false;                         // incoming chat is read out
   // The game being played.
-  bool playing = false;                             // a game is on
-  std::string game_id;                              // its id
-  int my_side = engine::white;                      // the player's side
-  std::string opponent;                             // the opponent's name
-  std::vector<std::string> server_moves;            // the moves lichess holds
-  int64_t white_ms = -1;                            // White's clock when last told
-  int64_t black_ms = -1;                            // Black's clock when last told
-  int64_t clock_told_at = 0;                        // real ms when the clocks came
-  std::array<bool, 3> warned{};                     // which clock warnings were said
-  bool opponent_offers_draw = false;                // the opponent's draw offer stands
-  bool over = false;                                // the game ended (or was lost)
-  std::string held_line;                            // a move typed on the opponent's turn
-  int move_request = 0;                             // the id of the move on the wire
-  bool prompt_said = false;                         // the prompt of this turn was spoken
+  bool playing = false;                   // a game is on
+  std::string game_id;                    // its id
+  int my_side = engine::white;            // the player's side
+  std::string opponent;                   // the opponent's name
+  std::vector<std::string> server_moves;  // the moves lichess holds
+  int64_t white_ms = -1;                  // White's clock when last told
+  int64_t black_ms = -1;                  // Black's clock when last told
+  int64_t clock_told_at = 0;              // real ms when the clocks came
+  std::array<bool, 3> warned{};           // which clock warnings were said
+  bool opponent_offers_draw = false;      // the opponent's draw offer stands
+  bool over = false;                      // the game ended (or was lost)
+  std::string held_line;                  // a move typed on the opponent's turn
+  int move_request = 0;                   // the id of the move on the wire
+  bool prompt_said = false;               // the prompt of this turn was spoken
 };
 
 online_state& state() {
@@ -98,93 +84,6 @@ void let_time_pass(int64_t real_started) {
     platform::clock_advance_to(platform::clock_ms() + (platform::real_clock_ms() - real_started));
 }
 
-std::string setting_text(const char* key) {
-  return platform::read_family_setting("LICHESS", key);
-}
-
-int setting_number(const char* key, int fallback, int lowest) {
-  const std::string text = setting_text(key);
-  if (text.empty() || text.size() > 9 ||
-      !std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; }))
-    return fallback;
-  return std::max(std::stoi(text), lowest);
-}
-
-// ---------------------------------------------------------------------------
-// The token.
-
-// Reads a token typed or pasted (Shift+Insert): each character is shown as
-// "*" and nothing of it is spoken; Esc gives up (empty).
-std::string read_secret_line() {
-  std::string typed;
-  for (;;) {
-    const uint8_t key = console::wait_key();
-    if (key == 0) {
-      const uint8_t code = console::wait_key();
-      if (code == console::key::shift_insert) {
-        std::array<char, 512> buffer{};
-        console::clipboard_get(buffer.data(), buffer.size());
-        const std::string pasted(buffer.data());
-        typed += pasted.substr(0, pasted.find_first_of("\r\n"));
-        console::console_output(std::string(std::min<size_t>(pasted.size(), 40), '*'));
-        speech::click();
-      }
-    } else if (key == console::key::enter) {
-      break;
-    } else if (key == console::key::esc) {
-      typed.clear();
-      break;
-    } else if (key == console::key::backspace) {
-      if (!typed.empty()) {
-        typed.pop_back();
-        console::console_output("\b \b");
-      }
-    } else if (key >= ' ' && typed.size() < 400) {
-      typed.push_back(static_cast<char>(key));
-      console::console_output("*");
-    }
-  }
-  line_end();
-  return typed;
-}
-
-// Asks for the token until one is given that can be kept, or the player
-// gives up (empty).
-std::string ask_token() {
-  for (;;) {
-    end_open_line();
-    announce("XDONTOK", 0);
-    const std::string typed = read_secret_line();
-    if (typed.empty()) return {};
-    announce_text("<token>", 1);
-    const std::string token = online::clean_token(typed);
-    std::string why;
-    if (!token.empty() && online::save_token(token, why)) return token;
-    if (token.empty()) {
-      announce("XDONTOKI", 1);
-    } else {
-      announce_text(why, 1);
-      return token;
-    }
-  }
-}
-
-// The token to try first: --lichess-token-file once, else the stored one,
-// else asked.
-std::string first_token() {
-  online_state& s = state();
-  const std::string& file = platform::current_console_options().lichess_token_file;
-  if (!file.empty() && !s.token_file_taken) {
-    s.token_file_taken = true;
-    std::string why;
-    const std::string token = online::read_token_file(file, why);
-    if (!token.empty() && online::save_token(token, why)) return token;
-    announce_text(why, 1);
-  }
-  const std::string stored = online::load_token();
-  return stored.empty() ? ask_token() : stored;
-}
-
 // ---------------------------------------------------------------------------
 // News.
 
@@ -210,8 +109,10 @@ void handle_event_stream(const online::board_event& e) {
   }
 }
 
+}  // namespace
+
 // Says why a request failed; true when it did not.
-bool reply_ok(const online::reply& r) {
+bool online_reply_ok(const online::reply& r) {
   if (r.result == online::answer::ok) return true;
   end_open_line();
   switch (r.result) {
@@ -237,9 +138,7 @@ bool reply_ok(const online::reply& r) {
   return false;
 }
 
-// Waits for the reply of a request, handling other news meanwhile; Esc
-// (when esc_cancels) cuts the request. The request's own time-out bounds it.
-online::reply wait_reply(int id, bool esc_cancels);
+namespace {
 
 // ---------------------------------------------------------------------------
 // The game.
@@ -327,7 +226,8 @@ int64_t clock_left(int side) {
   const online_state& s = state();
   int64_t ms = side == engine::white ? s.white_ms : s.black_ms;
   if (ms < 0) return -1;
-  const bool running = !s.over && s.server_moves.size() >= 2 && engine::state().side_to_move == side;
+  const bool running =
+      !s.over && s.server_moves.size() >= 2 && engine::state().side_to_move == side;
   if (running) ms -= platform::real_clock_ms() - s.clock_told_at;
   return std::max<int64_t>(ms, 0);
 }
@@ -462,7 +362,7 @@ void handle_move_reply(const online::reply& r) {
   announce("XDONLREC", 0);
   if (!r.error_text.empty()) announce_text(from_utf8(r.error_text), 0);
   line_end();
-  if (r.result != online::answer::refused) reply_ok(r);
+  if (r.result != online::answer::refused) online_reply_ok(r);
   rebuild_position();
   announce("XDONPOSI", 1);
   s.prompt_said = false;
@@ -484,7 +384,7 @@ void handle_news(const online::news& n) {
       if (s.playing && n.answer_of_request.id == s.move_request) {
         handle_move_reply(n.answer_of_request);
       } else if (s.playing) {
-        reply_ok(n.answer_of_request);
+        online_reply_ok(n.answer_of_request);
       }
       break;
     case online::news_kind::stream_open:
@@ -511,8 +411,22 @@ void handle_news(const online::news& n) {
   }
 }
 
+}  // namespace
+
+void set_online_player(const std::string& username) {
+  state().username = username;
+}
+
+void set_online_chat(bool on) {
+  state().chat_on = on;
+}
+
+std::vector<online::board_event>& received_challenges() {
+  return state().challenges;
+}
+
 // Handles the news that came; waits up to wait_ms for the first.
-void take_news(int wait_ms) {
+void take_online_news(int wait_ms) {
   online::news n;
   const int64_t started = platform::real_clock_ms();
   if (online::next_news(n, wait_ms)) {
@@ -522,7 +436,7 @@ void take_news(int wait_ms) {
   let_time_pass(started);
 }
 
-online::reply wait_reply(int id, bool esc_cancels) {
+online::reply wait_online_reply(int id, bool esc_cancels) {
   online::news n;
   for (;;) {
     const int64_t started = platform::real_clock_ms();
@@ -539,6 +453,8 @@ online::reply wait_reply(int id, bool esc_cancels) {
     }
   }
 }
+
+namespace {
 
 // ---------------------------------------------------------------------------
 // The game's commands.
@@ -590,7 +506,8 @@ char online_game_menu() {
   line_end();
   announce("XDUSESET", 1);
   dialogs::reserve_lines(static_cast<int>(game_menu_keys.size()));
-  dialogs::open_option_box(0, console::cursor_row(), 40, 5, static_cast<int>(game_menu_keys.size()));
+  dialogs::open_option_box(0, console::cursor_row(), 40, 5,
+                           static_cast<int>(game_menu_keys.size()));
   for (const char* key : game_menu_keys) dialogs::add_option(key, message_text(key));
   const int k = dialogs::run_option_box();
   return k >= 1 ? game_menu_letters[static_cast<size_t>(k - 1)] : static_cast<char>(1);
@@ -651,8 +568,8 @@ void prompt_key() {
     online_command(online_game_menu());
   } else if (code == console::key::f8) {
     speech::speak_time();
-  } else if (code == console::key::up || code == console::key::down ||
-             code == console::key::left || code == console::key::right) {
+  } else if (code == console::key::up || code == console::key::down || code == console::key::left ||
+             code == console::key::right) {
     std::string text;
     if (pick_move_on_board(text)) s.held_line = text;
   } else if (!answer_question(code, shift)) {
@@ -684,7 +601,7 @@ void take_typed_line() {
 void play_game_loop() {
   online_state& s = state();
   while (!s.over) {
-    take_news(0);
+    take_online_news(0);
     if (s.over) break;
     warn_clock();
     const bool mine = my_turn() && s.move_request == 0;
@@ -698,11 +615,13 @@ void play_game_loop() {
       take_typed_line();
       continue;
     }
-    take_news(news_poll_ms);
+    take_online_news(news_poll_ms);
   }
 }
 
-void start_game(const online::board_event& start) {
+}  // namespace
+
+void play_online_game(const online::board_event& start) {
   online_state& s = state();
   s.playing = true;
   s.over = false;
@@ -737,7 +656,7 @@ void start_game(const online::board_event& start) {
 
 // Waits for the game a seek, a challenge or an acceptance starts; Esc
 // cancels the request (a seek) and the wait. Bounded in time.
-bool wait_for_game(int request, online::board_event& start) {
+bool wait_for_online_game(int request, online::board_event& start) {
   online_state& s = state();
   const int64_t until = platform::real_clock_ms() + longest_game_wait_ms;
   bool request_open = request != 0;
@@ -752,14 +671,14 @@ bool wait_for_game(int request, online::board_event& start) {
       }
       if (n.kind == online::news_kind::reply && n.answer_of_request.id == request) {
         request_open = false;
-        if (!reply_ok(n.answer_of_request)) return false;
+        if (!online_reply_ok(n.answer_of_request)) return false;
       } else if (n.kind == online::news_kind::event && n.stream == online::stream_name::events &&
                  n.event.kind == online::event_kind::challenge_gone &&
                  platform::upper_text(n.event.challenger) == platform::upper_text(s.username)) {
         announce("XDONRECS", 1);
         return false;
       } else if (n.kind == online::news_kind::stream_failed) {
-        reply_ok(n.answer_of_request);
+        online_reply_ok(n.answer_of_request);
         return false;
       } else {
         handle_news(n);
@@ -781,136 +700,9 @@ bool wait_for_game(int request, online::board_event& start) {
   return false;
 }
 
-// ---------------------------------------------------------------------------
-// Choosing a game.
-
-int choose_from(const char* title_key, const std::vector<std::string>& items) {
-  end_open_line();
-  announce(title_key, 1);
-  dialogs::reserve_lines(static_cast<int>(items.size()));
-  dialogs::open_option_box(0, console::cursor_row(), 40, 5, static_cast<int>(items.size()));
-  for (const std::string& item : items) dialogs::add_option("", item);
-  return dialogs::run_option_box();
-}
-
-// The time control chosen, or false when the player left.
-bool choose_time_control(time_control& chosen) {
-  std::vector<std::string> items;
-  for (const time_control& t : time_controls)
-    items.push_back(std::to_string(t.minutes) + " mais " + std::to_string(t.increment));
-  const int k = choose_from("XDONRITM", items);
-  if (k < 1) return false;
-  chosen = time_controls[static_cast<size_t>(k - 1)];
-  return true;
-}
-
-std::string read_answer(const char* question_key) {
-  end_open_line();
-  announce(question_key, 0);
-  std::string line;
-  dialogs::read_line_spoken(line);
-  const size_t a = line.find_first_not_of(' ');
-  const size_t b = line.find_last_not_of(' ');
-  return a == std::string::npos ? std::string() : line.substr(a, b - a + 1);
-}
-
-std::map<std::string, std::string> clock_fields(const time_control& t, bool rated) {
-  return {{"clock.limit", std::to_string(t.minutes * 60)},
-          {"clock.increment", std::to_string(t.increment)},
-          {"rated", rated ? "true" : "false"},
-          {"color", "random"}};
-}
-
-bool ask_rated() {
-  return ask_strictly("XDONRATE", nullptr) == strict_answer::yes;
-}
-
-void seek_game() {
-  time_control t{};
-  if (!choose_time_control(t)) return;
-  const bool rated = ask_rated();
-  const int id = online::submit("POST", "/api/board/seek",
-                                {{"time", std::to_string(t.minutes)},
-                                 {"increment", std::to_string(t.increment)},
-                                 {"rated", rated ? "true" : "false"},
-                                 {"color", "random"}},
-                                true);
-  announce("XDONPROC", 1);
-  online::board_event start;
-  if (wait_for_game(id, start)) {
-    online::cancel_request(id);
-    start_game(start);
-  }
-}
-
-void challenge_player() {
-  const std::string name = read_answer("XDONNOME");
-  if (name.empty()) return;
-  if (!online::valid_path_word(name)) {
-    announce("XDONNOMI", 1);
-    return;
-  }
-  time_control t{};
-  if (!choose_time_control(t)) return;
-  const bool rated = ask_rated();
-  const online::reply r = wait_reply(
-      online::submit("POST", "/api/challenge/" + name, clock_fields(t, rated)), false);
-  if (!reply_ok(r)) return;
-  announce("XDONAGUA", 1);
-  online::board_event start;
-  if (wait_for_game(0, start)) start_game(start);
-}
-
-void challenge_computer() {
-  const std::string answer = read_answer("XDONNIVL");
-  if (answer.empty()) return;
-  if (answer.size() != 1 || answer[0] < '1' || answer[0] > '8') {
-    announce("XDONNIVI", 1);
-    return;
-  }
-  time_control t{};
-  if (!choose_time_control(t)) return;
-  std::map<std::string, std::string> fields = clock_fields(t, false);
-  fields.erase("rated");
-  fields["level"] = answer;
-  const int id = online::submit("POST", "/api/challenge/ai", fields);
-  announce("XDONAGUA", 1);
-  online::board_event start;
-  if (wait_for_game(id, start)) start_game(start);
-}
-
-void answer_challenge() {
-  online_state& s = state();
-  take_news(0);
-  if (s.challenges.empty()) {
-    end_open_line();
-    announce("XDONSEMD", 1);
-    return;
-  }
-  std::vector<std::string> items;
-  for (const online::board_event& c : s.challenges)
-    items.push_back(from_utf8(c.challenger) + ", " +
-                    time_control_words(c.clock_limit_s, c.clock_increment_s, c.rated));
-  const int k = choose_from("XDONESCD", items);
-  if (k < 1) return;
-  const online::board_event chosen = s.challenges[static_cast<size_t>(k - 1)];
-  std::erase_if(s.challenges,
-                [&](const online::board_event& c) { return c.challenge_id == chosen.challenge_id; });
-  if (!online::valid_path_word(chosen.challenge_id)) return;
-  const std::string path = "/api/challenge/" + chosen.challenge_id;
-  if (ask_strictly("XDONACEI", nullptr) != strict_answer::yes) {
-    if (reply_ok(wait_reply(online::submit("POST", path + "/decline"), false)))
-      announce("XDONRECS", 1);
-    return;
-  }
-  const int id = online::submit("POST", path + "/accept");
-  online::board_event start;
-  if (wait_for_game(id, start)) start_game(start);
-}
-
 // Opens the event stream and waits (at most 10 s) until lichess answers,
 // so that no game or challenge it sends is missed.
-bool open_events() {
+bool open_online_events() {
   online::open_event_stream();
   online::news n;
   const int64_t until = platform::real_clock_ms() + 10000;
@@ -919,7 +711,7 @@ bool open_events() {
     if (online::next_news(n, news_poll_ms)) {
       if (n.kind == online::news_kind::stream_open && n.stream == online::stream_name::events)
         return true;
-      if (n.kind == online::news_kind::stream_failed) return reply_ok(n.answer_of_request);
+      if (n.kind == online::news_kind::stream_failed) return online_reply_ok(n.answer_of_request);
       handle_news(n);
     }
     let_time_pass(started);
@@ -927,78 +719,6 @@ bool open_events() {
   end_open_line();
   announce("XDONSEMR", 1);
   return false;
-}
-
-// Signs in: the token checked by /api/account; a refused one is forgotten
-// and asked for again. False when the player gave up or lichess cannot be
-// reached.
-bool sign_in() {
-  std::string token = first_token();
-  while (!token.empty()) {
-    online::start_client(online_settings(), token);
-    const online::reply r = wait_reply(online::submit("GET", "/api/account"), true);
-    if (r.result == online::answer::ok) {
-      const nlohmann::json doc = nlohmann::json::parse(r.body, nullptr, false);
-      state().username = doc.is_object() && doc.contains("username") && doc["username"].is_string()
-                             ? doc["username"].get<std::string>()
-                             : std::string();
-      end_open_line();
-      announce("XDONCONT", 0);
-      announce_text(from_utf8(state().username) + ".", 1);
-      return open_events();
-    }
-    online::stop_client();
-    reply_ok(r);
-    if (r.result != online::answer::refused_token) return false;
-    online::forget_token();
-    token = ask_token();
-  }
-  return false;
-}
-
-constexpr std::array<const char*, 5> online_menu_keys = {"XDONSEEK", "XDONDESJ", "XDONDESC",
-                                                         "XDONRECB", "XDONVOLT"};
-
-}  // namespace
-
-online::client_settings online_settings() {
-  online::client_settings c;
-  const std::string url = setting_text("URL");
-  if (!url.empty()) c.base_url = url;
-  c.rate_limit_wait_ms = setting_number("ESPERA429", c.rate_limit_wait_ms, 0);
-  c.reconnect_first_ms = setting_number("RECONEXAO", c.reconnect_first_ms, 10);
-  return c;
-}
-
-void play_online() {
-  online_state& s = state();
-  s.chat_on = platform::upper_text(setting_text("CHAT")).starts_with("S");
-  s.challenges.clear();
-  if (!sign_in()) {
-    online::stop_client();
-    announce("XDONLOCA", 1);
-    return;
-  }
-  for (;;) {
-    end_open_line();
-    announce("XDUSESET", 1);
-    dialogs::reserve_lines(static_cast<int>(online_menu_keys.size()));
-    dialogs::open_option_box(0, console::cursor_row(), 40, 5,
-                             static_cast<int>(online_menu_keys.size()));
-    for (const char* key : online_menu_keys) dialogs::add_option(key, message_text(key));
-    const int k = dialogs::run_option_box();
-    if (k == 1) seek_game();
-    if (k == 2) challenge_player();
-    if (k == 3) challenge_computer();
-    if (k == 4) answer_challenge();
-    if (k < 1 || k > 4 || s.over) break;
-  }
-  online::stop_client();
-  s.over = false;
-  end_open_line();
-  announce("XDONLOCA", 1);
-  show_board();
-  say_turn_and_computer();
 }
 
 std::string time_control_words(int limit_s, int increment_s, bool rated) {

@@ -26,36 +26,36 @@ constexpr int max_reconnections = 100;
 
 // A request waiting for the worker.
 struct pending_request {
-  int id = 0;                                // the id given by submit
-  std::string method;                        // "GET" or "POST"
-  std::string path;                          // from the base address on
-  std::map<std::string, std::string> form;   // POST fields
-  bool no_timeout = false;                   // may stay open (a seek)
+  int id = 0;                               // the id given by submit
+  std::string method;                       // "GET" or "POST"
+  std::string path;                         // from the base address on
+  std::map<std::string, std::string> form;  // POST fields
+  bool no_timeout = false;                  // may stay open (a seek)
 };
 
 // One stream's thread and its stop flag.
 struct stream_worker {
-  std::thread thread;                          // the reading thread
-  std::shared_ptr<std::atomic<bool>> stop;     // set to end the stream
+  std::thread thread;                       // the reading thread
+  std::shared_ptr<std::atomic<bool>> stop;  // set to end the stream
 };
 
 // The client's state: settings, token, threads and the two queues.
 struct client_state {
-  client_settings settings;                     // where and how
-  std::string token;                            // the Authorization bearer
-  bool running = false;                         // start_client ran, stop_client not yet
-  std::mutex lock;                              // guards everything below
-  std::condition_variable changed;              // signals a queue or flag change
-  std::deque<news> news_queue;                  // news for the caller
-  std::deque<pending_request> requests;         // requests for the worker
-  int next_id = 1;                              // the next request id
-  int running_request = 0;                      // the id of the request on the wire
-  std::atomic<bool> cancel_running{false};      // cuts the request on the wire
-  std::atomic<bool> stopping{false};            // stop_client: everything ends
-  steady::time_point hold_until{};              // no transfer before this (429)
-  std::thread request_thread;                   // the request worker
-  stream_worker events;                         // the event stream
-  stream_worker game;                           // the game stream
+  client_settings settings;                 // where and how
+  std::string token;                        // the Authorization bearer
+  bool running = false;                     // start_client ran, stop_client not yet
+  std::mutex lock;                          // guards everything below
+  std::condition_variable changed;          // signals a queue or flag change
+  std::deque<news> news_queue;              // news for the caller
+  std::deque<pending_request> requests;     // requests for the worker
+  int next_id = 1;                          // the next request id
+  int running_request = 0;                  // the id of the request on the wire
+  std::atomic<bool> cancel_running{false};  // cuts the request on the wire
+  std::atomic<bool> stopping{false};        // stop_client: everything ends
+  steady::time_point hold_until{};          // no transfer before this (429)
+  std::thread request_thread;               // the request worker
+  stream_worker events;                     // the event stream
+  stream_worker game;                       // the game stream
 };
 
 client_state& client() {
@@ -76,9 +76,8 @@ void push_news(news item) {
 bool pause_unless_stopped(int64_t ms, const std::atomic<bool>* stop) {
   client_state& c = client();
   std::unique_lock<std::mutex> guard(c.lock);
-  c.changed.wait_for(guard, std::chrono::milliseconds(std::max<int64_t>(ms, 0)), [&] {
-    return c.stopping.load() || (stop != nullptr && stop->load());
-  });
+  c.changed.wait_for(guard, std::chrono::milliseconds(std::max<int64_t>(ms, 0)),
+                     [&] { return c.stopping.load() || (stop != nullptr && stop->load()); });
   return !c.stopping.load() && (stop == nullptr || !stop->load());
 }
 
@@ -102,15 +101,15 @@ void hold_after_rate_limit() {
 
 // What one transfer needs besides the easy handle.
 struct transfer {
-  const std::atomic<bool>* stop = nullptr;  // cuts the transfer when set
-  std::string body;                         // the body read (requests)
-  bool streaming = false;                   // lines go out as news
-  stream_name stream = stream_name::events; // the stream of the lines
-  line_splitter splitter;                   // the stream's partial line
-  CURL* curl = nullptr;                     // the transfer's handle
-  bool connected = false;                   // a 2xx answer began
-  bool lost = false;                        // the stream was told lost
-  bool opened = false;                      // the stream was open before
+  const std::atomic<bool>* stop = nullptr;   // cuts the transfer when set
+  std::string body;                          // the body read (requests)
+  bool streaming = false;                    // lines go out as news
+  stream_name stream = stream_name::events;  // the stream of the lines
+  line_splitter splitter;                    // the stream's partial line
+  CURL* curl = nullptr;                      // the transfer's handle
+  bool connected = false;                    // a 2xx answer began
+  bool lost = false;                         // the stream was told lost
+  bool opened = false;                       // the stream was open before
 };
 
 size_t on_body(char* data, size_t size, size_t count, void* user) {
@@ -166,8 +165,7 @@ std::string escaped(CURL* curl, const std::string& text) {
 
 // Runs one transfer; returns the reply (status, body, error text).
 reply run_transfer(const std::string& method, const std::string& path,
-                   const std::map<std::string, std::string>& form, bool no_timeout,
-                   transfer& t) {
+                   const std::map<std::string, std::string>& form, bool no_timeout, transfer& t) {
   client_state& c = client();
   reply r;
   CURL* curl = curl_easy_init();
@@ -188,7 +186,8 @@ reply run_transfer(const std::string& method, const std::string& path,
   curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
   curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
   curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-  curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(c.settings.connect_timeout_ms));
+  curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS,
+                   static_cast<long>(c.settings.connect_timeout_ms));
   if (t.streaming) {
     curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
     curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, static_cast<long>(c.settings.stream_idle_s));
@@ -305,9 +304,9 @@ void stream_reader(stream_name name, std::string path, std::shared_ptr<std::atom
       lost = true;
     }
     if (failures > c.settings.reconnect_tries) break;
-    const int64_t backoff = std::min<int64_t>(
-        static_cast<int64_t>(c.settings.reconnect_first_ms) << std::min(failures - 1, 20),
-        c.settings.reconnect_max_ms);
+    const int64_t backoff = std::min<int64_t>(static_cast<int64_t>(c.settings.reconnect_first_ms)
+                                                  << std::min(failures - 1, 20),
+                                              c.settings.reconnect_max_ms);
     if (!pause_unless_stopped(backoff, stop.get())) return;
   }
   news failed;

@@ -47,11 +47,11 @@ enum class answer {
 
 // The answer to a request.
 struct reply {
-  int id = 0;                          // the id submit gave
-  answer result = answer::network;     // how it ended
-  long status = 0;                     // the HTTP status, 0 without one
-  std::string body;                    // the answer's body (at most 1 MiB)
-  std::string error_text;              // the "error" of a JSON answer, else empty
+  int id = 0;                       // the id submit gave
+  answer result = answer::network;  // how it ended
+  long status = 0;                  // the HTTP status, 0 without one
+  std::string body;                 // the answer's body (at most 1 MiB)
+  std::string error_text;           // the "error" of a JSON answer, else empty
 };
 
 // The two streams.

@@ -71,7 +71,8 @@ void read_game(const json& game, board_event& event) {
 void read_challenge(const json& challenge, board_event& event) {
   event.challenge_id = text_at(challenge, "id");
   event.challenger = text_at(object_at(challenge, "challenger"), "name");
-  if (event.challenger.empty()) event.challenger = text_at(object_at(challenge, "challenger"), "id");
+  if (event.challenger.empty())
+    event.challenger = text_at(object_at(challenge, "challenger"), "id");
   event.dest_user = text_at(object_at(challenge, "destUser"), "name");
   if (event.dest_user.empty()) event.dest_user = text_at(object_at(challenge, "destUser"), "id");
   event.rated = flag_at(challenge, "rated");

@@ -17,8 +17,8 @@ inline constexpr size_t max_line_bytes = 64 * 1024;
 
 // The bytes of a stream that do not yet end a line.
 struct line_splitter {
-  std::string pending;     // bytes after the last line end
-  bool overlong = false;   // the line being read passed max_line_bytes
+  std::string pending;    // bytes after the last line end
+  bool overlong = false;  // the line being read passed max_line_bytes
 };
 
 // Adds bytes and returns the lines they complete: without the line end (LF,
@@ -27,15 +27,15 @@ std::vector<std::string> split_lines(line_splitter& splitter, std::string_view b
 
 // What a line of a stream says.
 enum class event_kind {
-  game_start,        // event stream: a game of the player began
-  game_finish,       // event stream: a game of the player ended
-  challenge,         // event stream: a challenge to or from the player
-  challenge_gone,    // event stream: a challenge was cancelled or declined
-  game_full,         // game stream: the whole game (first line)
-  game_state,        // game stream: the game after a move or a change
-  chat_line,         // game stream: a line of the chat
-  opponent_gone,     // game stream: the opponent left, or came back
-  other,             // a line of another type, read and passed over
+  game_start,      // event stream: a game of the player began
+  game_finish,     // event stream: a game of the player ended
+  challenge,       // event stream: a challenge to or from the player
+  challenge_gone,  // event stream: a challenge was cancelled or declined
+  game_full,       // game stream: the whole game (first line)
+  game_state,      // game stream: the game after a move or a change
+  chat_line,       // game stream: a line of the chat
+  opponent_gone,   // game stream: the opponent left, or came back
+  other,           // a line of another type, read and passed over
 };
 
 // One event; the fields its kind does not use stay empty.

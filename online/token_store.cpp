@@ -5,7 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cerrno>
+#include <cstdio>
 #include <filesystem>
 
 #include "platform/config.h"
@@ -16,18 +16,6 @@ namespace online {
 namespace {
 
 constexpr size_t max_token_length = 200;
-
-// Writes all bytes to a descriptor; false on an error.
-bool write_all(int fd, std::string_view bytes) {
-  size_t done = 0;
-  while (done < bytes.size()) {
-    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    done += static_cast<size_t>(n);
-  }
-  return true;
-}
 
 }  // namespace
 
@@ -61,12 +49,10 @@ bool save_token(std::string_view token, std::string& why) {
   const std::string temporary = path + ".novo";
   ::unlink(temporary.c_str());
   const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-  if (fd < 0) {
-    why = "N\xE3o consegui gravar o token em " + path + ".";
-    return false;
-  }
-  const bool written = ::fchmod(fd, 0600) == 0 && write_all(fd, clean + "\n");
-  const bool closed = ::close(fd) == 0;
+  std::FILE* file = fd >= 0 && ::fchmod(fd, 0600) == 0 ? ::fdopen(fd, "w") : nullptr;
+  if (file == nullptr && fd >= 0) ::close(fd);
+  const bool written = file != nullptr && std::fputs((clean + "\n").c_str(), file) >= 0;
+  const bool closed = file != nullptr && std::fclose(file) == 0;
   if (!written || !closed || ::rename(temporary.c_str(), path.c_str()) != 0) {
     ::unlink(temporary.c_str());
     why = "N\xE3o consegui gravar o token em " + path + ".";

@@ -77,13 +77,12 @@ TEST(OnlineGame, SeeksAndPlaysToMateHearingEveryMoveAndTheResult) {
                            typed_lines({"d1h5", "h5f7", "G", "online.pgn"}) + "<Esc>sn";
   const run_result r = folder.run(keys, token_option);
   EXPECT_EQ(r.exit_code, 0) << r.error;
-  expect_in_order(
-      r.speech,
-      {"Conectado ao lichess como", "jogador", "Procurando advers", "Partida online contra",
-       "rival", "Voc\xC3\xAA joga com as brancas", "Meu jogo", "char 101\nchar 55\nchar 101\nchar 53",
-       "Meu jogo", "char 98\nchar 56\nchar 99\nchar 54", "Meu jogo",
-       "char 103\nchar 56\nchar 102\nchar 54", "Fim da partida", "xeque-mate",
-       "Voc\xC3\xAA venceu"});
+  expect_in_order(r.speech, {"Conectado ao lichess como", "jogador", "Procurando advers",
+                             "Partida online contra", "rival", "Voc\xC3\xAA joga com as brancas",
+                             "Meu jogo", "char 101\nchar 55\nchar 101\nchar 53", "Meu jogo",
+                             "char 98\nchar 56\nchar 99\nchar 54", "Meu jogo",
+                             "char 103\nchar 56\nchar 102\nchar 54", "Fim da partida", "xeque-mate",
+                             "Voc\xC3\xAA venceu"});
   EXPECT_EQ(occurrences(r.speech, "Meu jogo"), 3);
   EXPECT_EQ(occurrences(r.speech, "Lance guardado"), 1);
   const std::string requests = server.requests();
@@ -101,26 +100,28 @@ const std::vector<std::string> long_line = {
 
 TEST(OnlineGame, ADroppedStreamAtMoveTenIsToldAndNoMoveIsRepeatedOrLost) {
   std::string line_json;
-  for (const std::string& m : long_line) line_json += (line_json.empty() ? "\"" : ", \"") + m + "\"";
+  for (const std::string& m : long_line)
+    line_json += (line_json.empty() ? "\"" : ", \"") + m + "\"";
   lichess_stand_in server(R"({"token": "lip_bom", "username": "jogador", "opponent": "rival",
-    "color": "white", "line": [)" + line_json + R"(], "end": {"status": "resign", "winner": "white"},
+    "color": "white", "line": [)" +
+                          line_json + R"(], "end": {"status": "resign", "winner": "white"},
     "reply_delay_ms": 50, "drop_after_ply": 19, "lifetime_s": 120})");
   ASSERT_NE(server.port(), 0);
   game_folder folder;
   prepare(folder, server, good_token);
   std::vector<std::string> mine;
   for (size_t i = 0; i < long_line.size(); i += 2) mine.push_back(long_line[i]);
-  const run_result r = folder.run(seek_keys + typed_lines(mine) + "G<Enter>longa.pgn<Enter><Esc>sn",
-                                  token_option);
+  const run_result r =
+      folder.run(seek_keys + typed_lines(mine) + "G<Enter>longa.pgn<Enter><Esc>sn", token_option);
   EXPECT_EQ(r.exit_code, 0) << r.error;
   EXPECT_EQ(occurrences(r.speech, "Conex\xC3\xA3o com o lichess perdida"), 1);
   EXPECT_EQ(occurrences(r.speech, "Conex\xC3\xA3o restabelecida"), 1);
   // Each of the opponent's eleven moves is heard once; b8d7, played while
   // the stream was down, after the reconnection.
   EXPECT_EQ(occurrences(r.speech, "Meu jogo"), 11);
-  expect_in_order(r.speech, {"perdida", "restabelecida", "Meu jogo",
-                                       "char 98\nchar 56\nchar 100\nchar 55", "Fim da partida",
-                                       "abandono", "Voc\xC3\xAA venceu"});
+  expect_in_order(r.speech,
+                  {"perdida", "restabelecida", "Meu jogo", "char 98\nchar 56\nchar 100\nchar 55",
+                   "Fim da partida", "abandono", "Voc\xC3\xAA venceu"});
   const std::string requests = server.requests();
   for (const std::string& m : mine) EXPECT_EQ(occurrences(requests, "/move/" + m + " 200"), 1) << m;
   EXPECT_EQ(occurrences(requests, "/move/"), static_cast<int>(mine.size()));
@@ -134,13 +135,13 @@ TEST(OnlineGame, ARefusedTokenIsSaidAndAskedForAgain) {
   ASSERT_NE(server.port(), 0);
   game_folder folder;
   prepare(folder, server, "lip_errado");
-  const run_result r =
-      folder.run("O<Enter>" + std::string(good_token) + "<Enter><Dump><Esc>G<Enter>jogo.pgn<Enter><Esc>sn",
-                 token_option);
+  const run_result r = folder.run(
+      "O<Enter>" + std::string(good_token) + "<Enter><Dump><Esc>G<Enter>jogo.pgn<Enter><Esc>sn",
+      token_option);
   EXPECT_EQ(r.exit_code, 0) << r.error;
-  expect_in_order(r.speech, {"O lichess recusou o token", "Cole ou digite o seu token",
-                                       "phrase <token>", "Conectado ao lichess como", "jogador",
-                                       "De volta", "Brancas"});
+  expect_in_order(r.speech,
+                  {"O lichess recusou o token", "Cole ou digite o seu token", "phrase <token>",
+                   "Conectado ao lichess como", "jogador", "De volta", "Brancas"});
   EXPECT_EQ(r.speech.find("lip_"), std::string::npos);
   EXPECT_NE(game_e2e::dialogue(r.screens.front()).find("*******"), std::string::npos);
   expect_token_kept_secret(folder);
@@ -153,8 +154,9 @@ TEST(OnlineGame, NoServerIsAClearSentenceAndTheLocalGameGoesOn) {
   write_file(folder.path("token.txt"), std::string(good_token) + "\n");
   const run_result r = folder.run("O<Enter>e2e4<Enter><Esc>sn", token_option);
   EXPECT_EQ(r.exit_code, 0) << r.error;
-  expect_in_order(r.speech, {"Sem conex\xC3\xA3o com o lichess", "jogo local continua",
-                                       "e2 e4"});
+  expect_in_order(r.speech,
+                  {"Sem conex\xC3\xA3o com o lichess", "jogo local continua", "De volta ao jogo local"});
+  EXPECT_NE(r.last_screen().find("Brancas jogam> e2e4"), std::string::npos) << r.last_screen();
 }
 
 }  // namespace

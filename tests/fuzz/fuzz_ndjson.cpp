@@ -27,7 +27,8 @@ FUZZ_TARGET(ndjson) {
     online::board_event event;
     if (online::parse_event(line, event)) {
       for (const std::string& move : online::move_words(event.moves))
-        fuzz::require(!move.empty() && move.find(' ') == std::string::npos, "a move word with a blank");
+        fuzz::require(!move.empty() && move.find(' ') == std::string::npos,
+                      "a move word with a blank");
     }
   }
 }

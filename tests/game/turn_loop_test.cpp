@@ -379,8 +379,8 @@ char run_menu(const std::string& keys) {
 
 TEST_F(GameRules, MenuItemsLettersAndLabels) {
   // Item k is reached with k - 1 Down keys; Enter gives its letter.
-  const std::string letters = "TUHCNGRPJD\x1B";
-  for (int k = 1; k <= 11; ++k) {
+  const std::string letters = "TUHCNGRPJDO\x1B";
+  for (int k = 1; k <= 12; ++k) {
     std::string keys;
     for (int i = 1; i < k; ++i) keys += "<Down>";
     EXPECT_EQ(run_menu(keys + "<Enter>"), letters[static_cast<size_t>(k - 1)]) << k;
@@ -392,13 +392,13 @@ TEST_F(GameRules, MenuItemsLettersAndLabels) {
   // Every item is said as it is reached, in the menu's order.
   const std::string log = testing::TempDir() + "menu_speech.log";
   ASSERT_TRUE(speech::speech_log_open(log));
-  run_menu("<Down><Down><Down><Down><Down><Down><Down><Down><Down><Down><Esc>");
+  run_menu("<Down><Down><Down><Down><Down><Down><Down><Down><Down><Down><Down><Esc>");
   speech::speech_log_close();
   std::ifstream in(log, std::ios::binary);
   std::ostringstream said;
   said << in.rdbuf();
   std::remove(log.c_str());
-  const char* const labels[11] = {"Informar tempo de jogo",
+  const char* const labels[12] = {"Informar tempo de jogo",
                                   "desfazer \xC3\xBAltima jogada",
                                   "hist\xC3\xB3rico",
                                   "configurar",
@@ -408,11 +408,12 @@ TEST_F(GameRules, MenuItemsLettersAndLabels) {
                                   "pausa jogadas do computador",
                                   "inicia jogadas do computador",
                                   "cria arquivo para debug",
+                                  "jogar online no lichess",
                                   "termina o jogo"};
   size_t at = 0;
-  for (int k = 0; k < 11; ++k) {
+  for (int k = 0; k < 12; ++k) {
     const std::string item =
-        "phrase " + std::string(k == 10 ? "ESC" : std::string(1, letters[static_cast<size_t>(k)])) +
+        "phrase " + std::string(k == 11 ? "ESC" : std::string(1, letters[static_cast<size_t>(k)])) +
         "\n";
     at = said.str().find(item, at);
     ASSERT_NE(at, std::string::npos) << item << said.str();

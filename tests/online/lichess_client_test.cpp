@@ -114,8 +114,9 @@ TEST_F(LichessClient, StreamsTheGameAndItsMoves) {
   online::open_event_stream();
   expect_stream_open();
   std::vector<online::news> news;
-  EXPECT_EQ(reply_of(online::submit("POST", "/api/board/seek", {{"time", "10"}}, true), &news).result,
-            online::answer::ok);
+  EXPECT_EQ(
+      reply_of(online::submit("POST", "/api/board/seek", {{"time", "10"}}, true), &news).result,
+      online::answer::ok);
   auto started = [](const std::vector<online::news>& all) {
     for (const online::news& n : all)
       if (n.event.kind == online::event_kind::game_start) return true;
@@ -135,7 +136,8 @@ TEST_F(LichessClient, StreamsTheGameAndItsMoves) {
     return !all.empty() && all.back().event.moves == "e2e4 e7e5";
   });
   ASSERT_FALSE(replied.empty());
-  const online::reply refused = reply_of(online::submit("POST", "/api/board/game/partida1/move/a2a3"));
+  const online::reply refused =
+      reply_of(online::submit("POST", "/api/board/game/partida1/move/a2a3"));
   EXPECT_EQ(refused.result, online::answer::refused);
   EXPECT_EQ(refused.error_text, "Illegal move: a2a3");
 }
@@ -177,7 +179,8 @@ TEST_F(LichessClient, ReconnectsADroppedStreamAndTellsItOnce) {
 }
 
 TEST(ValidPathWord, TakesNamesAndIdsOnly) {
-  for (const char* ok : {"fulano", "Fulano_2", "a-b", "x"}) EXPECT_TRUE(online::valid_path_word(ok));
+  for (const char* ok : {"fulano", "Fulano_2", "a-b", "x"})
+    EXPECT_TRUE(online::valid_path_word(ok));
   for (const char* bad : {"", "a b", "../x", "a/b", "nome?x=1", "abcdefghijklmnopqrstuvwxyz12345"})
     EXPECT_FALSE(online::valid_path_word(bad)) << bad;
 }

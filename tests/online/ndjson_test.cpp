@@ -94,7 +94,8 @@ TEST(ParseEvent, ReadsTheGameStreamsLines) {
   EXPECT_EQ(e.kind, online::event_kind::chat_line);
   EXPECT_EQ(e.chat_text, "boa sorte");
 
-  ASSERT_TRUE(online::parse_event(R"({"type":"opponentGone","gone":true,"claimWinInSeconds":0})", e));
+  ASSERT_TRUE(
+      online::parse_event(R"({"type":"opponentGone","gone":true,"claimWinInSeconds":0})", e));
   EXPECT_EQ(e.kind, online::event_kind::opponent_gone);
   EXPECT_TRUE(e.gone);
   EXPECT_EQ(e.claim_win_in_s, 0);
@@ -103,8 +104,9 @@ TEST(ParseEvent, ReadsTheGameStreamsLines) {
 // Lines that are no event leave the event as it was; fields of the wrong
 // kind read as empty.
 TEST(ParseEvent, RefusesWhatIsNoEvent) {
-  const char* refused[] = {"", "not json", "[1,2]", "{\"type\":3}", "{\"moves\":\"e2e4\"}",
-                           "{\"type\":\"gameState\"", "null"};
+  const char* refused[] = {
+      "",    "not json", "[1,2]", "{\"type\":3}", "{\"moves\":\"e2e4\"}", "{\"type\":\"gameState\"",
+      "null"};
   for (const char* line : refused) {
     online::board_event e;
     e.game_id = "kept";

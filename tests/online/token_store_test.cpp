@@ -82,8 +82,8 @@ TEST(CleanToken, TrimsAndRefuses) {
     const char* kept;
   };
   const row rows[] = {
-      {"lip_x", "lip_x"},          {" \tlip_x \r\n", "lip_x"}, {"", ""},
-      {"lip x", ""},               {"lip_\x01x", ""},          {"lip_\xE9", ""},
+      {"lip_x", "lip_x"}, {" \tlip_x \r\n", "lip_x"}, {"", ""},
+      {"lip x", ""},      {"lip_\x01x", ""},          {"lip_\xE9", ""},
   };
   for (const row& r : rows) EXPECT_EQ(online::clean_token(r.typed), r.kept) << r.typed;
   EXPECT_EQ(online::clean_token(std::string(201, 'a')), "");

@@ -32,10 +32,11 @@ class lichess_stand_in {
     if (::mkdtemp(buf.data()) == nullptr) return;
     dir_ = buf.data();
     std::ofstream(dir_ / "scenario.json") << scenario;
-    const std::string script = std::string(TORVELIN_SOURCE_DIR) + "/tests/support/lichess_server.py";
-    const std::vector<std::string> argv = {"/usr/bin/python3", script,
-                                           (dir_ / "scenario.json").string(),
-                                           (dir_ / "port").string(), (dir_ / "requests.log").string()};
+    const std::string script =
+        std::string(TORVELIN_SOURCE_DIR) + "/tests/support/lichess_server.py";
+    const std::vector<std::string> argv = {
+        "/usr/bin/python3", script, (dir_ / "scenario.json").string(), (dir_ / "port").string(),
+        (dir_ / "requests.log").string()};
     std::vector<char*> args;
     for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
     args.push_back(nullptr);
