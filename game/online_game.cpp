@@ -459,8 +459,20 @@ namespace {
 // ---------------------------------------------------------------------------
 // The game's commands.
 
-void send_game_command(const char* what) {
-  online::submit("POST", "/api/board/game/" + state().game_id + "/" + what);
+// How long the game waits for lichess to end a game it resigned, aborted or
+// claimed.
+constexpr int64_t longest_end_wait_ms = 3000;
+
+// Sends a command of the game and waits for its answer; false (said) when
+// lichess refused it. With ends_game, waits (bounded) for the game's end too.
+bool send_game_command(const char* what, bool ends_game) {
+  online_state& s = state();
+  const online::reply r =
+      wait_online_reply(online::submit("POST", "/api/board/game/" + s.game_id + "/" + what), false);
+  if (!online_reply_ok(r)) return false;
+  const int64_t until = platform::real_clock_ms() + longest_end_wait_ms;
+  while (ends_game && !s.over && platform::real_clock_ms() < until) take_online_news(news_poll_ms);
+  return true;
 }
 
 void online_command(char letter) {
@@ -468,22 +480,21 @@ void online_command(char letter) {
   end_open_line();
   switch (platform::upper_char(letter)) {
     case 'E':
-      send_game_command("draw/yes");
-      announce(s.opponent_offers_draw ? "XDONEMPA" : "XDONEMPO", 1);
+      if (send_game_command("draw/yes", false))
+        announce(s.opponent_offers_draw ? "XDONEMPA" : "XDONEMPO", 1);
       break;
     case 'R':
-      send_game_command("draw/no");
-      announce("XDONEMPR", 1);
+      if (send_game_command("draw/no", false)) announce("XDONEMPR", 1);
       break;
     case 'A':
-      if (ask_strictly("XDONCNFA", nullptr) == strict_answer::yes) send_game_command("resign");
+      if (ask_strictly("XDONCNFA", nullptr) == strict_answer::yes)
+        send_game_command("resign", true);
       break;
     case 'B':
-      if (ask_strictly("XDONCNFB", nullptr) == strict_answer::yes) send_game_command("abort");
+      if (ask_strictly("XDONCNFB", nullptr) == strict_answer::yes) send_game_command("abort", true);
       break;
     case 'V':
-      send_game_command("claim-victory");
-      announce("XDONREIV", 1);
+      if (send_game_command("claim-victory", true)) announce("XDONREIV", 1);
       break;
     case 'M':
       s.chat_on = !s.chat_on;

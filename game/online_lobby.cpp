@@ -310,7 +310,7 @@ online::client_settings online_settings() {
   online::client_settings c;
   const std::string url = setting_text("URL");
   if (!url.empty()) c.base_url = url;
-  c.rate_limit_wait_ms = setting_number("ESPERA429", c.rate_limit_wait_ms, 0);
+  c.rate_limit_wait_ms = setting_number("ESPERALIMITE", c.rate_limit_wait_ms, 0);
   c.reconnect_first_ms = setting_number("RECONEXAO", c.reconnect_first_ms, 10);
   return c;
 }

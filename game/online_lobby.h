@@ -9,7 +9,7 @@
 // it, or on Esc, the player is back in the local game.
 //
 // TALVEK.INI, section LICHESS: URL (the server, default
-// https://lichess.org), ESPERA429 (milliseconds held after a 429, default
+// https://lichess.org), ESPERALIMITE (milliseconds held after a 429, default
 // 60000), RECONEXAO (the first back-off of a dropped stream in milliseconds,
 // default 1000), CHAT (S: incoming chat lines are read; default N).
 #pragma once

@@ -36,7 +36,7 @@ void expect_in_order(const std::string& text, const std::vector<std::string>& pi
 void prepare(const game_folder& folder, const lichess_stand_in& server, const std::string& token) {
   const std::string ini = read_file(folder.path("TALVEK.INI"));
   write_file(folder.path("TALVEK.INI"),
-             ini + "[LICHESS]\r\nURL=" + server.url() + "\r\nESPERA429=500\r\nRECONEXAO=300\r\n");
+             ini + "[LICHESS]\r\nURL=" + server.url() + "\r\nESPERALIMITE=500\r\nRECONEXAO=300\r\n");
   write_file(folder.path("token.txt"), token + "\n");
 }
 
@@ -130,6 +130,29 @@ TEST(OnlineGame, ADroppedStreamAtMoveTenIsToldAndNoMoveIsRepeatedOrLost) {
   expect_token_kept_secret(folder);
 }
 
+// A move lichess refuses is said and taken back; the player then resigns
+// from the prompt and hears the loss; a claim lichess refuses is said.
+TEST(OnlineGame, ARefusedMoveIsTakenBackAndResigningLoses) {
+  lichess_stand_in server(test_support::scholars_mate_scenario());
+  ASSERT_NE(server.port(), 0);
+  game_folder folder;
+  prepare(folder, server, good_token);
+  const run_result r =
+      folder.run(seek_keys + typed_lines({"a2a3", "e2e4", "V", "A"}) + "s<Esc>sn", token_option);
+  EXPECT_EQ(r.exit_code, 0) << r.error;
+  expect_in_order(r.speech,
+                  {"O lichess recusou o lance", "Illegal move", "A posi\xC3\xA7\xC3\xA3o continua",
+                   "Meu jogo", "O lichess recusou o pedido", "The opponent is still here",
+                   "Confirma abandonar", "Fim da partida", "abandono", "Voc\xC3\xAA perdeu"});
+  EXPECT_EQ(occurrences(r.speech, "Vit\xC3\xB3ria reivindicada"), 0);
+  // The board holds e2e4 and e7e5 only: a2a3 was taken back.
+  EXPECT_EQ(game_e2e::rank_cells(r.last_screen(), 2), " P  P  P  P  .  P  P  P");
+  EXPECT_EQ(game_e2e::rank_cells(r.last_screen(), 5), " .  .  .  .  p  .  .  .");
+  const std::string requests = server.requests();
+  EXPECT_EQ(occurrences(requests, "/move/a2a3 400"), 1);
+  EXPECT_EQ(occurrences(requests, "/resign 200"), 1);
+}
+
 TEST(OnlineGame, ARefusedTokenIsSaidAndAskedForAgain) {
   lichess_stand_in server(test_support::scholars_mate_scenario());
   ASSERT_NE(server.port(), 0);
@@ -154,8 +177,8 @@ TEST(OnlineGame, NoServerIsAClearSentenceAndTheLocalGameGoesOn) {
   write_file(folder.path("token.txt"), std::string(good_token) + "\n");
   const run_result r = folder.run("O<Enter>e2e4<Enter><Esc>sn", token_option);
   EXPECT_EQ(r.exit_code, 0) << r.error;
-  expect_in_order(r.speech,
-                  {"Sem conex\xC3\xA3o com o lichess", "jogo local continua", "De volta ao jogo local"});
+  expect_in_order(r.speech, {"Sem conex\xC3\xA3o com o lichess", "jogo local continua",
+                             "De volta ao jogo local"});
   EXPECT_NE(r.last_screen().find("Brancas jogam> e2e4"), std::string::npos) << r.last_screen();
 }
 
