@@ -34,6 +34,9 @@ namespace {
 constexpr int64_t longest_game_wait_ms = 10 * 60 * 1000;
 // How long one wait for news lasts while nothing happens.
 constexpr int news_poll_ms = 40;
+// Before a key script's key is read on the player's turn, how long news
+// that follows a move (the end of the game) is waited for.
+constexpr int scripted_news_wait_ms = 150;
 // The clock warnings, in seconds left, largest first.
 constexpr std::array<int, 3> clock_warnings = {60, 30, 10};
 
@@ -619,6 +622,12 @@ void play_game_loop() {
     if (mine && !s.held_line.empty()) {
       take_typed_line();
       continue;
+    }
+    // A key script types at once: what lichess sent with the last move (the
+    // end of the game) is taken first.
+    if (mine && platform::keyscript_active()) {
+      take_online_news(scripted_news_wait_ms);
+      if (s.over) break;
     }
     if (!s.prompt_said || (mine && platform::keyscript_active())) show_prompt();
     if ((mine && platform::keyscript_active()) || console::key_available()) {

@@ -35,8 +35,8 @@ void expect_in_order(const std::string& text, const std::vector<std::string>& pi
 // and a token file holding the token.
 void prepare(const game_folder& folder, const lichess_stand_in& server, const std::string& token) {
   const std::string ini = read_file(folder.path("TALVEK.INI"));
-  write_file(folder.path("TALVEK.INI"),
-             ini + "[LICHESS]\r\nURL=" + server.url() + "\r\nESPERALIMITE=500\r\nRECONEXAO=300\r\n");
+  write_file(folder.path("TALVEK.INI"), ini + "[LICHESS]\r\nURL=" + server.url() +
+                                            "\r\nESPERALIMITE=500\r\nRECONEXAO=300\r\n");
   write_file(folder.path("token.txt"), token + "\n");
 }
 
@@ -81,8 +81,8 @@ TEST(OnlineGame, SeeksAndPlaysToMateHearingEveryMoveAndTheResult) {
                              "Partida online contra", "rival", "Voc\xC3\xAA joga com as brancas",
                              "Meu jogo", "char 101\nchar 55\nchar 101\nchar 53", "Meu jogo",
                              "char 98\nchar 56\nchar 99\nchar 54", "Meu jogo",
-                             "char 103\nchar 56\nchar 102\nchar 54", "Fim da partida", "xeque-mate",
-                             "Voc\xC3\xAA venceu"});
+                             "char 103\nchar 56\nchar 102\nchar 54", "Fim da partida",
+                             "phrase xeque\nphrase mate", "Voc\xC3\xAA venceu"});
   EXPECT_EQ(occurrences(r.speech, "Meu jogo"), 3);
   EXPECT_EQ(occurrences(r.speech, "Lance guardado"), 1);
   const std::string requests = server.requests();
@@ -162,9 +162,9 @@ TEST(OnlineGame, ARefusedTokenIsSaidAndAskedForAgain) {
       "O<Enter>" + std::string(good_token) + "<Enter><Dump><Esc>G<Enter>jogo.pgn<Enter><Esc>sn",
       token_option);
   EXPECT_EQ(r.exit_code, 0) << r.error;
-  expect_in_order(r.speech,
-                  {"O lichess recusou o token", "Cole ou digite o seu token", "phrase <token>",
-                   "Conectado ao lichess como", "jogador", "De volta", "Brancas"});
+  expect_in_order(r.speech, {"O lichess recusou o token", "Cole ou digite o seu token",
+                             "char 60\nphrase token\nchar 62", "Conectado ao lichess como",
+                             "jogador", "De volta", "Brancas"});
   EXPECT_EQ(r.speech.find("lip_"), std::string::npos);
   EXPECT_NE(game_e2e::dialogue(r.screens.front()).find("*******"), std::string::npos);
   expect_token_kept_secret(folder);
