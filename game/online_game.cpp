@@ -34,8 +34,9 @@ namespace {
 constexpr int64_t longest_game_wait_ms = 10 * 60 * 1000;
 // How long one wait for news lasts while nothing happens.
 constexpr int news_poll_ms = 40;
-// Before a key script's key is read on the player's turn, how long news
-// that follows a move (the end of the game) is waited for.
+// Before a key script's key is read on the player's turn, news is taken
+// until none has come for this long (the game's start, the end that
+// follows a move), so that a script meets the game as a player would.
 constexpr int scripted_news_wait_ms = 150;
 // The clock warnings, in seconds left, largest first.
 constexpr std::array<int, 3> clock_warnings = {60, 30, 10};
@@ -429,14 +430,16 @@ std::vector<online::board_event>& received_challenges() {
 }
 
 // Handles the news that came; waits up to wait_ms for the first.
-void take_online_news(int wait_ms) {
+bool take_online_news(int wait_ms) {
   online::news n;
   const int64_t started = platform::real_clock_ms();
-  if (online::next_news(n, wait_ms)) {
+  const bool any = online::next_news(n, wait_ms);
+  if (any) {
     handle_news(n);
     while (online::next_news(n, 0)) handle_news(n);
   }
   let_time_pass(started);
+  return any;
 }
 
 online::reply wait_online_reply(int id, bool esc_cancels) {
@@ -626,7 +629,8 @@ void play_game_loop() {
     // A key script types at once: what lichess sent with the last move (the
     // end of the game) is taken first.
     if (mine && platform::keyscript_active()) {
-      take_online_news(scripted_news_wait_ms);
+      while (!s.over && take_online_news(scripted_news_wait_ms)) {
+      }
       if (s.over) break;
     }
     if (!s.prompt_said || (mine && platform::keyscript_active())) show_prompt();

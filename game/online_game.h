@@ -40,8 +40,9 @@ std::vector<online::board_event>& received_challenges();
 // false (said) when it does not.
 bool open_online_events();
 
-// Handles the news that came, waiting up to wait_ms for the first.
-void take_online_news(int wait_ms);
+// Handles the news that came, waiting up to wait_ms for the first; false
+// when none came.
+bool take_online_news(int wait_ms);
 // Waits for the reply of a request, handling other news meanwhile; Esc
 // (when esc_cancels) cuts the request. The request's time-out bounds it.
 online::reply wait_online_reply(int id, bool esc_cancels);

@@ -131,15 +131,22 @@ TEST(OnlineGame, ADroppedStreamAtMoveTenIsToldAndNoMoveIsRepeatedOrLost) {
 }
 
 // A move lichess refuses is said and taken back; the player then resigns
-// from the prompt and hears the loss; a claim lichess refuses is said.
+// from the prompt and hears the loss; a claim lichess refuses is said. The
+// clocks start at 25 s: the 30 s warning is said once, and Shift+F4 reads
+// both clocks.
 TEST(OnlineGame, ARefusedMoveIsTakenBackAndResigningLoses) {
-  lichess_stand_in server(test_support::scholars_mate_scenario());
+  lichess_stand_in server(test_support::scholars_mate_scenario(R"(, "clock": [25000, 0])"));
   ASSERT_NE(server.port(), 0);
   game_folder folder;
   prepare(folder, server, good_token);
   const run_result r =
-      folder.run(seek_keys + typed_lines({"a2a3", "e2e4", "V", "A"}) + "s<Esc>sn", token_option);
+      folder.run(seek_keys + "<Shift+F4>" + typed_lines({"a2a3", "e2e4", "V", "A"}) + "s<Esc>sn",
+                 token_option);
   EXPECT_EQ(r.exit_code, 0) << r.error;
+  expect_in_order(r.speech, {"phrase Restam\nnumber 30\nphrase segundos no seu rel",
+                             "phrase Seu rel\xC3\xB3gio", "number 25\nphrase segundos",
+                             "phrase Advers\xC3\xA1rio", "number 25\nphrase segundos"});
+  EXPECT_EQ(occurrences(r.speech, "phrase Restam"), 1);
   expect_in_order(r.speech,
                   {"O lichess recusou o lance", "Illegal move", "A posi\xC3\xA7\xC3\xA3o continua",
                    "Meu jogo", "O lichess recusou o pedido", "The opponent is still here",
