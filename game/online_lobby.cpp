@@ -54,6 +54,9 @@ struct time_control {
 constexpr std::array<time_control, 6> time_controls = {
     {{10, 0}, {10, 5}, {15, 10}, {30, 0}, {30, 20}, {60, 30}}};
 
+// How long lichess must be quiet before the challenges received are listed.
+constexpr int quiet_news_ms = 150;
+
 std::string setting_text(const char* key) {
   return platform::read_family_setting("LICHESS", key);
 }
@@ -245,7 +248,10 @@ bool challenge_computer() {
 
 bool answer_challenge() {
   std::vector<online::board_event>& challenges = received_challenges();
-  take_online_news(0);
+  // What lichess sent meanwhile is taken first (each challenge is
+  // announced), until it has been quiet for a moment.
+  while (take_online_news(quiet_news_ms)) {
+  }
   if (challenges.empty()) {
     end_open_line();
     announce("XDONSEMD", 1);

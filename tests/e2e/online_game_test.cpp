@@ -160,6 +160,28 @@ TEST(OnlineGame, ARefusedMoveIsTakenBackAndResigningLoses) {
   EXPECT_EQ(occurrences(requests, "/resign 200"), 1);
 }
 
+// A challenge received is announced with its time control, accepted from
+// the online menu, and its game played; the player then aborts it.
+TEST(OnlineGame, AChallengeReceivedIsAnnouncedAndAccepted) {
+  lichess_stand_in server(
+      test_support::scholars_mate_scenario(R"(, "challenge_from": "fulano", "color": "black",
+      "line": ["e2e4", "e7e5", "g1f3", "b8c6"])"));
+  ASSERT_NE(server.port(), 0);
+  game_folder folder;
+  prepare(folder, server, good_token);
+  const run_result r = folder.run(
+      "O<Enter><Down><Down><Down><Enter><Enter>s" + typed_lines({"e7e5", "B"}) + "s<Esc>sn",
+      token_option);
+  EXPECT_EQ(r.exit_code, 0) << r.error;
+  expect_in_order(r.speech, {"phrase Desafio de", "phrase fulano", "number 10", "phrase mais",
+                             "number 5", "phrase casual", "Aceitar o desafio",
+                             "Partida online contra", "Voc\xC3\xAA joga com as pretas", "Meu jogo",
+                             "char 101\nchar 50\nchar 101\nchar 52", "Meu jogo", "Confirma abortar",
+                             "Fim da partida", "partida abortada"});
+  EXPECT_EQ(occurrences(server.requests(), "/api/challenge/desafio1/accept 200"), 1);
+  EXPECT_EQ(occurrences(server.requests(), "/abort 200"), 1);
+}
+
 TEST(OnlineGame, ARefusedTokenIsSaidAndAskedForAgain) {
   lichess_stand_in server(test_support::scholars_mate_scenario());
   ASSERT_NE(server.port(), 0);
