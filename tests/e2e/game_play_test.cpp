@@ -176,7 +176,8 @@ std::vector<script_case> cases() {
        "",
        "t<Enter><F9>t<Enter><F9>tt<Enter><F9><Esc><F12>",
        255,
-       {"\n0 segundos.\nBrancas jogam>\nUse as setas para op",
+       // The twelve rows of the menu scroll the first answer off the screen.
+       {"Torvelin\nBrancas jogam>\nUse as setas para op",
         "\nOp\xC3\xA7\xC3\xA3o inv\xC3\xA1lida, aperte F9 para menu\nBrancas jogam>\n",
         "Use as setas para op", "\nT\n", " segundos.\nBrancas jogam>\n", "Use as setas para op",
         "\nOp\xC3\xA7\xC3\xA3o inv\xC3\xA1lida, aperte F9 para menu\n",
