@@ -20,6 +20,7 @@
 #include "game/game_review.h"
 #include "game/game_settings.h"
 #include "game/messages.h"
+#include "game/online_lobby.h"
 #include "game/turn_loop.h"
 #include "platform/text.h"
 #include "speech/speaker.h"
@@ -43,13 +44,14 @@ std::string trimmed(const std::string& s) {
 
 const char* const menu_item_keys[menu_item_count] = {"XDMENUT", "XDMENUU", "XDMENUH", "XDMENUC",
                                                      "XDMENUN", "XDMENUG", "XDMENUR", "XDMENUP",
-                                                     "XDMENUJ", "XDMENUD", "XDMENUA", "XDMNESC"};
+                                                     "XDMENUJ", "XDMENUD", "XDMENUA", "XDMENUO",
+                                                     "XDMNESC"};
 
 namespace {
 
 // The command characters of the menu's items, item 1 first.
 constexpr char menu_letters[menu_item_count] = {'T', 'U', 'H', 'C', 'N', 'G',
-                                                'R', 'P', 'J', 'D', 'A', 27};
+                                                'R', 'P', 'J', 'D', 'A', 'O', 27};
 
 }  // namespace
 
@@ -114,6 +116,9 @@ void menu_command(char ch) {
       break;
     case 'A':
       analyse_and_review();
+      break;
+    case 'O':
+      play_online();
       break;
     case console::key::esc:
       set_game_running(!confirm_end());

@@ -51,8 +51,12 @@ struct message_entry {
 // then the game's analysis and review (game_review.h): the menu item, the
 // answers to a game with nothing to analyse, the progress, the summary's
 // words, the judgements, the scores in words, the review walk's sentences
-// and the learning from mistakes.
-inline constexpr int message_count = 211;
+// and the learning from mistakes;
+// then the online game's (online_game.h): the menu item "XDMENUO", and the
+// 75 "XDON..." keys of the token, the online menu, seeks and challenges,
+// the moves and the connection, the clocks, draws, resigning and aborting,
+// the chat and the end of an online game with its reasons.
+inline constexpr int message_count = 287;
 extern const message_entry messages[message_count];
 
 // The message key of each piece code (pawn .. king); the empty square (6)

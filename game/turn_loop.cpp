@@ -49,6 +49,7 @@ namespace {
 // The front end's state outside the engine record.
 struct game_loop_state {
   bool running = false;   // the game-running flag of the turn loop
+  bool judging = true;    // check_result ends the game on mate, draws and the limit
   std::string start_fen;  // the position start-up sets up; empty: the standard start
 };
 
@@ -156,6 +157,10 @@ void set_game_running(bool on) {
   loop().running = on;
 }
 
+void set_result_judging(bool on) {
+  loop().judging = on;
+}
+
 void set_start_position(const std::string& fen) {
   loop().start_fen = fen;
 }
@@ -204,19 +209,8 @@ void start_up() {
   clock_restart();
 }
 
-void computer_turn() {
+void announce_reply(int32_t move) {
   engine::engine_state& st = engine::state();
-  st.search_ply = 0;
-  int32_t move = external_move(external_think_ms(st.time_limit_ms));
-  if (move == 0) {
-    think_with_ticks();
-    move = st.pv_table[0][0];
-  }
-  if (move == 0) {
-    announce("XDSEMJOG", 1);
-    st.computer_side = engine::empty;
-    return;
-  }
   speech::flush_typed_ahead();
   end_open_line();
   console::set_back_colour(1);
@@ -231,6 +225,22 @@ void computer_turn() {
   line_end();
   speech::spell(text);
   announce_piece_on(engine::move_from(move));
+}
+
+void computer_turn() {
+  engine::engine_state& st = engine::state();
+  st.search_ply = 0;
+  int32_t move = external_move(external_think_ms(st.time_limit_ms));
+  if (move == 0) {
+    think_with_ticks();
+    move = st.pv_table[0][0];
+  }
+  if (move == 0) {
+    announce("XDSEMJOG", 1);
+    st.computer_side = engine::empty;
+    return;
+  }
+  announce_reply(move);
   engine::play_move(move);
   st.search_ply = 0;
   engine::generate_moves();
@@ -460,7 +470,7 @@ void check_result() {
   const bool legal = side_has_legal_move();
   clock_note_move();
   if (st.game_ply > 0) announce_move_extras(st.game_record[st.game_ply - 1]);
-  end_if_over(legal);
+  if (loop().judging) end_if_over(legal);
 }
 
 void check_loaded_result() {

@@ -11,6 +11,7 @@
 //                                              no: shut_down
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 namespace game {
@@ -36,6 +37,16 @@ void set_game_running(bool on);
 
 // The computer's move: search, announce "Meu jogo: " and the move, play it.
 void computer_turn();
+
+// Announces a reply before it is played, as the computer's moves are: "Meu
+// jogo: ", the move's text spelled, the moving piece's word. The online
+// game's opponent is announced by it too.
+void announce_reply(int32_t move);
+
+// Whether check_result ends the game on mate, stalemate, repetition, the
+// fifty-move rule and the record's limit (on by default). The online game
+// turns it off: there lichess says when the game ends.
+void set_result_judging(bool on);
 
 // One turn of the player; returns when a move was played (or refused), when
 // the player handed the move to the computer, or when the game ended.

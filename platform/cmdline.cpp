@@ -87,6 +87,8 @@ int parse_console_options(const std::vector<std::string>& args, bool allow_rest,
       if (!value(o.data_dir)) return 2;
     } else if (allow_help && a == "--fen") {
       if (!value(o.fen)) return 2;
+    } else if (allow_help && a == "--lichess-token-file") {
+      if (!value(o.lichess_token_file)) return 2;
     } else if (a == "--voice") {
       if (!value(o.voice)) return 2;
       if (o.voice != "builtin" && o.voice != "portugues" && o.voice != "espeak" &&
@@ -203,6 +205,8 @@ const std::vector<option_line>& option_lines() {
        "a voz desta vez: builtin, portugues, espeak ou speechd", false},
       {"--fen", "FEN", "FEN", "start the game from this position",
        "come\u00e7a o jogo na posi\u00e7\u00e3o FEN dada", true},
+      {"--lichess-token-file", "FILE", "ARQUIVO", "read the lichess token from this file",
+       "l\u00ea o token do lichess deste arquivo (para jogar online)", true},
       {"--help", "", "", "this text", "mostra este texto e termina", true},
       {"--version", "", "", "the version", "mostra a vers\u00e3o e termina", true},
   };

@@ -9,6 +9,7 @@
 //   --no-sound           no sound output (designed timing kept)
 //   --data DIR           the data root
 //   --fen FEN            torvelin only: start from this position
+//   --lichess-token-file F  torvelin only: the lichess token is read from F
 //   --voice V            the voice of this run: builtin, portugues, espeak or
 //                        speechd (over "SAPI" and "TIPOSAPI" of TALVEK.INI)
 //   --                   ends the options: every later word is text
@@ -37,6 +38,7 @@ struct console_options {
   std::string data_dir;                                // --data DIR
   std::string fen;                                     // --fen FEN (with --help allowed)
   std::string voice;                                   // --voice V ("" when not given)
+  std::string lichess_token_file;                      // --lichess-token-file F (torvelin)
   bool help = false;                                   // --help (when allowed)
   bool version = false;                                // --version (when allowed)
   std::vector<std::string> rest;                       // words that are not options

@@ -2,7 +2,8 @@
 # Checks the layering of the source folders: a file may include headers of
 # its own folder and of the folders its layer allows, never of one above.
 #   platform -> console -> tts -> speech -> dialogs -> game
-# console and tts both sit on platform alone; engine stands apart on platform.
+# console and tts both sit on platform alone; engine stands apart on platform;
+# online (the lichess client) sits on platform and engine, and game uses it.
 # Prints every include that breaks the rule and exits 1 when there is one.
 set -euo pipefail
 root=${1:-$(cd "$(dirname "$0")/.." && pwd)}
@@ -13,7 +14,8 @@ declare -A allowed=(
   [tts]="tts platform"
   [speech]="speech tts console platform"
   [dialogs]="dialogs speech tts console platform"
-  [game]="game dialogs speech tts console engine platform"
+  [online]="online engine platform"
+  [game]="game online dialogs speech tts console engine platform"
 )
 status=0
 for folder in "${!allowed[@]}"; do

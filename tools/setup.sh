@@ -22,7 +22,8 @@ esac
 # What a player needs: the compiler and build tools, the libraries the game
 # links and the voice generator reads and resamples with, the font, the
 # speech programs (espeak-ng and MBROLA also make the built-in voice at build
-# time), the browser launcher and the opponent program.
+# time), the browser launcher and the opponent program, and the web
+# client and JSON reader of the online game.
 player_packages=(
   cmake
   g++
@@ -43,13 +44,15 @@ player_packages=(
   speech-dispatcher-espeak-ng
   xdg-utils
   stockfish
+  libcurl4-openssl-dev
+  nlohmann-json3-dev
   mbrola?
   mbrola-br4?
 )
 # What the tests, benchmarks and developers' scripts add: Google Test and
 # Benchmark, the terminal and X servers the end-to-end tests drive, the
 # checkers of the installed files and of PGN output, and the word list of the
-# transcription agreement script.
+# transcription agreement script, and Python for the lichess stand-in server.
 test_packages=(
   libgtest-dev
   libgmock-dev
@@ -61,6 +64,7 @@ test_packages=(
   desktop-file-utils
   pgn-extract
   wbrazilian
+  python3
 )
 
 packages=("${player_packages[@]}")
