@@ -213,6 +213,10 @@ const message_entry messages[message_count] = {
      "O eSpeak NG n\xE3o p\xF4"
      "de come\xE7"
      "ar: falta o espeak-ng ou a sua voz em portugu\xEAs. Usando a voz embutida."},
+    {"XDSUBSTI", "O arquivo existe. Substituir? "},
+    {"XDMANTID", "O arquivo foi mantido."},
+    {"XDADVIGN", "O arquivo do advers\xE1rio ao lado do jogo n\xE3o foi usado: "},
+    {"XDLIVFAL", "Livro de aberturas ausente."},
 };
 
 const char* const piece_message_keys[7] = {"XDPEAO", "XDCAVALO", "XDBISPO", "XDTORRE",

@@ -47,8 +47,12 @@ struct message_entry {
 // last the five reasons why an installed voice could not start (voice_choice.h):
 // "XDVZPGM" (no mbrola program), "XDVZDAD" (the Portuguese voice's data
 // missing), "XDVZFAL" (mbrola failed), "XDVZSPD" (no speech-dispatcher runs)
-// and "XDVZESP" (espeak-ng missing).
-inline constexpr int message_count = 166;
+// and "XDVZESP" (espeak-ng missing);
+// then the files that are not the program's own: the question before one is
+// replaced ("XDSUBSTI"), the answer when it is kept ("XDMANTID"), the
+// opponent's side file beside a saved game left unused ("XDADVIGN", with
+// its name); and the opening book missing ("XDLIVFAL").
+inline constexpr int message_count = 170;
 extern const message_entry messages[message_count];
 
 // The message key of each piece code (pawn .. king); the empty square (6)

@@ -49,13 +49,16 @@ void set_error(std::string* error, const std::string& program, int code) {
   if (error) *error = program + ": " + std::strerror(code);
 }
 
-// Reads what the child's output holds now into `into`: bytes read, 0 when
-// nothing is there yet, -1 at the end of the output.
+// Reads what the child's output holds now into `into`, at most up to
+// child_pending_max_bytes in `into` (a child that writes without pause
+// cannot keep the reader in this loop nor fill the memory): bytes read, 0
+// when nothing is there yet (or `into` is full), -1 at the end of the output.
 long drain_output(child_process& child, std::string& into) {
   long total = 0;
   char buffer[16384];
-  for (;;) {
-    const ssize_t n = read(child.from_child, buffer, sizeof buffer);
+  while (into.size() < child_pending_max_bytes) {
+    const size_t room = std::min(sizeof buffer, child_pending_max_bytes - into.size());
+    const ssize_t n = read(child.from_child, buffer, room);
     if (n > 0) {
       into.append(buffer, static_cast<size_t>(n));
       total += n;
@@ -65,6 +68,7 @@ long drain_output(child_process& child, std::string& into) {
     if (errno == EINTR) continue;
     return total;  // EAGAIN: nothing more for now
   }
+  return total;
 }
 
 // Waits at most timeout_ms for output; then drains it into `pending`.
@@ -132,11 +136,15 @@ bool child_write(child_process& child, std::string_view bytes, int timeout_ms) {
   while (done < bytes.size()) {
     // While the input is full, the child may be waiting for its output to be
     // taken: read it into `pending` so that neither side blocks the other.
+    // A full `pending` is not read further: the child then waits on its
+    // output, and the write ends at its deadline.
+    const bool take_output =
+        child.from_child >= 0 && child.pending.size() < child_pending_max_bytes;
     pollfd p[2] = {{child.to_child, POLLOUT, 0}, {child.from_child, POLLIN, 0}};
-    const int ready = poll(p, child.from_child >= 0 ? 2 : 1, remaining_ms(deadline));
+    const int ready = poll(p, take_output ? 2 : 1, remaining_ms(deadline));
     if (ready < 0 && errno == EINTR) continue;
     if (ready <= 0) return false;
-    if (child.from_child >= 0 && (p[1].revents & POLLIN)) drain_output(child, child.pending);
+    if (take_output && (p[1].revents & POLLIN)) drain_output(child, child.pending);
     if (p[0].revents & (POLLERR | POLLHUP | POLLNVAL)) return false;
     if (!(p[0].revents & POLLOUT)) continue;
     const ssize_t n = write(child.to_child, bytes.data() + done, bytes.size() - done);
@@ -162,14 +170,24 @@ long child_read(child_process& child, std::string& out, int timeout_ms) {
 
 bool child_read_line(child_process& child, std::string& line, int timeout_ms) {
   const int64_t deadline = now_ms() + timeout_ms;
+  // Only the bytes that came since the last look are searched for a line end.
+  size_t searched = 0;
+  bool past_deadline = false;
   for (;;) {
-    const size_t end = child.pending.find('\n');
+    const size_t end = child.pending.find('\n', searched);
     if (end != std::string::npos) {
-      line = child.pending.substr(0, end);
+      line.assign(child.pending, 0, end);
       if (!line.empty() && line.back() == '\r') line.pop_back();
       child.pending.erase(0, end + 1);
       return true;
     }
+    searched = child.pending.size();
+    if (searched > child_line_max_bytes) {
+      // No line is that long: the output is not the protocol's.
+      child.pending.clear();
+      return false;
+    }
+    if (past_deadline) return false;
     const long n = read_into_pending(child, remaining_ms(deadline));
     if (n < 0) {
       if (child.pending.empty()) return false;
@@ -178,7 +196,8 @@ bool child_read_line(child_process& child, std::string& line, int timeout_ms) {
       child.pending.clear();
       return true;
     }
-    if (n == 0 && remaining_ms(deadline) == 0) return false;
+    // What came by the deadline is still looked at once.
+    past_deadline = remaining_ms(deadline) == 0;
   }
 }
 

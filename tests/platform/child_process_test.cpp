@@ -58,6 +58,29 @@ TEST(ChildProcess, ReadsUntilTheLineThatStartsWithAWord) {
   platform::child_stop(cat);
 }
 
+// A child that writes without pause and without line ends: every read of a
+// line ends by its deadline, and what is held unread stays bounded.
+TEST(ChildProcess, OutputWithoutLineEndsEndsTheReadAtItsDeadline) {
+  platform::child_process flood;
+  ASSERT_TRUE(platform::child_start(flood, {"sh", "-c", "yes | tr -d '\\n'"}));
+  std::string line;
+  for (const int timeout_ms : {0, 300}) {
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_FALSE(platform::child_read_line(flood, line, timeout_ms));
+    const auto took = std::chrono::steady_clock::now() - start;
+    EXPECT_LT(took, std::chrono::milliseconds(timeout_ms + 1000)) << timeout_ms;
+    EXPECT_LE(flood.pending.size(), platform::child_pending_max_bytes);
+  }
+  // A line longer than the limit, then a short one: the long one is refused.
+  platform::child_process writer;
+  ASSERT_TRUE(platform::child_start(
+      writer, {"sh", "-c", "head -c 70000 /dev/zero | tr '\\0' a; echo; echo bestmove e2e4"}));
+  EXPECT_FALSE(platform::child_read_line(writer, line, 5000));
+  EXPECT_TRUE(writer.pending.size() <= platform::child_line_max_bytes);
+  platform::child_stop(flood);
+  platform::child_stop(writer);
+}
+
 TEST(ChildProcess, MissingProgramFailsAtOnceWithTheReason) {
   platform::child_process child;
   std::string error;
