@@ -52,38 +52,46 @@ std::string script_file(const std::string& text) {
   return path;
 }
 
-void BM_KeyScriptAsSteps(benchmark::State& state) {
+// Loads a 1 MiB script file once an iteration with hold, which keeps what
+// it loaded until it has measured heap_in_use(), and reports that over the
+// script's keys.
+template <typename Hold>
+void measure_per_key(benchmark::State& state, Hold hold) {
   size_t keys = 0;
   const std::string path = script_file(script_text(size_t{1} << 20, keys));
   double per_key = 0;
   for (auto _ : state) {
     const size_t before = heap_in_use();
-    std::vector<platform::key_step> steps;
     std::string error;
-    if (!platform::load_key_script(path, steps, error)) state.SkipWithError(error.c_str());
-    per_key = static_cast<double>(heap_in_use() - before) / static_cast<double>(keys);
-    benchmark::DoNotOptimize(steps.data());
+    const size_t held = hold(path, error);
+    if (!error.empty()) state.SkipWithError(error.c_str());
+    per_key = static_cast<double>(held - before) / static_cast<double>(keys);
   }
   std::remove(path.c_str());
   state.counters["bytes_per_key"] = per_key;
 }
+
+// Before: the script parsed into steps.
+void BM_KeyScriptAsSteps(benchmark::State& state) {
+  measure_per_key(state, [](const std::string& path, std::string& error) {
+    std::vector<platform::key_step> steps;
+    platform::load_key_script(path, steps, error);
+    benchmark::DoNotOptimize(steps.data());
+    return heap_in_use();
+  });
+}
 BENCHMARK(BM_KeyScriptAsSteps)->Unit(benchmark::kMillisecond);
 
+// Now: the script's text in the player, a step parsed at a time.
 void BM_KeyScriptAsText(benchmark::State& state) {
-  size_t keys = 0;
-  const std::string path = script_file(script_text(size_t{1} << 20, keys));
-  double per_key = 0;
-  for (auto _ : state) {
-    const size_t before = heap_in_use();
+  measure_per_key(state, [](const std::string& path, std::string& error) {
     std::string text;
-    std::string error;
-    if (!platform::load_key_script_text(path, text, error)) state.SkipWithError(error.c_str());
+    platform::load_key_script_text(path, text, error);
     platform::keyscript_start_text(std::move(text));
-    per_key = static_cast<double>(heap_in_use() - before) / static_cast<double>(keys);
+    const size_t held = heap_in_use();
     platform::keyscript_stop();
-  }
-  std::remove(path.c_str());
-  state.counters["bytes_per_key"] = per_key;
+    return held;
+  });
 }
 BENCHMARK(BM_KeyScriptAsText)->Unit(benchmark::kMillisecond);
 

@@ -215,7 +215,7 @@ const message_entry messages[message_count] = {
      "ar: falta o espeak-ng ou a sua voz em portugu\xEAs. Usando a voz embutida."},
     {"XDSUBSTI", "O arquivo existe. Substituir? "},
     {"XDMANTID", "O arquivo foi mantido."},
-    {"XDADVIGN", "O arquivo do advers\xE1rio ao lado do jogo n\xE3o foi usado: "},
+    {"XDADVIGN", "O arquivo .adv n\xE3o foi usado: "},
     {"XDLIVFAL", "Livro de aberturas ausente."},
 };
 

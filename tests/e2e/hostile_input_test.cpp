@@ -98,10 +98,11 @@ TEST(HostileInput, SavingOverAnotherFileAsksAndNeverDeletesIt) {
       "<Esc>sn");
   EXPECT_EQ(r.exit_code, 0) << r.error;
   const std::string screen = game_e2e::dialogue(r.last_screen());
-  EXPECT_EQ(game_e2e::occurrences(screen, "O arquivo existe. Substituir? "), 3) << screen;
+  EXPECT_EQ(game_e2e::occurrences(screen, "O arquivo existe. Substituir?"), 3) << screen;
   EXPECT_EQ(game_e2e::occurrences(screen, "O arquivo foi mantido."), 3) << screen;
   EXPECT_EQ(screen.find("Jogo gravado"), std::string::npos) << screen;
-  EXPECT_EQ(game_e2e::occurrences(r.speech, "phrase O arquivo existe. Substituir?"), 3) << r.speech;
+  EXPECT_EQ(game_e2e::occurrences(r.speech, "phrase O arquivo existe\n"), 3) << r.speech;
+  EXPECT_EQ(game_e2e::occurrences(r.speech, "phrase Substituir\n"), 3) << r.speech;
   EXPECT_EQ(game_e2e::read_file(folder.path("carta.txt")), letter);
   EXPECT_EQ(game_e2e::read_file(folder.path("carta.adv")), beside);
   EXPECT_TRUE(fs::is_fifo(folder.path("cano.svx")));
@@ -113,8 +114,7 @@ TEST(HostileInput, SavingOverAnotherFileAsksAndNeverDeletesIt) {
   EXPECT_EQ(r.exit_code, 0) << r.error;
   const std::string after = game_e2e::dialogue(r.last_screen());
   EXPECT_TRUE(in_order(after, {"O arquivo existe. Substituir? s\n", "carta.txt\n",
-                               "O arquivo do advers\xC3\xA1rio ao lado do jogo n\xC3\xA3o foi "
-                               "usado: carta.adv\n"}))
+                               "O arquivo .adv n\xC3\xA3o foi usado: carta.adv\n"}))
       << after;
   EXPECT_EQ(game_e2e::read_file(folder.path("carta.txt")).size(), engine::state_image_size);
   EXPECT_EQ(game_e2e::read_file(folder.path("carta.adv")), beside);

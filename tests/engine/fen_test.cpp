@@ -98,6 +98,14 @@ TEST(Fen, MalformedOrImpossibleRecordsAreRefusedAndChangeNothing) {
       "4k3/8/8/8/8/8/8/4K3 w q - 0 1",
   };
   start_engine();
+  play_all({"e2e4", "e7e5"});
+  for (const char* fen : bad) {
+    snapshot before;
+    std::string error;
+    EXPECT_FALSE(engine::set_position_from_fen(fen, &error)) << fen;
+    EXPECT_FALSE(error.empty()) << fen;
+    EXPECT_TRUE(before.same()) << fen;
+  }
   // A side's men beyond what a game can reach, and move numbers out of range.
   struct reason_case {
     const char* fen;
@@ -120,22 +128,17 @@ TEST(Fen, MalformedOrImpossibleRecordsAreRefusedAndChangeNothing) {
     EXPECT_NE(error.find(c.reason), std::string::npos) << c.fen << ": " << error;
     EXPECT_TRUE(before.same()) << c.fen;
   }
-  // What promotions explain is taken, and so are the ends of the range.
+}
+
+// What promotions can explain is taken, and so are the ends of the move
+// number's range.
+TEST(Fen, ArmiesThatPromotionsExplainAreTaken) {
+  start_engine();
   for (const char* fen :
        {"4k3/8/8/8/8/8/PPPPPPP1/QQ2K3 w - - 0 1", "4k3/8/8/8/8/8/8/QQQQKQQQ w - - 0 999999",
         "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1"}) {
     std::string error;
     EXPECT_TRUE(engine::set_position_from_fen(fen, &error)) << fen << ": " << error;
-  }
-  start_engine();
-  play_all({"e2e4", "e7e5"});
-  play_all({"e2e4", "e7e5"});
-  for (const char* fen : bad) {
-    snapshot before;
-    std::string error;
-    EXPECT_FALSE(engine::set_position_from_fen(fen, &error)) << fen;
-    EXPECT_FALSE(error.empty()) << fen;
-    EXPECT_TRUE(before.same()) << fen;
   }
 }
 
