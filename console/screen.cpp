@@ -202,13 +202,13 @@ int console_start(const platform::console_options& options) {
   state.caption = program_path();
   console_use_backend(platform::create_display(options));
   if (!options.keys_file.empty()) {
-    std::vector<platform::key_step> steps;
+    std::string text;
     std::string error;
-    if (!platform::load_key_script(options.keys_file, steps, error)) {
+    if (!platform::load_key_script_text(options.keys_file, text, error)) {
       std::fprintf(stderr, "torvelin: %s\n", error.c_str());
       return 2;
     }
-    platform::keyscript_start(std::move(steps));
+    platform::keyscript_start_text(std::move(text));
   }
   if (!options.screen_dump_file.empty()) {
     std::string error;

@@ -36,10 +36,10 @@ platform::regular_file_result read_book_lines(const std::string& path,
                                               std::vector<std::string>& lines);
 
 // Capacities of the book.
-inline constexpr int book_line_size = 255;                 // characters read of a line
-inline constexpr int book_candidate_size = 50;             // distinct next moves
-inline constexpr int book_last_ply = 25;                   // last game_ply that uses the book
-inline constexpr size_t book_max_bytes = 4 * 1024 * 1024;  // bytes of the file read
-inline constexpr size_t book_max_lines = 100000;           // lines of the file read
+inline constexpr int book_line_size = 255;      // characters read of a line
+inline constexpr int book_candidate_size = 50;  // distinct next moves
+inline constexpr int book_last_ply = 25;        // last game_ply that uses the book
+inline constexpr size_t book_max_bytes = platform::file_limit::book;  // bytes of the file read
+inline constexpr size_t book_max_lines = 100000;                      // lines of the file read
 
 }  // namespace engine

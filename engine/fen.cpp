@@ -2,6 +2,7 @@
 // position as one.
 #include "engine/fen.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "engine/movegen.h"
@@ -48,6 +49,24 @@ int piece_of_letter(char c) {
     default:
       return -1;
   }
+}
+
+// The men of each side that a game can reach: at most 8 pawns, and no more
+// pieces beyond the starting ones (a queen, two rooks, two bishops, two
+// knights) than the side's missing pawns could have been promoted to.
+// nullptr when both sides pass, else the reason.
+const char* army_problem(const int* colours, const int* pieces) {
+  for (int side = white; side <= black; ++side) {
+    int count[king + 1] = {};
+    for (int s = 0; s < square_count; ++s) {
+      if (colours[s] == side && pieces[s] >= pawn && pieces[s] <= king) ++count[pieces[s]];
+    }
+    if (count[pawn] > 8) return "a side has more than 8 pawns";
+    const int promoted = std::max(0, count[queen] - 1) + std::max(0, count[rook] - 2) +
+                         std::max(0, count[bishop] - 2) + std::max(0, count[knight] - 2);
+    if (promoted > 8 - count[pawn]) return "a side has more pieces than promotions can explain";
+  }
+  return nullptr;
 }
 
 }  // namespace
@@ -153,9 +172,11 @@ bool set_position_from_fen(std::string_view fen, std::string* error) {
     return refuse(error, "FEN half-move clock must be a number from 0 to 9999");
   }
   int move_number = 1;
-  if (field_count >= 6 && !read_number(fields[5], &move_number)) {
-    return refuse(error, "FEN move number must be a whole number");
+  if (field_count >= 6 && (!read_number(fields[5], &move_number) || move_number < 1 ||
+                           move_number > max_fen_move_number)) {
+    return refuse(error, "FEN move number must be a number from 1 to 999999");
   }
+  if (const char* problem = army_problem(colours, pieces)) return refuse(error, problem);
 
   engine_state& e = state();
   std::memcpy(&scratch.backup, &e, sizeof e);

@@ -15,10 +15,12 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/regular_file.h"
+
 namespace engine {
 
 // Bounds of the reader.
-inline constexpr size_t pgn_max_file_bytes = size_t{64} << 20;  // larger files are refused
+inline constexpr size_t pgn_max_file_bytes = platform::file_limit::pgn;  // larger files are refused
 inline constexpr size_t pgn_max_tag_value = 4096;  // a longer value makes its game unreadable
 inline constexpr size_t pgn_max_tags = 200;        // tags of one game
 inline constexpr size_t pgn_max_games = 100000;    // games of one file

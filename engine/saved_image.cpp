@@ -206,7 +206,11 @@ void save_state_image(uint8_t out[state_image_size]) {
   put_array(out, at_ep_keys, e.ep_keys, square_count);
 }
 
-bool load_state_image(const uint8_t* in, size_t size, std::string* error) {
+namespace {
+
+// Decodes and checks an image; with keep, a good one replaces the live
+// state, otherwise the live state is put back as it was whatever the image.
+bool check_state_image(const uint8_t* in, size_t size, std::string* error, bool keep) {
   if (in == nullptr || size != state_image_size) {
     return refuse(error, "a saved game has " + std::to_string(state_image_size) + " bytes, not " +
                              std::to_string(size));
@@ -248,9 +252,19 @@ bool load_state_image(const uint8_t* in, size_t size, std::string* error) {
   std::memcpy(&scratch.backup, &e, sizeof e);
   std::memcpy(&e, &d, sizeof e);
   const char* problem = live_image_problem(d);
-  std::memcpy(&e, problem == nullptr ? &d : &scratch.backup, sizeof e);
+  std::memcpy(&e, problem == nullptr && keep ? &d : &scratch.backup, sizeof e);
   if (problem != nullptr) return refuse(error, std::string("not a valid saved game: ") + problem);
   return true;
+}
+
+}  // namespace
+
+bool load_state_image(const uint8_t* in, size_t size, std::string* error) {
+  return check_state_image(in, size, error, true);
+}
+
+bool is_state_image(const uint8_t* image, size_t size) {
+  return check_state_image(image, size, nullptr, false);
 }
 
 }  // namespace engine

@@ -12,9 +12,14 @@
 //   any --new game, restored game, other level, end--> idle
 #include "game/external_opponent.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
-#include <fstream>
+#include <cstdlib>
 #include <vector>
 
 #include "console/screen.h"
@@ -24,6 +29,7 @@
 #include "engine/uci_protocol.h"
 #include "game/messages.h"
 #include "platform/config.h"
+#include "platform/regular_file.h"
 #include "platform/text.h"
 
 namespace game {
@@ -211,10 +217,7 @@ void end_external_game() {
   s.link = link_state::idle;
 }
 
-namespace {
-
-// "<name>.svx" -> "<name>.adv"; any other name gets ".adv" added.
-std::string side_file_of(const std::string& svx_path) {
+std::string opponent_side_file(const std::string& svx_path) {
   const size_t slash = svx_path.rfind('/');
   const size_t dot = svx_path.rfind('.');
   if (dot != std::string::npos && (slash == std::string::npos || dot > slash)) {
@@ -223,35 +226,108 @@ std::string side_file_of(const std::string& svx_path) {
   return svx_path + ".adv";
 }
 
+namespace {
+
+// Goes through a side file's text: false when a line is neither
+// "PROGRAMA=..." nor "NIVEL=..." (nor empty); the last "NIVEL=" line says
+// whether a level is named (has_level) and which.
+bool read_side_text(std::string_view text, opponent_level& level, bool& has_level) {
+  has_level = false;
+  size_t at = 0;
+  while (at < text.size()) {
+    const size_t end = std::min(text.find('\n', at), text.size());
+    std::string_view line = text.substr(at, end - at);
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    if (line.rfind("NIVEL=", 0) == 0) {
+      has_level = level_from_text(line.substr(6), level);
+    } else if (!line.empty() && line.rfind("PROGRAMA=", 0) != 0) {
+      return false;
+    }
+    at = end + 1;
+  }
+  return true;
+}
+
+}  // namespace
+
+bool is_side_file_text(std::string_view text) {
+  opponent_level level = opponent_level::classic;
+  bool has_level = false;
+  return read_side_text(text, level, has_level);
+}
+
+bool level_from_side_text(std::string_view text, opponent_level& level) {
+  bool has_level = false;
+  return read_side_text(text, level, has_level) && has_level;
+}
+
+namespace {
+
+// What stands at the side file's name now.
+enum class side_file_found { none, ours, other };
+
+// Whether the name is free, holds a side file of this program (a plain file,
+// not a link, whose lines are all PROGRAMA= and NIVEL=), or holds anything
+// else, which is never written over nor deleted.
+side_file_found look_at_side_file(const std::string& side) {
+  struct stat st;
+  if (::lstat(side.c_str(), &st) != 0) {
+    return errno == ENOENT ? side_file_found::none : side_file_found::other;
+  }
+  std::string text;
+  if (!S_ISREG(st.st_mode) ||
+      platform::read_regular_file(side, platform::file_limit::opponent_side, text) !=
+          platform::regular_file_result::ok) {
+    return side_file_found::other;
+  }
+  return is_side_file_text(text) ? side_file_found::ours : side_file_found::other;
+}
+
+// Writes the bytes over a plain file (created when missing), never
+// following a link and never waiting on a pipe.
+bool write_side_file(const std::string& side, const std::string& bytes) {
+  const int fd =
+      ::open(side.c_str(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666);
+  if (fd < 0) return false;
+  struct stat st;
+  bool good = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && ::ftruncate(fd, 0) == 0;
+  size_t done = 0;
+  while (good && done < bytes.size()) {
+    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    good = n > 0;
+    if (good) done += static_cast<size_t>(n);
+  }
+  return ::close(fd) == 0 && good;
+}
+
 }  // namespace
 
 bool save_opponent_beside(const std::string& svx_path) {
   const opponent_state& s = module();
+  const std::string side = opponent_side_file(svx_path);
+  const side_file_found found = look_at_side_file(side);
+  if (found == side_file_found::other) return false;
   // The built-in engine is what a saved game without a side file means.
   if (s.level == opponent_level::classic) {
-    return std::remove(side_file_of(svx_path).c_str()) == 0 || errno == ENOENT;
+    return found == side_file_found::none || ::unlink(side.c_str()) == 0;
   }
-  std::ofstream out(side_file_of(svx_path), std::ios::binary | std::ios::trunc);
-  out << "PROGRAMA=" << s.program << "\r\nNIVEL=" << level_name(s.level) << "\r\n";
-  return static_cast<bool>(out.flush());
+  return write_side_file(side,
+                         "PROGRAMA=" + s.program + "\r\nNIVEL=" + level_name(s.level) + "\r\n");
 }
 
 bool load_opponent_beside(const std::string& svx_path) {
-  std::ifstream in(side_file_of(svx_path), std::ios::binary);
-  if (!in) {
+  std::string text;
+  const platform::regular_file_result r = platform::read_regular_file(
+      opponent_side_file(svx_path), platform::file_limit::opponent_side, text);
+  if (r == platform::regular_file_result::cannot_open) {
     set_opponent(opponent_level::classic, module().program);
     return true;
   }
   // The level is taken; the program stays the one of the player's own
   // settings, so that a saved game from elsewhere cannot start a program.
-  std::string line;
   opponent_level level = opponent_level::classic;
-  bool has_level = false;
-  while (std::getline(in, line)) {
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    if (line.rfind("NIVEL=", 0) == 0) has_level = level_from_text(line.substr(6), level);
-  }
-  if (!has_level) return false;
+  if (r != platform::regular_file_result::ok || !level_from_side_text(text, level)) return false;
   set_opponent(level, module().program);
   return true;
 }

@@ -65,13 +65,27 @@ int32_t external_think_ms(int32_t time_limit_ms);
 // end of the program); the next game starts it again.
 void end_external_game();
 
+// Whether text is what a side file of this program holds: only lines
+// "PROGRAMA=..." and "NIVEL=..." (and empty ones).
+bool is_side_file_text(std::string_view text);
+// The level a side file's text records; false when the text is no side file
+// or names no level.
+bool level_from_side_text(std::string_view text, opponent_level& level);
+
+// The side file's name of a saved game: "<name>.<extension>" ->
+// "<name>.adv"; a name without an extension gets ".adv" added.
+std::string opponent_side_file(const std::string& svx_path);
+
 // Writes the opponent beside a saved game; false when it cannot. With the
-// built-in engine there is no side file (an earlier one is removed).
+// built-in engine there is no side file (an earlier one is removed). A file
+// of that name that is not a side file of this program (another kind of
+// file, a link, a pipe) is left alone, never replaced nor deleted: false.
 bool save_opponent_beside(const std::string& svx_path);
 // Takes the level recorded beside a saved game (the program stays the one
 // of TALVEK.INI: a saved game never names a program to run); no side file
 // means the built-in engine. False (settings as they were) when the file
-// names no level.
+// names no level, is not a plain file, or is larger than a side file
+// (platform::file_limit::opponent_side).
 bool load_opponent_beside(const std::string& svx_path);
 
 }  // namespace game

@@ -39,8 +39,17 @@ constexpr reason_words reasons[] = {
      "o en passant deve ser '-' ou uma casa como e3", ""},
     {"FEN half-move clock must be a number from 0 to 9999", "", false,
      "a contagem de meios-lances deve ser um n\xFAmero de 0 a 9999", ""},
-    {"FEN move number must be a whole number", "", false,
-     "o n\xFAmero do lance deve ser um n\xFAmero inteiro", ""},
+    {"FEN move number must be a number from 1 to 999999", "", false,
+     "o n\xFAmero do lance deve ser um n\xFAmero de 1 a 999999", ""},
+    {"a side has more than 8 pawns", "", false,
+     "um lado tem mais de 8 pe\xF5"
+     "es",
+     ""},
+    {"a side has more pieces than promotions can explain", "", false,
+     "um lado tem mais pe\xE7"
+     "as do que as promo\xE7\xF5"
+     "es explicam",
+     ""},
     {"FEN position refused: ", "", true, "posi\xE7\xE3o recusada: ", ""},
     {"a square holds an invalid code", "", false,
      "uma casa tem um c\xF3"

@@ -2,15 +2,13 @@
 // log.
 //
 // Writing a file: the contents go to a new temporary file in the same
-// folder (".<name>.XXXXXX"), which is synced and then renamed over the
-// target, so a failure at any step leaves the earlier file whole. The
+// folder (platform/temporary_files), which is synced and then renamed over
+// the target, so a failure at any step leaves the earlier file whole. The
 // temporary file is locked while it is written; a successful save removes
-// the unlocked temporary files of its name that killed writes left.
+// the unlocked temporary files that killed writes left in that folder.
 #include "game/game_files.h"
 
-#include <dirent.h>
 #include <fcntl.h>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -38,6 +36,7 @@
 #include "game/game_settings.h"
 #include "game/messages.h"
 #include "platform/regular_file.h"
+#include "platform/temporary_files.h"
 #include "platform/text.h"
 #include "speech/speaker.h"
 
@@ -47,8 +46,10 @@ namespace {
 
 // The module's state.
 struct files_state {
-  bool debug_on = false;  // the debug log switch (not part of a saved game)
-  std::string start_fen;  // the FEN the game was started from, when given
+  bool debug_on = false;         // the debug log switch (not part of a saved game)
+  std::string start_fen;         // the FEN the game was started from, when given
+  std::string unused_side_file;  // the opponent's side file the last save or
+                                 // load left alone (not this program's), else empty
 };
 
 files_state& module() {
@@ -78,89 +79,82 @@ mode_t file_mode(const std::string& path) {
   return 0666 & ~mask;
 }
 
-// True when the name is a temporary file of target: "." + target + "."
-// and the six ASCII letters or digits mkstemp puts in (whatever the locale).
-bool is_temporary_of(const std::string& name, const std::string& target) {
-  const std::string prefix = "." + target + ".";
-  if (name.size() != prefix.size() + 6 || name.compare(0, prefix.size(), prefix) != 0) return false;
-  for (size_t i = prefix.size(); i < name.size(); ++i) {
-    const char c = name[i];
-    const bool ascii_letter_or_digit =
-        (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
-    if (!ascii_letter_or_digit) return false;
-  }
-  return true;
-}
-
-// Removes the temporary files of target in the folder that no running
-// process holds: a writer keeps its temporary file locked until it is
-// renamed, and the lock goes with the process, so a file that can be locked
-// was left by a write that was killed.
-void remove_stale_temporaries(const std::string& folder, const std::string& target) {
-  const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dir < 0) return;
-  DIR* listing = ::fdopendir(dir);
-  if (listing == nullptr) {
-    ::close(dir);
-    return;
-  }
-  std::vector<std::string> stale;
-  while (const dirent* entry = ::readdir(listing)) {
-    if (!is_temporary_of(entry->d_name, target)) continue;
-    const int fd = ::openat(dir, entry->d_name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) continue;
-    struct stat st;
-    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0) {
-      stale.push_back(entry->d_name);
-    }
-    ::close(fd);
-  }
-  for (const std::string& name : stale) ::unlinkat(dir, name.c_str(), 0);
-  ::closedir(listing);
-}
-
 // Replaces (or creates) the file at path with data, through a synced
 // temporary file renamed into place; then removes the temporary files that
-// killed writes of the same name left behind.
+// killed writes left in that folder.
 file_result replace_file(const std::string& path, const void* data, size_t size) {
   if (path.empty()) return file_result::cannot_create;
   const size_t slash = path.rfind('/');
   const std::string folder = slash == std::string::npos ? "." : path.substr(0, slash + 1);
   const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
   if (name.empty()) return file_result::cannot_create;
-  std::string temp = (slash == std::string::npos ? "" : folder) + "." + name + ".XXXXXX";
-  std::vector<char> temp_name(temp.begin(), temp.end());
-  temp_name.push_back('\0');
-  const int fd = ::mkostemp(temp_name.data(), O_CLOEXEC);
+  std::string temp_name;
+  const int fd = platform::create_temporary_for(path, temp_name);
   if (fd < 0) return file_result::cannot_create;
-  // Held until the file is closed, after the rename: the mark of a write in
-  // progress. The data is synced before the rename, so the close comes after.
-  ::flock(fd, LOCK_EX);
+  // The lock is held until the close, after the rename; the data is synced
+  // before the rename.
   const bool good =
       ::fchmod(fd, file_mode(path)) == 0 && write_all(fd, data, size) && ::fsync(fd) == 0;
-  if (good && ::rename(temp_name.data(), path.c_str()) == 0) {
+  if (good && ::rename(temp_name.c_str(), path.c_str()) == 0) {
     ::close(fd);
     const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dir >= 0) {
       ::fsync(dir);
       ::close(dir);
     }
-    remove_stale_temporaries(folder, name);
+    platform::remove_stale_temporaries(folder, name);
     return file_result::ok;
   }
-  ::unlink(temp_name.data());
+  ::unlink(temp_name.c_str());
   ::close(fd);
   return file_result::cannot_write;
 }
 
+// The first line of every PGN text this program writes.
+constexpr std::string_view own_pgn_start = "[Event \"Torvelin\"]";
+
+// Whether text is a study file as study_text writes it: eight board lines,
+// the file letters, then the line of 42 hyphens.
+bool is_study_text(std::string_view text) {
+  const std::string_view letters = "     a  b  c  d  e  f  g  h\r\n";
+  size_t at = 0;
+  for (int row = 0; row < 8; ++row) {
+    const size_t end = text.find("\r\n", at);
+    if (end == std::string_view::npos || end - at != 28 || text[at + 1] != '8' - row) return false;
+    at = end + 2;
+  }
+  return text.substr(at, letters.size()) == letters &&
+         text.substr(at + letters.size(), 44) == std::string(42, '-') + "\r\n";
+}
+
 }  // namespace
+
+bool is_own_file(const std::string& path) {
+  struct stat st;
+  if (::lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+  // The first bytes tell a PGN or a study file; a saved game is read whole.
+  std::string head;
+  const platform::regular_file_result r =
+      platform::read_regular_file(path, engine::state_image_size, head);
+  if (r == platform::regular_file_result::ok && head.size() == engine::state_image_size &&
+      engine::is_state_image(reinterpret_cast<const uint8_t*>(head.data()), head.size())) {
+    return true;
+  }
+  if (r != platform::regular_file_result::ok && r != platform::regular_file_result::too_large) {
+    return false;
+  }
+  return head.compare(0, own_pgn_start.size(), own_pgn_start) == 0 || is_study_text(head);
+}
 
 file_result save_game_file(const std::string& path) {
   std::vector<uint8_t> image(engine::state_image_size);
   engine::save_state_image(image.data());
+  module().unused_side_file.clear();
   const file_result r = replace_file(path, image.data(), image.size());
   // The opponent goes beside the image, which keeps its fixed size.
-  if (r == file_result::ok) save_opponent_beside(path);
+  if (r == file_result::ok && !save_opponent_beside(path)) {
+    module().unused_side_file = opponent_side_file(path);
+  }
   return r;
 }
 
@@ -185,7 +179,11 @@ file_result load_game_file(const std::string& path, std::string* reason) {
                                 reason)) {
     return file_result::not_saved_game;
   }
-  if (!load_opponent_beside(path)) end_external_game();
+  module().unused_side_file.clear();
+  if (!load_opponent_beside(path)) {
+    end_external_game();
+    module().unused_side_file = opponent_side_file(path);
+  }
   return file_result::ok;
 }
 
@@ -471,16 +469,53 @@ bool load_pgn(const std::string& path, const std::string& name) {
 
 }  // namespace
 
+namespace {
+
+// Whether the file at path may be written: a free name, a file this program
+// wrote, or any other once the player answers "XDSUBSTI" with a yes (S, s or
+// Enter; strictly asked under strict confirmations, otherwise any other key
+// is a no). A no says "XDMANTID". A folder is left for the write to refuse.
+bool may_replace(const std::string& path) {
+  struct stat st;
+  if (::lstat(path.c_str(), &st) != 0 || S_ISDIR(st.st_mode) || is_own_file(path)) return true;
+  bool yes = false;
+  if (strict_confirmations()) {
+    yes = ask_strictly(replace_question_key, nullptr) == strict_answer::yes;
+  } else {
+    announce(replace_question_key, 0);
+    uint8_t key = 0;
+    uint8_t extended = ' ';
+    speech::read_key_echo(key, extended);
+    console::console_output("\r\n");
+    yes = key == 'S' || key == 's' || key == console::key::enter;
+  }
+  if (!yes) announce(kept_key, 1);
+  return yes;
+}
+
+// Says that the opponent's side file was left alone, when a save or a load
+// did so.
+void say_unused_side_file() {
+  const std::string& side = module().unused_side_file;
+  if (side.empty()) return;
+  announce(unused_side_file_key, 0);
+  speech::writeln_spoken(platform::text_to_w1252(side.substr(side.find_last_of('/') + 1)));
+}
+
+}  // namespace
+
 void save_game() {
   const std::string chosen = ask_file_name("XDNOMSVX", "*.svx");
   if (chosen.empty()) return;
   const std::string path = save_name(chosen);
+  if (!may_replace(path)) return;
   const file_result r = is_pgn_name(path) ? save_pgn_file(path) : save_game_file(path);
   if (r != file_result::ok) {
     announce(write_error_key, 1);
     return;
   }
   confirm(saved_key, platform::text_to_w1252(path));
+  if (!is_pgn_name(path)) say_unused_side_file();
 }
 
 bool load_game() {
@@ -499,6 +534,7 @@ bool load_game() {
   }
   module().start_fen.clear();
   confirm(restored_key, platform::text_to_w1252(path));
+  say_unused_side_file();
   return true;
 }
 
@@ -514,7 +550,7 @@ void record_game_text() {
     console::console_output("\r\n");
   }
   const std::string path = ask_file_name("XDNOMXAD", "*.xad");
-  if (path.empty()) return;
+  if (path.empty() || !may_replace(path) || !may_replace(pgn_twin_name(path))) return;
   if (write_study_file(path) != file_result::ok ||
       save_pgn_file(pgn_twin_name(path)) != file_result::ok) {
     announce(write_error_key, 1);

@@ -63,6 +63,21 @@ inline constexpr const char* restore_mask = "*.svx;*.pgn";
 // Said when the position's FEN was copied to the clipboard.
 inline constexpr const char* fen_copied_key = "XDFENCOP";
 
+// Asked before a file that this program did not write is replaced by a
+// save; said when the player keeps it. Said with the name of an opponent's
+// side file ("<name>.adv") that a save or a load left alone because it is
+// not one this program wrote.
+inline constexpr const char* replace_question_key = "XDSUBSTI";
+inline constexpr const char* kept_key = "XDMANTID";
+inline constexpr const char* unused_side_file_key = "XDADVIGN";
+
+// Whether the file at path is one this program wrote, which a save may
+// replace without asking: a plain file (not a link) holding a saved game
+// that passes every check of a load, a PGN text whose first line is
+// [Event "Torvelin"], or a study file (eight board lines, the file letters,
+// the line of hyphens).
+bool is_own_file(const std::string& path);
+
 // Whether a file name ends in ".pgn" (any case).
 bool is_pgn_name(std::string_view name);
 
@@ -117,7 +132,10 @@ file_result write_study_file(const std::string& path);
 // Menu command G: asks for a ".svx" name with the file chooser and saves the
 // game (as PGN when the name ends in ".pgn"; a name without an extension
 // gets ".svx"), then says "XDGRAVOK" and the name; "XDDESIST" when the
-// player gives up, "XDERRGRV" when it fails.
+// player gives up, "XDERRGRV" when it fails. A name that holds a file this
+// program did not write (is_own_file) is replaced only after a yes to
+// "XDSUBSTI"; a no says "XDMANTID" and nothing is written. "XDADVIGN" and
+// the side file's name follow when the opponent's side file was left alone.
 void save_game();
 
 // Menu command R: asks for a name (the chooser lists ".svx" and ".pgn"
@@ -133,7 +151,9 @@ bool load_game();
 // At shut-down: offers the study file ("XDDESGRV"; N or Esc declines, and
 // under strict confirmations only S, s or Enter accepts), asks
 // for a ".xad" name and writes it, and the game as PGN beside it (same base
-// name, ".pgn"); "XDERRGRV" when either cannot be written.
+// name, ".pgn"); "XDERRGRV" when either cannot be written. Each of the two
+// names that holds a file this program did not write is asked for as a save
+// asks ("XDSUBSTI"); a no writes neither.
 void record_game_text();
 
 // The debug log's file name, in the current folder.

@@ -345,6 +345,10 @@ const message_entry messages[message_count] = {
     {"XDONVENC", "Voc\xEA venceu."},
     {"XDONPERD", "Voc\xEA perdeu."},
     {"XDONGRAV", "A partida fica no tabuleiro: F9, G grava em PGN."},
+    {"XDSUBSTI", "O arquivo existe. Substituir? "},
+    {"XDMANTID", "O arquivo foi mantido."},
+    {"XDADVIGN", "O arquivo .adv n\xE3o foi usado: "},
+    {"XDLIVFAL", "Livro de aberturas ausente."},
 };
 
 const char* const piece_message_keys[7] = {"XDPEAO", "XDCAVALO", "XDBISPO", "XDTORRE",

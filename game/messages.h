@@ -55,8 +55,12 @@ struct message_entry {
 // then the online game's (online_game.h): the menu item "XDMENUO", and the
 // 75 "XDON..." keys of the token, the online menu, seeks and challenges,
 // the moves and the connection, the clocks, draws, resigning and aborting,
-// the chat and the end of an online game with its reasons.
-inline constexpr int message_count = 287;
+// the chat and the end of an online game with its reasons;
+// then the files that are not the program's own: the question before one is
+// replaced ("XDSUBSTI"), the answer when it is kept ("XDMANTID"), the
+// opponent's side file beside a saved game left unused ("XDADVIGN", with
+// its name); and the opening book missing ("XDLIVFAL").
+inline constexpr int message_count = 291;
 extern const message_entry messages[message_count];
 
 // The message key of each piece code (pawn .. king); the empty square (6)

@@ -17,6 +17,7 @@
 #include "game/turn_loop.h"
 #include "platform/cmdline.h"
 #include "platform/config.h"
+#include "platform/temporary_files.h"
 #include "platform/text.h"
 
 int main(int argc, char** argv) {
@@ -39,6 +40,8 @@ int main(int argc, char** argv) {
     game::set_start_position(options.fen);
   }
   platform::apply_console_options(options);
+  // Writes of the player's settings killed midway left their temporary files.
+  platform::remove_stale_temporaries(platform::user_config_folder());
   const std::string problem = game::startup_problem();
   if (!problem.empty()) game::stop_at_startup(problem, options);
   const int started = console::console_start(options);

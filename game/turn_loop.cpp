@@ -130,13 +130,13 @@ bool any_king_in_check() {
   return engine::king_in_check(engine::white) || engine::king_in_check(engine::black);
 }
 
-// The book: opened only when its file can be read, so that the book's own
-// message (written to the process's standard output) is written on the
-// console instead.
+// The book: opened only when its file can be read, so that the engine's own
+// English message (written to the process's standard output) is never
+// used; the console says the catalogue's "XDLIVFAL" instead.
 void open_opening_book() {
   const std::string path = platform::data_root() + "/book.txt";
   if (platform::is_readable_regular_file(path) && engine::open_book(path.c_str())) return;
-  write("Opening book missing.\r\n");
+  write(message_text("XDLIVFAL") + "\r\n");
 }
 
 // The four credit lines of the engine (yellow).

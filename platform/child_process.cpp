@@ -49,13 +49,16 @@ void set_error(std::string* error, const std::string& program, int code) {
   if (error) *error = program + ": " + std::strerror(code);
 }
 
-// Reads what the child's output holds now into `into`: bytes read, 0 when
-// nothing is there yet, -1 at the end of the output.
-long drain_output(child_process& child, std::string& into) {
+// Reads what the child's output holds now into `into`, at most `most`
+// bytes (a child that writes without pause cannot keep the reader in this
+// loop): bytes read, 0 when nothing is there yet, -1 at the end of the
+// output.
+long drain_output(child_process& child, std::string& into, size_t most) {
   long total = 0;
   char buffer[16384];
-  for (;;) {
-    const ssize_t n = read(child.from_child, buffer, sizeof buffer);
+  while (static_cast<size_t>(total) < most) {
+    const size_t room = std::min(sizeof buffer, most - static_cast<size_t>(total));
+    const ssize_t n = read(child.from_child, buffer, room);
     if (n > 0) {
       into.append(buffer, static_cast<size_t>(n));
       total += n;
@@ -65,6 +68,7 @@ long drain_output(child_process& child, std::string& into) {
     if (errno == EINTR) continue;
     return total;  // EAGAIN: nothing more for now
   }
+  return total;
 }
 
 // Waits at most timeout_ms for output; then drains it into `pending`.
@@ -73,7 +77,10 @@ long read_into_pending(child_process& child, int timeout_ms) {
   pollfd p{child.from_child, POLLIN, 0};
   const int ready = poll(&p, 1, timeout_ms);
   if (ready <= 0) return 0;
-  return drain_output(child, child.pending);
+  // `pending` never holds more than child_pending_max_bytes here.
+  const size_t room =
+      child_pending_max_bytes - std::min(child.pending.size(), child_pending_max_bytes);
+  return room == 0 ? 0 : drain_output(child, child.pending, room);
 }
 
 }  // namespace
@@ -120,6 +127,7 @@ bool child_start(child_process& child, const std::vector<std::string>& argv, std
   child.to_child = in_pipe[1];
   child.from_child = out_pipe[0];
   child.pending.clear();
+  child.skipping_line = false;
   fcntl(child.to_child, F_SETFL, fcntl(child.to_child, F_GETFL) | O_NONBLOCK);
   fcntl(child.from_child, F_SETFL, fcntl(child.from_child, F_GETFL) | O_NONBLOCK);
   return true;
@@ -132,11 +140,15 @@ bool child_write(child_process& child, std::string_view bytes, int timeout_ms) {
   while (done < bytes.size()) {
     // While the input is full, the child may be waiting for its output to be
     // taken: read it into `pending` so that neither side blocks the other.
+    // Each look takes a bounded part, so the write goes on however fast the
+    // child writes.
     pollfd p[2] = {{child.to_child, POLLOUT, 0}, {child.from_child, POLLIN, 0}};
     const int ready = poll(p, child.from_child >= 0 ? 2 : 1, remaining_ms(deadline));
     if (ready < 0 && errno == EINTR) continue;
     if (ready <= 0) return false;
-    if (child.from_child >= 0 && (p[1].revents & POLLIN)) drain_output(child, child.pending);
+    if (child.from_child >= 0 && (p[1].revents & POLLIN)) {
+      drain_output(child, child.pending, child_pending_max_bytes);
+    }
     if (p[0].revents & (POLLERR | POLLHUP | POLLNVAL)) return false;
     if (!(p[0].revents & POLLOUT)) continue;
     const ssize_t n = write(child.to_child, bytes.data() + done, bytes.size() - done);
@@ -162,23 +174,48 @@ long child_read(child_process& child, std::string& out, int timeout_ms) {
 
 bool child_read_line(child_process& child, std::string& line, int timeout_ms) {
   const int64_t deadline = now_ms() + timeout_ms;
+  // Only the bytes that came since the last look are searched for a line end.
+  size_t searched = 0;
+  bool past_deadline = false;
   for (;;) {
-    const size_t end = child.pending.find('\n');
-    if (end != std::string::npos) {
-      line = child.pending.substr(0, end);
+    const size_t end = child.pending.find('\n', searched);
+    if (child.skipping_line) {
+      // The rest of a line too long for the protocol is dropped as it comes.
+      child.pending.erase(0, end == std::string::npos ? std::string::npos : end + 1);
+      child.skipping_line = end == std::string::npos;
+      searched = 0;
+      if (!child.skipping_line) continue;
+    } else if (end != std::string::npos && end > child_line_max_bytes) {
+      child.pending.erase(0, end + 1);
+      return false;
+    } else if (end != std::string::npos) {
+      line.assign(child.pending, 0, end);
       if (!line.empty() && line.back() == '\r') line.pop_back();
       child.pending.erase(0, end + 1);
       return true;
+    } else if (child.pending.size() > child_line_max_bytes) {
+      // No line is that long: what came is dropped, and the rest of the
+      // line as it comes; the read fails.
+      child.pending.clear();
+      child.skipping_line = true;
+      return false;
+    } else {
+      searched = child.pending.size();
     }
+    if (past_deadline) return false;
     const long n = read_into_pending(child, remaining_ms(deadline));
     if (n < 0) {
-      if (child.pending.empty()) return false;
+      if (child.pending.empty() || child.skipping_line) {
+        child.pending.clear();
+        return false;
+      }
       line = child.pending;
       if (!line.empty() && line.back() == '\r') line.pop_back();
       child.pending.clear();
       return true;
     }
-    if (n == 0 && remaining_ms(deadline) == 0) return false;
+    // What came by the deadline is still looked at once.
+    past_deadline = remaining_ms(deadline) == 0;
   }
 }
 
@@ -237,6 +274,7 @@ void child_stop(child_process& child, int grace_ms) {
   close_fd(child.to_child);
   close_fd(child.from_child);
   child.pending.clear();
+  child.skipping_line = false;
   if (child.pid < 0) return;
   int status = 0;
   if (waitpid(child.pid, &status, WNOHANG) == 0) {

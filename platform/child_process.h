@@ -11,6 +11,7 @@
 //                                                         child_wait reaps it)
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -18,12 +19,20 @@
 
 namespace platform {
 
+// The longest line of output child_read_line returns: a longer one (a child
+// that writes without line ends) is dropped and the read fails.
+inline constexpr size_t child_line_max_bytes = 64 * 1024;
+// The most output a line read holds unread in `pending`, and the most one
+// look of child_write takes.
+inline constexpr size_t child_pending_max_bytes = 4 * child_line_max_bytes;
+
 // A program run as a child process with pipes to its standard input and output.
 struct child_process {
-  int pid = -1;         // the running child, -1 when none
-  int to_child = -1;    // write end of its standard input
-  int from_child = -1;  // read end of its standard output (non-blocking)
-  std::string pending;  // bytes read but not yet returned as a line
+  int pid = -1;                // the running child, -1 when none
+  int to_child = -1;           // write end of its standard input
+  int from_child = -1;         // read end of its standard output (non-blocking)
+  std::string pending;         // bytes read but not yet returned as a line
+  bool skipping_line = false;  // the rest of a line past child_line_max_bytes is dropped
 };
 
 // Starts argv[0] (searched in PATH unless it holds a '/') with the argument
@@ -46,8 +55,10 @@ bool child_write(child_process& child, std::string_view bytes, int timeout_ms = 
 long child_read(child_process& child, std::string& out, int timeout_ms);
 
 // One line of output without its line end (CR LF or LF), waiting at most
-// timeout_ms in all; false on timeout or at the end of output (a last line
-// without a line end is still returned).
+// timeout_ms in all, however fast the child writes; false on timeout, at
+// the end of output (a last line without a line end is still returned), or
+// when more than child_line_max_bytes come without a line end: that line
+// is dropped to its end, and the next read starts after it.
 bool child_read_line(child_process& child, std::string& line, int timeout_ms);
 
 // Reads lines until one is the word or starts with the word and a blank

@@ -30,6 +30,7 @@
 #include <vector>
 
 #include "platform/display.h"
+#include "platform/regular_file.h"
 
 namespace platform {
 
@@ -45,10 +46,19 @@ struct key_step {
 // Parses script text (UTF-8). False with a one-line error naming the bad item.
 bool parse_key_script(const std::string& text, std::vector<key_step>& steps, std::string& error);
 
+// Whether script text (Windows-1252) parses, without keeping its steps;
+// false with the error parse_key_script gives.
+bool check_key_script(const std::string& text, std::string& error);
+
 // Reads and parses a script file: a plain file of at most
 // key_script_max_bytes (a pipe, a device or a folder is refused).
-inline constexpr size_t key_script_max_bytes = 16 * 1024 * 1024;
+inline constexpr size_t key_script_max_bytes = file_limit::key_script;
 bool load_key_script(const std::string& path, std::vector<key_step>& steps, std::string& error);
+
+// Reads a script file as load_key_script does and checks every step, but
+// keeps it as its text (Windows-1252) for keyscript_start_text: a script
+// then costs about its own size in memory, not its steps' size.
+bool load_key_script_text(const std::string& path, std::string& text, std::string& error);
 
 // The events a real keyboard gives for one Windows-1252 character typed
 // without modifiers (uppercase letters with Shift).
@@ -61,6 +71,10 @@ std::vector<display_event> key_events_for_key(int key, unsigned mods);
 
 // Starts playing the steps (replacing any script).
 void keyscript_start(std::vector<key_step> steps);
+
+// Starts playing a checked script text (load_key_script_text), read one
+// step at a time as it is played (replacing any script).
+void keyscript_start_text(std::string text);
 
 // Whether a script was started.
 bool keyscript_active();

@@ -9,11 +9,11 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <sstream>
 #include <vector>
 
 #include "platform/regular_file.h"
+#include "platform/temporary_files.h"
 #include "platform/text.h"
 
 namespace platform {
@@ -128,14 +128,13 @@ bool profile_write(const std::string& path, const std::string& section, const st
   const fs::path parent = fs::path(path).parent_path();
   if (!parent.empty()) fs::create_directories(parent, ec);
   std::string old;
-  {
-    std::ifstream in(path, std::ios::binary);
-    if (in) {
-      std::stringstream buffer;
-      buffer << in.rdbuf();
-      old = buffer.str();
-    }
+  // A missing file is started afresh; a pipe, a device or a file too large
+  // for a profile is never written over.
+  const regular_file_result read = read_regular_file(path, profile_max_bytes, old);
+  if (read == regular_file_result::not_regular || read == regular_file_result::too_large) {
+    return fail(path + " " + regular_file_problem(read));
   }
+  if (read != regular_file_result::ok) old.clear();
   const bool utf8 = old != text_to_w1252(old);
   const std::string eol = old.find("\r\n") != std::string::npos || old.empty() ? "\r\n" : "\n";
   std::vector<std::string> lines;
@@ -179,26 +178,26 @@ bool profile_write(const std::string& path, const std::string& section, const st
   }
   std::string bytes;
   for (const std::string& l : lines) bytes += l;
-  std::string temp = path + ".XXXXXX";
-  std::vector<char> name(temp.begin(), temp.end());
-  name.push_back('\0');
-  const int fd = ::mkstemp(name.data());
+  std::string temp;
+  const int fd = create_temporary_for(path, temp);
   if (fd < 0) return fail("cannot create a file beside " + path + ": " + std::strerror(errno));
-  temp = name.data();
+  // The temporary file stays open (and locked) until it is renamed.
   const bool written = write_all(fd, bytes) && ::fsync(fd) == 0;
   const int saved_errno = errno;
-  ::close(fd);
   if (!written) {
     ::unlink(temp.c_str());
+    ::close(fd);
     return fail("cannot write " + temp + ": " + std::strerror(saved_errno));
   }
   struct stat old_info;
-  ::chmod(temp.c_str(), ::stat(path.c_str(), &old_info) == 0 ? (old_info.st_mode & 07777) : 0644);
+  ::fchmod(fd, ::stat(path.c_str(), &old_info) == 0 ? (old_info.st_mode & 07777) : 0644);
   if (::rename(temp.c_str(), path.c_str()) != 0) {
     const int e = errno;
     ::unlink(temp.c_str());
+    ::close(fd);
     return fail("cannot replace " + path + ": " + std::strerror(e));
   }
+  ::close(fd);
   return true;
 }
 

@@ -9,13 +9,15 @@
 
 #include <string>
 
+#include "platform/regular_file.h"
+
 namespace platform {
 
 // Longest value returned, in characters.
 inline constexpr size_t profile_value_max = 255;
 
 // Bytes of a profile file read.
-inline constexpr size_t profile_max_bytes = 1024 * 1024;
+inline constexpr size_t profile_max_bytes = file_limit::profile;
 
 // The value of key in section of the file at path: true and the value when
 // the key is present (possibly empty), false when the file, the section or

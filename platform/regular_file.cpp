@@ -52,6 +52,28 @@ regular_file_result read_regular_file(const std::string& path, size_t limit, std
   return regular_file_result::ok;
 }
 
+std::FILE* open_regular_file(const std::string& path, size_t limit, regular_file_result* result) {
+  regular_file_result outcome = regular_file_result::cannot_open;
+  std::FILE* stream = nullptr;
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+  struct stat st;
+  if (fd >= 0 && ::fstat(fd, &st) == 0) {
+    if (!S_ISREG(st.st_mode)) {
+      outcome = regular_file_result::not_regular;
+    } else if (static_cast<unsigned long long>(st.st_size) > limit) {
+      outcome = regular_file_result::too_large;
+    } else {
+      // A regular file never blocks; the flag goes, as a stream expects.
+      ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+      stream = ::fdopen(fd, "rb");
+      if (stream != nullptr) outcome = regular_file_result::ok;
+    }
+  }
+  if (stream == nullptr && fd >= 0) ::close(fd);
+  if (result != nullptr) *result = outcome;
+  return stream;
+}
+
 bool is_readable_regular_file(const std::string& path) {
   const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
   if (fd < 0) return false;

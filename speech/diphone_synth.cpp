@@ -9,6 +9,7 @@
 
 #include "platform/audio.h"
 #include "platform/byte_order.h"
+#include "platform/regular_file.h"
 #include "platform/text.h"
 #include "platform/wav.h"
 #include "speech/letter_to_sound.h"
@@ -214,7 +215,7 @@ bool append_unit(const std::string& name, int level, double factor) {
 
 bool append_sound_data(const std::string& name) {
   const std::string path = g_synth.letters_folder + name + ".wav";
-  FILE* f = std::fopen(path.c_str(), "rb");
+  FILE* f = platform::open_regular_file(path, platform::file_limit::sound);
   if (!f) return false;
   platform::wav_layout layout;
   const bool found = platform::wav_read_file_header(f, layout);
@@ -251,16 +252,13 @@ int synth_start(const synth_settings& settings) {
     return synth_no_database;
   }
   const std::string base = g_synth.diphone_folder + settings.database_name.substr(0, 8);
-  FILE* ind = std::fopen((base + ".IND").c_str(), "rb");
-  if (!ind) return synth_no_database;
-  std::vector<uint8_t> raw;
-  uint8_t chunk[4096];
-  size_t got;
-  while ((got = std::fread(chunk, 1, sizeof chunk, ind)) > 0)
-    raw.insert(raw.end(), chunk, chunk + got);
-  std::fclose(ind);
+  std::string raw;
+  if (platform::read_regular_file(base + ".IND", platform::file_limit::voice_index, raw) !=
+      platform::regular_file_result::ok) {
+    return synth_no_database;
+  }
   for (size_t i = 0; i + record_size <= raw.size(); i += record_size) {
-    const uint8_t* r = raw.data() + i;
+    const auto* r = reinterpret_cast<const uint8_t*>(raw.data()) + i;
     unit_record rec;
     size_t len = std::min<size_t>(r[0], 8);
     rec.name.assign(reinterpret_cast<const char*>(r + 1), len);
@@ -268,7 +266,7 @@ int synth_start(const synth_settings& settings) {
     rec.offset = platform::read_le32(r + 11);
     g_synth.unit_index.push_back(std::move(rec));
   }
-  g_synth.data_file = std::fopen((base + ".DIF").c_str(), "rb");
+  g_synth.data_file = platform::open_regular_file(base + ".DIF", platform::file_limit::voice_units);
   if (!g_synth.data_file) {
     g_synth.unit_index.clear();
     return synth_no_database;

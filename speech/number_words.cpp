@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <sstream>
 
+#include "platform/regular_file.h"
 #include "speech/diphone_synth.h"
 #include "tts/portuguese_words.h"
 
@@ -60,7 +61,8 @@ std::vector<std::vector<uint8_t>> join_word_sounds(const std::string& letters_fo
   std::vector<std::vector<uint8_t>> images;
   std::vector<uint8_t> buffer;
   for (const auto& name : names) {
-    FILE* f = std::fopen((letters_folder + name + ".wav").c_str(), "rb");
+    FILE* f =
+        platform::open_regular_file(letters_folder + name + ".wav", platform::file_limit::sound);
     if (!f) continue;
     std::vector<uint8_t> data;
     if (std::fseek(f, 0, SEEK_END) == 0) {

@@ -404,14 +404,33 @@ std::string builtin_voice_problem() {
   const synth_settings settings = builtin_synth_settings();
   const int result = synth_start(settings);
   synth_end();
-  const std::string base = with_slash(settings.diphone_folder) + settings.database_name;
+  const std::string folder = with_slash(settings.diphone_folder);
+  const std::string base = folder + settings.database_name;
+  // Files that are there but refused (a pipe, a device, too large) are
+  // named as such, not as missing.
+  const auto present = [](const std::string& a, const std::string& b) {
+    struct stat st;
+    return ::stat(a.c_str(), &st) == 0 && ::stat(b.c_str(), &st) == 0;
+  };
+  const std::string refused = " n\xE3o \xE9 um arquivo comum de tamanho aceit\xE1vel.";
   if (result == synth_no_database) {
+    if (present(base + ".IND", base + ".DIF")) {
+      return "A voz embutida n\xE3o p\xF4"
+             "de ser lida: " +
+             base + ".IND ou " + base + ".DIF" + refused;
+    }
     return "A voz embutida n\xE3o foi encontrada: falta " + base + ".IND ou " + base + ".DIF.";
   }
   if (result != synth_ready) {
+    if (present(folder + "regras.rgr", folder + "portug.exc")) {
+      return "A voz embutida n\xE3o p\xF4"
+             "de ler as regras de pron\xFAncia: regras.rgr ou "
+             "portug.exc (em " +
+             folder + ")" + refused;
+    }
     return "A voz embutida est\xE1 sem as regras de pron\xFAncia: falta regras.rgr ou portug.exc "
            "em " +
-           with_slash(settings.diphone_folder) + ".";
+           folder + ".";
   }
   return "";
 }

@@ -10,6 +10,7 @@
 #include "console/keyboard.h"
 #include "console/screen.h"
 #include "console/text_streams.h"
+#include "platform/regular_file.h"
 #include "platform/wav.h"
 
 namespace speech {
@@ -257,7 +258,7 @@ void wave_play_image(const uint8_t* image, size_t size) {
 int wave_play_file(const std::string& path) {
   wave_state& s = st();
   if (console::key_available()) return 0;
-  std::FILE* f = std::fopen(path.c_str(), "rb");
+  std::FILE* f = platform::open_regular_file(path, platform::file_limit::sound);
   if (!f) return -1;
   int result = -1;
   uint8_t* buf = s.file_buffer.data();

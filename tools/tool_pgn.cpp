@@ -4,13 +4,12 @@
 //   pgn fen FILE [N]   the FEN after the last move of game N (from 1)
 // Errors of use, and a file that cannot be opened: one line, exit 2.
 #include <cstdio>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
 #include "engine/pgn.h"
 #include "engine/position.h"
+#include "platform/regular_file.h"
 #include "tools/tool_registry.h"
 
 namespace {
@@ -22,25 +21,23 @@ int usage_error(const std::string& message) {
   return 2;
 }
 
-// Reads the file (at most one byte past the reader's bound); false when it
-// cannot be opened.
-bool read_bytes(const std::string& path, std::string* out) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  out->clear();
-  char block[65536];
-  while (in && out->size() <= engine::pgn_max_file_bytes) {
-    in.read(block, sizeof block);
-    out->append(block, static_cast<size_t>(in.gcount()));
-  }
-  return !in.bad();
+// Reads the file through the bounded reader: empty when read (a file past
+// the limit keeps its first bytes and one more, which the PGN reader then
+// refuses as too large), else what is wrong with it.
+std::string read_bytes(const std::string& path, std::string* out) {
+  const platform::regular_file_result r =
+      platform::read_regular_file(path, engine::pgn_max_file_bytes + 1, *out);
+  const bool read =
+      r == platform::regular_file_result::ok || r == platform::regular_file_result::too_large;
+  return read ? "" : platform::regular_file_problem(r);
 }
 
 // Reads the games of a file: 0 when read, else the exit code (after the
 // message).
 int read_games(const std::string& path, engine::pgn_file* file) {
   std::string bytes;
-  if (!read_bytes(path, &bytes)) return usage_error("pgn: cannot open " + path);
+  const std::string problem = read_bytes(path, &bytes);
+  if (!problem.empty()) return usage_error("pgn: " + path + " " + problem);
   std::string why;
   if (!engine::pgn_read(bytes, file, &why)) {
     std::printf("%s: %s\n", path.c_str(), why.c_str());

@@ -26,6 +26,7 @@
 #include "engine/state.h"
 #include "engine/uci_protocol.h"
 #include "platform/config.h"
+#include "platform/regular_file.h"
 #include "tools/tool_registry.h"
 
 namespace {
@@ -166,11 +167,7 @@ int run_uci(const std::vector<std::string>& args) {
   }
   // The book announces a missing file on standard output, which must carry
   // the protocol alone: a book that cannot be read is simply not used.
-  if (FILE* f = std::fopen(session.book_path.c_str(), "rb")) {
-    std::fclose(f);
-  } else {
-    session.own_book = false;
-  }
+  if (!platform::is_readable_regular_file(session.book_path)) session.own_book = false;
   new_position();
   engine::set_search_interrupt(interrupted);
   engine::set_iteration_report(report_iteration);

@@ -2,10 +2,9 @@
 #include "tts/text.h"
 
 #include <cstdio>
-#include <fstream>
-#include <iterator>
 
 #include "platform/msgbox.h"
+#include "platform/regular_file.h"
 
 namespace tts {
 
@@ -35,10 +34,11 @@ std::string trim_text(std::string_view s) {
 
 bool read_text_lines(const std::string& path, std::vector<std::string>& lines) {
   lines.clear();
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  std::string all((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (in.bad()) return false;
+  std::string all;
+  if (platform::read_regular_file(path, platform::file_limit::voice_text, all) !=
+      platform::regular_file_result::ok) {
+    return false;
+  }
   all = platform::text_to_w1252(all);
   size_t start = 0;
   while (start < all.size()) {

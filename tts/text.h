@@ -29,7 +29,8 @@ void tts_set_error_sink(tts_error_sink sink);
 std::string trim_text(std::string_view s);
 
 // Reads a text data file as Windows-1252 lines (a UTF-8 file is converted),
-// without line ends. False if the file cannot be opened or read.
+// without line ends. False if the file cannot be opened or read, is not a
+// plain file, or is larger than platform::file_limit::voice_text.
 bool read_text_lines(const std::string& path, std::vector<std::string>& lines);
 
 }  // namespace tts

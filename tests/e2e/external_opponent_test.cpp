@@ -94,6 +94,13 @@ TEST(ExternalOpponent, FailingProgramIsReportedOnceAndTheBuiltInEnginePlaysOn) {
        "done\n",
        {"M\xC3\xA1quina de jogo ligada.\n", "Meu jogo: e7e5", "Brancas jogam> d2d4", "O advers",
         "Meu jogo: "}},
+      // Answers a move with output that never ends a line: the think time
+      // still ends the wait, and the memory stays bounded.
+      {"flooding",
+       "while read -r line; do case \"$line\" in uci) echo uciok;; isready) echo readyok;; "
+       "go*) yes | tr -d '\\n';; quit) exit 0;; esac; done\n",
+       {"M\xC3\xA1quina de jogo ligada.\n", "O advers", "Meu jogo: ", "Brancas jogam> d2d4",
+        "Meu jogo: "}},
   };
   for (const failing_case& c : cases) {
     game_folder folder;

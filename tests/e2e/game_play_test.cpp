@@ -297,10 +297,10 @@ TEST(GameStart, MissingBookIsReportedOnScreen) {
   game_e2e::game_folder folder;
   folder.use_no_book();
   const game_e2e::run_result r = folder.run(moves({"e2e4"}));
-  EXPECT_TRUE(
-      in_order(game_e2e::dialogue(r.last_screen()),
-               {"Aperte F9 para acionar o menu.\nLance: e2e4. Ajuda: F11.\nOpening book missing.\n",
-                "Brancas jogam> e2e4\n"}))
+  EXPECT_TRUE(in_order(
+      game_e2e::dialogue(r.last_screen()),
+      {"Aperte F9 para acionar o menu.\nLance: e2e4. Ajuda: F11.\nLivro de aberturas ausente.\n",
+       "Brancas jogam> e2e4\n"}))
       << r.last_screen();
   EXPECT_EQ(game_e2e::read_file(folder.path("stdout.txt")), "");
 }

@@ -106,6 +106,40 @@ TEST(Fen, MalformedOrImpossibleRecordsAreRefusedAndChangeNothing) {
     EXPECT_FALSE(error.empty()) << fen;
     EXPECT_TRUE(before.same()) << fen;
   }
+  // A side's men beyond what a game can reach, and move numbers out of range.
+  struct reason_case {
+    const char* fen;
+    const char* reason;
+  };
+  const reason_case reasons[] = {
+      {"QQQQQQQQ/QQQQQQQQ/PPPPPPPP/4k3/8/8/8/4K3 b - - 0 1",
+       "more pieces than promotions can explain"},
+      {"4k3/pppppppp/p7/8/8/8/8/4K3 w - - 0 1", "more than 8 pawns"},
+      {"4k3/8/8/8/8/8/PPPPPPPP/QQ2K3 w - - 0 1", "more pieces than promotions can explain"},
+      {"4k3/8/8/8/8/8/PPPPPPP1/RRRNNNB1 w - - 0 1", "more pieces than promotions can explain"},
+      {"4k3/8/8/8/8/8/8/4K3 w - - 0 0", "from 1 to 999999"},
+      {"4k3/8/8/8/8/8/8/4K3 w - - 0 2147483647", "from 1 to 999999"},
+      {"4k3/8/8/8/8/8/8/4K3 w - - 0 1000000", "from 1 to 999999"},
+  };
+  for (const reason_case& c : reasons) {
+    snapshot before;
+    std::string error;
+    EXPECT_FALSE(engine::set_position_from_fen(c.fen, &error)) << c.fen;
+    EXPECT_NE(error.find(c.reason), std::string::npos) << c.fen << ": " << error;
+    EXPECT_TRUE(before.same()) << c.fen;
+  }
+}
+
+// What promotions can explain is taken, and so are the ends of the move
+// number's range.
+TEST(Fen, ArmiesThatPromotionsExplainAreTaken) {
+  start_engine();
+  for (const char* fen :
+       {"4k3/8/8/8/8/8/PPPPPPP1/QQ2K3 w - - 0 1", "4k3/8/8/8/8/8/8/QQQQKQQQ w - - 0 999999",
+        "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1"}) {
+    std::string error;
+    EXPECT_TRUE(engine::set_position_from_fen(fen, &error)) << fen << ": " << error;
+  }
 }
 
 }  // namespace

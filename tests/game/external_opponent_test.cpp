@@ -3,9 +3,11 @@
 #include "game/external_opponent.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -95,6 +97,75 @@ TEST(ExternalOpponent, SavedGameKeepsTheLevelBesideItButNeverTheProgram) {
   EXPECT_EQ(game::current_level(), game::opponent_level::classic);
   rmdir(dir);
   game::set_opponent(game::opponent_level::classic, "stockfish");
+}
+
+// A file at the side file's name that this program did not write (a letter,
+// a link, a pipe, /dev/zero through a link) is neither written over nor
+// deleted, at a level or with the built-in engine, and a restore refuses it
+// at once: the settings stay.
+TEST(ExternalOpponent, AFileThatIsNoSideFileIsLeftAlone) {
+  char dir[] = "/tmp/torvelin-opponent-XXXXXX";
+  ASSERT_NE(mkdtemp(dir), nullptr);
+  const std::string folder = dir;
+  const std::string svx = folder + "/carta.txt";
+  const std::string side = folder + "/carta.adv";
+  struct foreign_case {
+    const char* what;
+    void (*make)(const std::string& side);
+  };
+  const foreign_case cases[] = {
+      {"letter",
+       [](const std::string& p) { std::ofstream(p, std::ios::binary) << "Querida tia\r\n"; }},
+      {"link to a side file",
+       [](const std::string& p) {
+         std::ofstream(p + ".real", std::ios::binary) << "NIVEL=forte\r\n";
+         std::filesystem::create_symlink(p + ".real", p);
+       }},
+      {"pipe", [](const std::string& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0); }},
+      {"/dev/zero", [](const std::string& p) { std::filesystem::create_symlink("/dev/zero", p); }},
+  };
+  for (const foreign_case& c : cases) {
+    c.make(side);
+    const auto before = std::filesystem::symlink_status(side).type();
+    for (const game::opponent_level level :
+         {game::opponent_level::strong, game::opponent_level::classic}) {
+      game::set_opponent(level, "stockfish");
+      EXPECT_FALSE(game::save_opponent_beside(svx)) << c.what;
+      ASSERT_EQ(std::filesystem::symlink_status(side).type(), before) << c.what;
+    }
+    game::set_opponent(game::opponent_level::club, "stockfish");
+    if (std::string(c.what) != "link to a side file") {
+      EXPECT_FALSE(game::load_opponent_beside(svx)) << c.what;
+      EXPECT_EQ(game::current_level(), game::opponent_level::club) << c.what;
+    }
+    std::filesystem::remove(side);
+    std::filesystem::remove(side + ".real");
+  }
+  std::filesystem::remove_all(folder);
+  game::set_opponent(game::opponent_level::classic, "stockfish");
+}
+
+// What a side file's text says: only PROGRAMA= and NIVEL= lines make one.
+TEST(ExternalOpponent, SideFileText) {
+  struct text_case {
+    const char* text;
+    bool side_file;      // is_side_file_text
+    bool names_a_level;  // level_from_side_text
+  };
+  const text_case cases[] = {
+      {"PROGRAMA=x\r\nNIVEL=forte\r\n", true, true},
+      {"NIVEL=2\n\n", true, true},
+      {"", true, false},
+      {"PROGRAMA=stockfish\r\n", true, false},
+      {"NIVEL=nenhum\r\n", true, false},
+      {"NIVEL=forte\r\nQuerida tia\r\n", false, false},
+      {"nivel=forte", false, false},
+  };
+  for (const text_case& c : cases) {
+    game::opponent_level level = game::opponent_level::classic;
+    EXPECT_EQ(game::is_side_file_text(c.text), c.side_file) << c.text;
+    EXPECT_EQ(game::level_from_side_text(c.text, level), c.names_a_level) << c.text;
+  }
 }
 
 }  // namespace

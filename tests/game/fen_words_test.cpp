@@ -35,7 +35,16 @@ TEST(FenWords, EveryReasonOfTheEngineInPortuguese) {
       {"4k3/8/8/8/8/8/8/4K3 w - e9", "o en passant deve ser '-' ou uma casa como e3"},
       {"4k3/8/8/8/8/8/8/4K3 w - - x",
        "a contagem de meios-lances deve ser um n\xFAmero de 0 a 9999"},
-      {"4k3/8/8/8/8/8/8/4K3 w - - 0 x", "o n\xFAmero do lance deve ser um n\xFAmero inteiro"},
+      {"4k3/8/8/8/8/8/8/4K3 w - - 0 x", "o n\xFAmero do lance deve ser um n\xFAmero de 1 a 999999"},
+      {"4k3/8/8/8/8/8/8/4K3 w - - 0 2147483647",
+       "o n\xFAmero do lance deve ser um n\xFAmero de 1 a 999999"},
+      {"4k3/pppppppp/p7/8/8/8/8/4K3 w - - 0 1",
+       "um lado tem mais de 8 pe\xF5"
+       "es"},
+      {"4k3/8/8/8/8/8/PPPPPPPP/QQ2K3 w - - 0 1",
+       "um lado tem mais pe\xE7"
+       "as do que as promo\xE7\xF5"
+       "es explicam"},
       {"4k3/8/8/8/8/8/8/4K2P w - -",
        "posi\xE7\xE3o recusada: um pe\xE3o est\xE1 na primeira ou na \xFAltima fileira"},
       {"8/8/8/8/8/8/8/4K3 w - -",

@@ -298,9 +298,15 @@ TEST_F(GameFiles, FailedSaveLeavesEarlierFileWhole) {
 TEST_F(GameFiles, SaveRemovesTheStaleTemporaryFilesOfItsName) {
   // Killed writes left temporary files of a.svx; another write of a.svx is
   // in progress (it holds its file locked); other names are not touched.
-  const std::vector<std::string> stale = {".a.svx.Ab12Cd", ".a.svx.zzzzzz", ".a.svx.000000"};
-  const std::set<std::string> kept = {".a.svx.Busy01", ".b.svx.Ab12Cd", ".a.svx.toolong7",
-                                      ".a.svx.Ab12C",  "a.svx.Ab12Cd",  ".a.svx.Ab-2Cd"};
+  // The temporary files of this program's writes of any name that killed
+  // writes left go too.
+  const std::vector<std::string> stale = {".a.svx.Ab12Cd",          ".a.svx.zzzzzz",
+                                          ".a.svx.000000",          ".b.svx.torvelin-Ab12Cd",
+                                          ".x.pgn.torvelin-000000", ".a.svx.torvelin-zzzzzz"};
+  const std::set<std::string> kept = {
+      ".a.svx.Busy01",    ".b.svx.Ab12Cd",         ".a.svx.toolong7",
+      ".a.svx.Ab12C",     "a.svx.Ab12Cd",          ".a.svx.Ab-2Cd",
+      ".torvelin-Ab12Cd", "b.svx.torvelin-Ab12Cd", ".b.svx.torvelin-Ab12Cde"};
   for (const std::string& name : stale) write_bytes(path(name.c_str()), bytes(100, 1));
   for (const std::string& name : kept) write_bytes(path(name.c_str()), bytes(100, 2));
   fs::create_directory(path(".a.svx.Dir123"));
@@ -320,6 +326,34 @@ TEST_F(GameFiles, SaveRemovesTheStaleTemporaryFilesOfItsName) {
   write_bytes(path(".c.svx.Ab12Cd"), bytes(100, 1));
   EXPECT_EQ(game::save_game_file(path("c.svx")), file_result::cannot_write);
   EXPECT_TRUE(fs::exists(path(".c.svx.Ab12Cd")));
+}
+
+// Only a plain file holding what this program writes is its own: a saved
+// game that passes the checks, its PGN, its study file.
+TEST_F(GameFiles, OwnFilesAreWhatTheGameWrites) {
+  play_all({"e2e4", "e7e5"});
+  ASSERT_EQ(game::save_game_file(path("a.svx")), file_result::ok);
+  ASSERT_EQ(game::save_pgn_file(path("a.pgn")), file_result::ok);
+  ASSERT_EQ(game::write_study_file(path("a.xad")), file_result::ok);
+  write_bytes(path("zeros.svx"), bytes(engine::state_image_size, 0));
+  write_bytes(path("letter.txt"), bytes(100, 'x'));
+  write_bytes(path("other.pgn"), bytes{'[', 'E', 'v', 'e', 'n', 't', ' ', '"', 'X', '"', ']'});
+  fs::create_symlink(path("a.svx"), path("link.svx"));
+  ASSERT_EQ(::mkfifo(path("pipe.svx").c_str(), 0600), 0);
+  struct own_case {
+    const char* name;
+    bool own;
+  };
+  const own_case cases[] = {
+      {"a.svx", true},      {"a.pgn", true},       {"a.xad", true},
+      {"zeros.svx", false}, {"letter.txt", false}, {"other.pgn", false},
+      {"link.svx", false},  {"pipe.svx", false},   {"missing.svx", false},
+  };
+  for (const own_case& c : cases) EXPECT_EQ(game::is_own_file(path(c.name)), c.own) << c.name;
+  // Asking changes nothing of the live game.
+  engine_test::snapshot untouched;
+  EXPECT_TRUE(game::is_own_file(path("a.svx")));
+  EXPECT_TRUE(untouched.same());
 }
 
 TEST_F(GameFiles, RelativeNameSavesInCurrentFolder) {

@@ -58,6 +58,35 @@ TEST(ChildProcess, ReadsUntilTheLineThatStartsWithAWord) {
   platform::child_stop(cat);
 }
 
+// A child that writes without pause and without line ends: every read of a
+// line ends by its deadline, and what is held unread stays bounded.
+TEST(ChildProcess, OutputWithoutLineEndsEndsTheReadAtItsDeadline) {
+  platform::child_process flood;
+  ASSERT_TRUE(platform::child_start(flood, {"sh", "-c", "yes | tr -d '\\n'"}));
+  std::string line;
+  for (const int timeout_ms : {0, 300}) {
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_FALSE(platform::child_read_line(flood, line, timeout_ms));
+    const auto took = std::chrono::steady_clock::now() - start;
+    EXPECT_LT(took, std::chrono::milliseconds(timeout_ms + 5000)) << timeout_ms;
+    EXPECT_LE(flood.pending.size(), platform::child_pending_max_bytes);
+  }
+  platform::child_stop(flood);
+  // A line longer than the limit, then a short one: the long one is dropped
+  // to its end, and the next read is the short one.
+  for (const char* long_line : {"head -c 70000 /dev/zero", "head -c 300000 /dev/zero"}) {
+    platform::child_process writer;
+    ASSERT_TRUE(platform::child_start(
+        writer, {"sh", "-c", std::string(long_line) + " | tr '\\0' a; echo; echo bestmove e2e4"}));
+    // One failed read for the long line, then the next line.
+    EXPECT_FALSE(platform::child_read_line(writer, line, 5000)) << long_line;
+    EXPECT_TRUE(platform::child_read_line(writer, line, 5000)) << long_line;
+    EXPECT_EQ(line, "bestmove e2e4") << long_line;
+    EXPECT_LE(writer.pending.size(), platform::child_pending_max_bytes);
+    platform::child_stop(writer);
+  }
+}
+
 TEST(ChildProcess, MissingProgramFailsAtOnceWithTheReason) {
   platform::child_process child;
   std::string error;

@@ -169,6 +169,51 @@ TEST(CoreKeyScript, LeadingWaitCountsFromTheFirstLook) {
   platform::keyscript_stop();
 }
 
+// What a player gives, step by step, with the program always waiting and
+// the clock going forward 10 ms a look.
+std::vector<std::string> played_steps() {
+  std::vector<std::string> got;
+  platform::key_step s;
+  for (int64_t now = 0; !platform::keyscript_exhausted() && now < 100000; now += 10) {
+    if (!platform::keyscript_next(now, true, s)) continue;
+    got.push_back(s.source + " " + std::to_string(s.events.size()) + " at " + std::to_string(now));
+  }
+  platform::keyscript_stop();
+  return got;
+}
+
+// A script file is kept as its text and read a step at a time: it plays the
+// very steps a parsed script plays, and a bad one is refused when loaded.
+TEST(CoreKeyScript, ScriptFromAFilePlaysAsItsParsedSteps) {
+  const std::string path = testing::TempDir() + "torvelin-script-text";
+  const char* scripts[] = {
+      "ab<Wait:100>c<Dump>",
+      "<Wait:50><Wait:25>x",
+      "\xC3\xA9<<\r\n<Ctrl+F8><Chord:fdj_>\n<Shift+Insert><Wait:30>",
+      "",
+  };
+  for (const char* script : scripts) {
+    { std::ofstream(path, std::ios::binary) << script; }
+    std::vector<platform::key_step> steps;
+    std::string error;
+    ASSERT_TRUE(platform::parse_key_script(script, steps, error)) << error;
+    platform::keyscript_start(steps);
+    const std::vector<std::string> from_steps = played_steps();
+    std::string text;
+    ASSERT_TRUE(platform::load_key_script_text(path, text, error)) << error;
+    platform::keyscript_start_text(text);
+    EXPECT_EQ(played_steps(), from_steps) << script;
+    EXPECT_EQ(from_steps.empty(), *script == '\0') << script;
+  }
+  { std::ofstream(path, std::ios::binary) << "ab<Nokey>"; }
+  std::string text = "left over";
+  std::string error;
+  EXPECT_FALSE(platform::load_key_script_text(path, text, error));
+  EXPECT_NE(error.find("unknown key <Nokey>"), std::string::npos) << error;
+  EXPECT_TRUE(text.empty());
+  std::filesystem::remove(path);
+}
+
 TEST(CoreKeyScript, ScreenDumpText) {
   uint8_t grid[80 * 25];
   std::memset(grid, ' ', sizeof grid);

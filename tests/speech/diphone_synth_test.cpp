@@ -4,6 +4,7 @@
 #include "speech/diphone_synth.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -380,6 +381,16 @@ TEST_F(Synth, CharacterSoundsComeFromTheLettersFolder) {
   EXPECT_EQ(speak("[ /_B]"), (std::vector<run>{})) << "a file without data is silent";
 }
 
+// A letter's sound that is a pipe or a device that never ends is refused at
+// once, as a missing one is: the speech goes on without it.
+TEST_F(Synth, LetterSoundThatIsAPipeOrADeviceIsSilent) {
+  start({{"$A", 10}});
+  ASSERT_EQ(::mkfifo((dir.str() + "_67.wav").c_str(), 0600), 0);
+  std::filesystem::create_symlink("/dev/zero", dir.path / "_84.wav");
+  EXPECT_EQ(speak("[ /_C]"), (std::vector<run>{})) << "a pipe";
+  EXPECT_EQ(speak("[|]"), (std::vector<run>{})) << "/dev/zero";
+}
+
 TEST_F(Synth, LongSpeechIsPlayedInBlocks) {
   start({{"$KA", 60000}});
   std::string phonemes;
@@ -404,6 +415,39 @@ TEST_F(Synth, PendingKeyEndsTheSpeech) {
   speak("[kA][kA][kA][kA][kA][kA]");
   EXPECT_LE(blocks.size(), 2u);
   EXPECT_GE(blocks.size(), 1u);
+}
+
+// A data file of the voice that is a pipe, or /dev/zero through a link, is
+// refused at once (no wait, no memory filled): the voice does not start.
+TEST(SynthStart, DataFilesThatNeverEndAreRefused) {
+  struct refused_case {
+    const char* file;  // the file made a pipe or a link to /dev/zero
+    int result;        // what starting then says
+  };
+  const refused_case cases[] = {
+      {"x.IND", speech::synth_no_database},
+      {"x.DIF", speech::synth_no_database},
+      {"regras.rgr", speech::synth_no_rules},
+      {"portug.exc", speech::synth_no_rules},
+  };
+  for (const refused_case& c : cases) {
+    for (const bool pipe : {true, false}) {
+      temp_folder dir("diphone-synth-refused");
+      const std::string d = dir.str();
+      write_file(d + "x.IND", "");
+      write_file(d + "x.DIF", "");
+      write_file(d + "regras.rgr", "(A)=a\n");
+      write_file(d + "portug.exc", "");
+      std::filesystem::remove(d + c.file);
+      if (pipe) {
+        ASSERT_EQ(::mkfifo((d + c.file).c_str(), 0600), 0);
+      } else {
+        std::filesystem::create_symlink("/dev/zero", d + c.file);
+      }
+      EXPECT_EQ(speech::synth_start({d, d, "x"}), c.result) << c.file << (pipe ? " pipe" : " zero");
+      speech::synth_end();
+    }
+  }
 }
 
 TEST(SynthStart, ResultCodes) {

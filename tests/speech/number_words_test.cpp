@@ -4,8 +4,10 @@
 #include "speech/number_words.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <map>
 #include <random>
 #include <sstream>
@@ -166,6 +168,17 @@ TEST_F(WordSounds, JoinedIntoOneImageSkippingMissingWords) {
   expected.insert(expected.end(), 500, 30);
   EXPECT_EQ(data_of(img), expected);
   EXPECT_TRUE(speech::join_word_sounds(dir.str(), {"_nada"}).empty());
+}
+
+// A word's sound that is a pipe, or /dev/zero through a link, is left out
+// at once, as a missing one is.
+TEST_F(WordSounds, APipeOrADeviceIsLeftOut) {
+  sound("_e", 200, 20);
+  ASSERT_EQ(::mkfifo((dir.str() + "_1.wav").c_str(), 0600), 0);
+  std::filesystem::create_symlink("/dev/zero", dir.str() + "_2.wav");
+  const auto images = speech::join_word_sounds(dir.str(), {"_1", "_e", "_2"});
+  ASSERT_EQ(images.size(), 1u);
+  EXPECT_EQ(data_of(images[0]), std::vector<uint8_t>(200, 20));
 }
 
 TEST_F(WordSounds, ImagesHoldAtMost30000Samples) {
