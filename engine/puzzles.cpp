@@ -249,9 +249,11 @@ bool one_winning_move(const std::vector<uci_line>& lines) {
   if (lines.size() < 2) return false;
   const struct uci_score& best = lines[0].score;
   const struct uci_score& second = lines[1].score;
-  if (best.mate ? (best.value <= 0 || best.value > longest_mate) : best.value < winning_cp)
-    return false;
-  if (wins(second)) return false;
+  if (best.mate) {
+    // A mate: no other move mates (a mere win of material is far worse).
+    return best.value > 0 && best.value <= longest_mate && !(second.mate && second.value > 0);
+  }
+  if (best.value < winning_cp || wins(second)) return false;
   return comparable_score(second) <= comparable_score(best) - only_move_gap;
 }
 

@@ -74,9 +74,10 @@ inline constexpr int longest_mate = 3;     // mates in more moves are not puzzle
 int comparable_score(const uci_score& s);
 
 // Whether the lines (best first, MultiPV 2) show one clearly winning move:
-// the best wins a mate in at most longest_mate moves or at least winning_cp,
-// and the second best is neither a win itself nor less than only_move_gap
-// worse. A position with a single legal move is no puzzle either.
+// the best mates in at most longest_mate moves and the second does not
+// mate; or the best wins at least winning_cp and the second best is
+// neither a win itself nor less than only_move_gap worse. A position with a
+// single legal move (one line) is no puzzle.
 bool one_winning_move(const std::vector<uci_line>& lines);
 
 // The settings of mining.

@@ -8,7 +8,9 @@
 #   tools/make_puzzles.sh BUILD_FOLDER [BATCHES] [GAMES_PER_BATCH] [JOBS] [FIRST_SEED]
 #
 # Batches already mined in the work folder (BUILD_FOLDER/puzzle-mining) are
-# kept, so a run stopped part way goes on where it stopped.
+# kept, so a run stopped part way goes on where it stopped; a batch that
+# failed (the chess program did not start in time on a busy machine) is
+# tried again by the next run.
 set -euo pipefail
 build=$(cd "$1" && pwd)
 batches=${2:-60}
@@ -26,9 +28,10 @@ mkdir -p "$work"
 mine_batch() {
   local seed=$1 out="$work/batch_$1.txt"
   [ -s "$out.done" ] && return 0
-  nice -n 10 "$tool" self-play --games "$games" --seed "$seed" --nodes "$nodes" >"$work/games_$seed.pgn"
+  nice -n 10 "$tool" self-play --games "$games" --seed "$seed" --nodes "$nodes" \
+    >"$work/games_$seed.pgn" 2>"$work/games_$seed.log" || return 0
   nice -n 10 "$tool" mine-puzzles "$work/games_$seed.pgn" --scan-depth "$scan_depth" \
-    --depth "$depth" --prefix "b${seed}x" --out "$out" 2>"$work/batch_$seed.log"
+    --depth "$depth" --prefix "b${seed}x" --out "$out" 2>"$work/batch_$seed.log" || return 0
   echo done >"$out.done"
 }
 export -f mine_batch

@@ -50,7 +50,7 @@ bool start_program(engine::uci_client& client, const std::string& name, const ch
                  name.c_str());
     return false;
   }
-  if (!engine::uci_start(client, path, options, 10000)) {
+  if (!engine::uci_start(client, path, options, 30000)) {
     std::fprintf(stderr, "torvelin-tool: %s: %s could not start: %s\n", command, path.c_str(),
                  engine::uci_failure_text(client.failure));
     return false;
