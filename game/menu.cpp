@@ -19,6 +19,7 @@
 #include "game/game_flow.h"
 #include "game/game_settings.h"
 #include "game/messages.h"
+#include "game/puzzle_mode.h"
 #include "game/turn_loop.h"
 #include "platform/text.h"
 #include "speech/speaker.h"
@@ -109,6 +110,9 @@ void menu_command(char ch) {
       break;
     case 'D':
       toggle_debug_log();
+      break;
+    case 'E':
+      run_puzzle_mode();
       break;
     case console::key::esc:
       set_game_running(!confirm_end());

@@ -47,8 +47,10 @@ struct message_entry {
 // last the five reasons why an installed voice could not start (voice_choice.h):
 // "XDVZPGM" (no mbrola program), "XDVZDAD" (the Portuguese voice's data
 // missing), "XDVZFAL" (mbrola failed), "XDVZSPD" (no speech-dispatcher runs)
-// and "XDVZESP" (espeak-ng missing).
-inline constexpr int message_count = 166;
+// and "XDVZESP" (espeak-ng missing);
+// then the puzzle mode's texts (puzzle_mode.h: "XDPRB..." keys, "XDCORRET"
+// for a right move) and its menu letter "XDMENUE".
+inline constexpr int message_count = 199;
 extern const message_entry messages[message_count];
 
 // The message key of each piece code (pawn .. king); the empty square (6)

@@ -98,16 +98,6 @@ void announce_piece_on(int square) {
   write(" ");
 }
 
-// Puts keys read back at the head of the key queue: the keys typed after
-// them may already be queued (a terminal delivers what was typed at once),
-// and queue_key appends.
-void put_back_first(std::string_view keys) {
-  std::string later;
-  while (console::key_queue_count() > 0) later.push_back(static_cast<char>(console::wait_key()));
-  for (char c : keys) console::queue_key(static_cast<uint8_t>(c));
-  for (char c : later) console::queue_key(static_cast<uint8_t>(c));
-}
-
 // After a game: "Nova partida?" when NOVAPARTIDA asks for it; true when the
 // player takes a new game.
 bool another_game() {
@@ -147,6 +137,13 @@ constexpr const char* credit_lines[4] = {
 };
 
 }  // namespace
+
+void put_back_first(std::string_view keys) {
+  std::string later;
+  while (console::key_queue_count() > 0) later.push_back(static_cast<char>(console::wait_key()));
+  for (char c : keys) console::queue_key(static_cast<uint8_t>(c));
+  for (char c : later) console::queue_key(static_cast<uint8_t>(c));
+}
 
 bool game_running() {
   return loop().running;
@@ -217,6 +214,11 @@ void computer_turn() {
     st.computer_side = engine::empty;
     return;
   }
+  play_computer_move(move);
+}
+
+void play_computer_move(int32_t move) {
+  engine::engine_state& st = engine::state();
   speech::flush_typed_ahead();
   end_open_line();
   console::set_back_colour(1);

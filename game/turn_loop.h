@@ -11,7 +11,9 @@
 //                                              no: shut_down
 #pragma once
 
+#include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace game {
 
@@ -36,6 +38,15 @@ void set_game_running(bool on);
 
 // The computer's move: search, announce "Meu jogo: " and the move, play it.
 void computer_turn();
+
+// Announces a move of the computer ("Meu jogo: ", the move, its piece),
+// plays it, and says its capture, the result and a check.
+void play_computer_move(int32_t move);
+
+// Puts keys read back at the head of the key queue: the keys typed after
+// them may already be queued (a terminal delivers what was typed at once),
+// and queue_key appends.
+void put_back_first(std::string_view keys);
 
 // One turn of the player; returns when a move was played (or refused), when
 // the player handed the move to the computer, or when the game ended.
