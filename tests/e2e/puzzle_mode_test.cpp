@@ -77,13 +77,12 @@ TEST_F(PuzzleMode, TheSolutionIsPlayedOutAndTheNextPuzzleFollows) {
   const game_e2e::run_result r =
       run("E<Enter>S<Enter>C<Enter><Esc>" + std::string(game_e2e::quit_keys));
   std::string missing;
-  EXPECT_TRUE(
-      in_order(r.speech,
-               {"phrase Solu\xC3\xA7\xC3\xA3o", "phrase Dama", "phrase Meu jogo",
-                "phrase Solu\xC3\xA7\xC3\xA3o", "phrase Xeque\nphrase mate",
-                "cai para\nnumber 1484", "phrase Novo problema",
-                "phrase Classifica\xC3\xA7\xC3\xA3o", "number 1484", "resolvidos", "number 0"},
-               &missing))
+  EXPECT_TRUE(in_order(
+      r.speech,
+      {"cai para\nnumber 1484", "phrase Solu\xC3\xA7\xC3\xA3o", "phrase Dama", "phrase Meu jogo",
+       "phrase Solu\xC3\xA7\xC3\xA3o", "phrase Xeque\nphrase mate", "phrase Novo problema",
+       "phrase Classifica\xC3\xA7\xC3\xA3o", "number 1484", "resolvidos", "number 0"},
+      &missing))
       << missing << "\n"
       << r.speech;
   EXPECT_EQ(progress(), "rating 1484\nsolved 0\nstreak 0\ndone p0001\n");
