@@ -81,7 +81,7 @@ TEST_F(PuzzleMode, TheSolutionIsPlayedOutAndTheNextPuzzleFollows) {
       r.speech,
       {"cai para\nnumber 1484", "phrase Solu\xC3\xA7\xC3\xA3o", "phrase Dama", "phrase Meu jogo",
        "phrase Solu\xC3\xA7\xC3\xA3o", "phrase Xeque\nphrase mate", "phrase Novo problema",
-       "phrase Classifica\xC3\xA7\xC3\xA3o", "number 1484", "resolvidos", "number 0"},
+       "phrase Classifica\xC3\xA7\xC3\xA3o", "number 1484", "resolvidos\nsound _zero.wav"},
       &missing))
       << missing << "\n"
       << r.speech;
