@@ -59,22 +59,12 @@ bool fail(std::string* error, const std::string& reason) {
   return false;
 }
 
-// Plays a UCI move on the live position; false when it is no legal move.
-bool play_uci(std::string_view move) {
-  const int index = find_uci_move(move);
-  engine_state& e = state();
-  if (index < 0 || !play_move(e.move_stack[index].move)) return false;
-  e.search_ply = 0;
-  generate_moves();
-  return true;
-}
-
 // Sets the position of a puzzle after its first `count` moves (the state
 // is the caller's to keep); false when the FEN or a move is refused.
 bool set_puzzle_position(const puzzle& p, size_t count, std::string* error) {
   if (!set_position_from_fen(p.fen, error)) return false;
   for (size_t i = 0; i < count && i < p.moves.size(); ++i) {
-    if (!play_uci(p.moves[i])) return fail(error, "move " + p.moves[i] + " is not legal");
+    if (!play_uci_move(p.moves[i])) return fail(error, "move " + p.moves[i] + " is not legal");
   }
   return true;
 }
@@ -141,7 +131,7 @@ void describe(puzzle& p, bool mate) {
     if (index < 0) break;
     const int32_t m = state().move_stack[index].move;
     if (i % 2 == 0 && (move_flags(m) & flag_promotion) != 0) promotes = true;
-    if (!play_uci(p.moves[i])) break;
+    if (!play_uci_move(p.moves[i])) break;
     if (i == 0) {
       quiet_first = (move_flags(m) & (flag_capture | flag_promotion)) == 0 &&
                     !king_in_check(state().side_to_move);
@@ -232,6 +222,15 @@ bool read_puzzles(std::string_view bytes, puzzle_set& set, std::string* error) {
   return true;
 }
 
+bool play_uci_move(std::string_view move) {
+  const int index = find_uci_move(move);
+  engine_state& e = state();
+  if (index < 0 || !play_move(e.move_stack[index].move)) return false;
+  e.search_ply = 0;
+  generate_moves();
+  return true;
+}
+
 int comparable_score(const struct uci_score& s) {
   if (!s.mate) return s.value;
   return s.value > 0 ? 100000 - s.value : -100000 - s.value;
@@ -293,7 +292,7 @@ mining_outcome make_puzzle(uci_client& client, const std::string& fen,
       p.moves.pop_back();  // the reply that led to no clear move
       break;
     }
-    if (!play_uci(best.pv[0])) return mining_outcome::not_a_puzzle;
+    if (!play_uci_move(best.pv[0])) return mining_outcome::not_a_puzzle;
     p.moves.push_back(best.pv[0]);
     if (mate && is_mate_now()) break;
     if (legal_moves().empty()) break;
@@ -307,7 +306,7 @@ mining_outcome make_puzzle(uci_client& client, const std::string& fen,
         return mining_outcome::program_failed;
       reply = rr.bestmove;
     }
-    if (!play_uci(reply)) return mining_outcome::not_a_puzzle;
+    if (!play_uci_move(reply)) return mining_outcome::not_a_puzzle;
     p.moves.push_back(reply);
   }
   if (mate) {
@@ -354,7 +353,7 @@ bool solution_accepts(const puzzle& p, size_t index, std::string_view move) {
   if (index >= p.moves.size()) return false;
   if (move == p.moves[index]) return true;
   state_keeper keep;
-  if (!set_puzzle_position(p, index, nullptr) || !play_uci(move)) return false;
+  if (!set_puzzle_position(p, index, nullptr) || !play_uci_move(move)) return false;
   return is_mate_now();
 }
 

@@ -64,6 +64,10 @@ std::string puzzle_line(const puzzle& p);
 // False, with the reason in *error, when the file holds no puzzle at all.
 bool read_puzzles(std::string_view bytes, puzzle_set& set, std::string* error);
 
+// Plays a UCI move on the live position and readies the next turn; false,
+// the position unchanged, when it is no legal move.
+bool play_uci_move(std::string_view move);
+
 // The rules that make a position a puzzle.
 inline constexpr int winning_cp = 200;     // a win of material: at least this many centipawns
 inline constexpr int only_move_gap = 150;  // the second move is at least this much worse

@@ -58,16 +58,6 @@ bool start_program(engine::uci_client& client, const std::string& name, const ch
   return true;
 }
 
-// Plays a UCI move on the live position; false when it is not legal.
-bool play(const std::string& move) {
-  const int index = engine::find_uci_move(move);
-  engine::engine_state& e = engine::state();
-  if (index < 0 || !engine::play_move(e.move_stack[index].move)) return false;
-  e.search_ply = 0;
-  engine::generate_moves();
-  return true;
-}
-
 bool game_over() {
   engine::engine_state& e = engine::state();
   return engine::legal_moves().empty() || engine::count_repeats() >= 2 || e.quiet_plies >= 100 ||
@@ -122,7 +112,7 @@ int run_self_play(const std::vector<std::string>& args) {
       const std::vector<int32_t> legal = engine::legal_moves();
       const std::string m =
           engine::uci_move_text(legal[engine::random_below(static_cast<uint32_t>(legal.size()))]);
-      play(m);
+      engine::play_uci_move(m);
       moves.push_back(m);
     }
     bool failed = false;
@@ -132,7 +122,7 @@ int run_self_play(const std::vector<std::string>& args) {
       for (const std::string& m : moves) command += " " + m;
       engine::uci_search_result r;
       if (!engine::uci_search(c, command, "go nodes " + std::to_string(nodes), 30000, r) ||
-          !play(r.bestmove)) {
+          !engine::play_uci_move(r.bestmove)) {
         failed = true;
         break;
       }
@@ -162,7 +152,7 @@ std::vector<std::string> game_positions(const engine::pgn_game& game) {
   fens.push_back(engine::position_fen());
   for (const std::string& san : game.moves) {
     const std::vector<int32_t> found = engine::moves_from_san(san, engine::san_letters::english);
-    if (found.size() != 1 || !play(engine::uci_move_text(found[0]))) break;
+    if (found.size() != 1 || !engine::play_uci_move(engine::uci_move_text(found[0]))) break;
     fens.push_back(engine::position_fen());
   }
   return fens;
