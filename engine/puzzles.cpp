@@ -326,7 +326,8 @@ mining_outcome make_puzzle(uci_client& client, const std::string& fen,
 bool check_puzzle(uci_client& client, const puzzle& p, int depth, std::string* why) {
   state_keeper keep;
   if (!uci_new_game(client)) return fail(why, uci_failure_text(client.failure));
-  const bool mate = !p.themes.empty() && p.themes[0].rfind("mate", 0) == 0;
+  const bool mate =
+      !p.themes.empty() && p.themes[0] != "material" && p.themes[0].rfind("mate", 0) == 0;
   for (size_t i = 0; i < p.moves.size(); i += 2) {
     const std::vector<std::string> before(p.moves.begin(), p.moves.begin() + i);
     uci_search_result r;
