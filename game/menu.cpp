@@ -21,6 +21,7 @@
 #include "game/game_settings.h"
 #include "game/messages.h"
 #include "game/online_lobby.h"
+#include "game/puzzle_mode.h"
 #include "game/turn_loop.h"
 #include "platform/text.h"
 #include "speech/speaker.h"
@@ -42,16 +43,15 @@ std::string trimmed(const std::string& s) {
 }
 }  // namespace
 
-const char* const menu_item_keys[menu_item_count] = {"XDMENUT", "XDMENUU", "XDMENUH", "XDMENUC",
-                                                     "XDMENUN", "XDMENUG", "XDMENUR", "XDMENUP",
-                                                     "XDMENUJ", "XDMENUD", "XDMENUA", "XDMENUO",
-                                                     "XDMNESC"};
+const char* const menu_item_keys[menu_item_count] = {
+    "XDMENUT", "XDMENUU", "XDMENUH", "XDMENUC", "XDMENUN", "XDMENUG", "XDMENUR",
+    "XDMENUP", "XDMENUJ", "XDMENUD", "XDMENUA", "XDMENUE", "XDMENUO", "XDMNESC"};
 
 namespace {
 
 // The command characters of the menu's items, item 1 first.
-constexpr char menu_letters[menu_item_count] = {'T', 'U', 'H', 'C', 'N', 'G',
-                                                'R', 'P', 'J', 'D', 'A', 'O', 27};
+constexpr char menu_letters[menu_item_count] = {'T', 'U', 'H', 'C', 'N', 'G', 'R',
+                                                'P', 'J', 'D', 'A', 'E', 'O', 27};
 
 }  // namespace
 
@@ -119,6 +119,9 @@ void menu_command(char ch) {
       break;
     case 'O':
       play_online();
+      break;
+    case 'E':
+      run_puzzle_mode();
       break;
     case console::key::esc:
       set_game_running(!confirm_end());

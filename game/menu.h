@@ -1,6 +1,6 @@
 // menu: the game menu (F9 or Esc at the move prompt) with its commands:
 // elapsed time, undo, move list, settings, new game, save, restore, pause,
-// hand the move to the computer, debug log, the game's analysis, online
+// hand the move to the computer, debug log, the game's analysis, puzzles, online
 // play (online_game.h) and end.
 #pragma once
 
@@ -13,7 +13,7 @@ namespace game {
 char game_menu();
 
 // The items of the menu.
-inline constexpr int menu_item_count = 13;
+inline constexpr int menu_item_count = 14;
 // The catalogue keys of the menu's items, item 1 first.
 extern const char* const menu_item_keys[menu_item_count];
 // The items of the game menu as shown, item 1 first (Windows-1252): the

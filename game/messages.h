@@ -59,8 +59,10 @@ struct message_entry {
 // then the files that are not the program's own: the question before one is
 // replaced ("XDSUBSTI"), the answer when it is kept ("XDMANTID"), the
 // opponent's side file beside a saved game left unused ("XDADVIGN", with
-// its name); and the opening book missing ("XDLIVFAL").
-inline constexpr int message_count = 291;
+// its name); and the opening book missing ("XDLIVFAL");
+// then the puzzle mode's texts (puzzle_mode.h: "XDPRB..." keys, "XDCORRET"
+// for a right move) and its menu letter "XDMENUE".
+inline constexpr int message_count = 324;
 extern const message_entry messages[message_count];
 
 // The message key of each piece code (pawn .. king); the empty square (6)

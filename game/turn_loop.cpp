@@ -99,16 +99,6 @@ void announce_piece_on(int square) {
   write(" ");
 }
 
-// Puts keys read back at the head of the key queue: the keys typed after
-// them may already be queued (a terminal delivers what was typed at once),
-// and queue_key appends.
-void put_back_first(std::string_view keys) {
-  std::string later;
-  while (console::key_queue_count() > 0) later.push_back(static_cast<char>(console::wait_key()));
-  for (char c : keys) console::queue_key(static_cast<uint8_t>(c));
-  for (char c : later) console::queue_key(static_cast<uint8_t>(c));
-}
-
 // After a game: "Nova partida?" when NOVAPARTIDA asks for it; true when the
 // player takes a new game.
 bool another_game() {
@@ -148,6 +138,13 @@ constexpr const char* credit_lines[4] = {
 };
 
 }  // namespace
+
+void put_back_first(std::string_view keys) {
+  std::string later;
+  while (console::key_queue_count() > 0) later.push_back(static_cast<char>(console::wait_key()));
+  for (char c : keys) console::queue_key(static_cast<uint8_t>(c));
+  for (char c : later) console::queue_key(static_cast<uint8_t>(c));
+}
 
 bool game_running() {
   return loop().running;
@@ -227,6 +224,19 @@ void announce_reply(int32_t move) {
   announce_piece_on(engine::move_from(move));
 }
 
+void play_computer_move(int32_t move) {
+  engine::engine_state& st = engine::state();
+  announce_reply(move);
+  engine::play_move(move);
+  st.search_ply = 0;
+  engine::generate_moves();
+  check_result();
+  if (any_king_in_check()) {
+    announce("XDCHEQUE", 1);
+    debug_log("c: check");
+  }
+}
+
 void computer_turn() {
   engine::engine_state& st = engine::state();
   st.search_ply = 0;
@@ -240,15 +250,7 @@ void computer_turn() {
     st.computer_side = engine::empty;
     return;
   }
-  announce_reply(move);
-  engine::play_move(move);
-  st.search_ply = 0;
-  engine::generate_moves();
-  check_result();
-  if (any_king_in_check()) {
-    announce("XDCHEQUE", 1);
-    debug_log("c: check");
-  }
+  play_computer_move(move);
 }
 
 [[noreturn]] void play_game() {

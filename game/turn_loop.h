@@ -13,6 +13,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace game {
 
@@ -47,6 +48,15 @@ void announce_reply(int32_t move);
 // fifty-move rule and the record's limit (on by default). The online game
 // turns it off: there lichess says when the game ends.
 void set_result_judging(bool on);
+
+// Announces a move of the computer ("Meu jogo: ", the move, its piece),
+// plays it, and says its capture, the result and a check.
+void play_computer_move(int32_t move);
+
+// Puts keys read back at the head of the key queue: the keys typed after
+// them may already be queued (a terminal delivers what was typed at once),
+// and queue_key appends.
+void put_back_first(std::string_view keys);
 
 // One turn of the player; returns when a move was played (or refused), when
 // the player handed the move to the computer, or when the game ended.

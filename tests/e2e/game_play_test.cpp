@@ -173,7 +173,7 @@ std::vector<script_case> cases() {
       // it fails, and the second 't' searches again from the top. The second
       // answer counts the time the start-up and menu speech took (0 or 1 s).
       // The first answer (typed 't') has scrolled off the dialogue by the
-      // end, under three menus of thirteen lines: the speech log holds it.
+      // end, under three menus of fourteen lines: the speech log holds it.
       {"ElapsedTimeByLetterAndMenu",
        "",
        "t<Enter><F9>t<Enter><F9>tt<Enter><F9><Esc><F12>",

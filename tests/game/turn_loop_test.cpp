@@ -379,7 +379,7 @@ char run_menu(const std::string& keys) {
 
 TEST_F(GameRules, MenuItemsLettersAndLabels) {
   // Item k is reached with k - 1 Down keys; Enter gives its letter.
-  const std::string letters = "TUHCNGRPJDAO\x1B";
+  const std::string letters = "TUHCNGRPJDAEO\x1B";
   for (int k = 1; k <= 12; ++k) {
     std::string keys;
     for (int i = 1; i < k; ++i) keys += "<Down>";
@@ -409,6 +409,7 @@ TEST_F(GameRules, MenuItemsLettersAndLabels) {
                                   "inicia jogadas do computador",
                                   "cria arquivo para debug",
                                   "analisa a partida",
+                                  "problemas de xadrez",
                                   "jogar online no lichess",
                                   "termina o jogo"};
   size_t at = 0;
