@@ -30,8 +30,9 @@ struct search_state {
   void (*report)(const iteration_report&);  // told of every finished iteration
   bool root_first_done;                     // the first root move of this iteration was fully
                                             // searched and raised alpha
+  search_rules rules;                       // the rules a setting added (all off: as designed)
 };
-search_state search{false, nullptr, {}, 0, nullptr, nullptr, false};
+search_state search{false, nullptr, {}, 0, nullptr, nullptr, false, {}};
 
 constexpr int infinity_score = 10000;
 constexpr int mate_bound = 9000;
@@ -58,7 +59,57 @@ inline void update_pv(engine_state& e, int32_t move) {
   e.pv_length[ply] = e.pv_length[ply + 1];
 }
 
+// Whether the position is a draw by the repetition rule: an earlier
+// occurrence since the last capture or pawn move lies inside the search
+// (at or after the root), or two lie before it.
+bool repetition_is_draw(const engine_state& e) {
+  const int first = e.game_ply - e.quiet_plies < 0 ? 0 : e.game_ply - e.quiet_plies;
+  const int root = e.game_ply - e.search_ply;
+  int before_root = 0;
+  for (int i = first; i < e.game_ply; ++i) {
+    if (e.game_record[i].position_key != e.position_key) continue;
+    if (i >= root || ++before_root >= 2) return true;
+  }
+  return false;
+}
+
+// The draw's score for the side to move: the rules' draw_score at the
+// root's side, its opposite at the other.
+int draw_value(const engine_state& e) {
+  return e.search_ply % 2 == 0 ? search.rules.draw_score : -search.rules.draw_score;
+}
+
+// A child's score seen one ply up under the shorter-gain rule: one point
+// nearer to zero (mate scores and zero unchanged).
+int one_ply_older(int score) {
+  if (score == 0 || score > mate_bound || score < -mate_bound) return score;
+  return score > 0 ? score - 1 : score + 1;
+}
+
+// The child's score from the side to move's point of view. Under the
+// shorter-gain rule the child's window is one point wider on each side, so
+// that its bound, one point nearer to zero, still decides against alpha and
+// beta as an exact score would.
+int child_score(int (*child)(int, int, int), int alpha, int beta, int depth) {
+  if (!search.rules.shorter_gain) return -child(-beta, -alpha, depth);
+  const int wide_alpha = alpha > -infinity_score ? alpha - 1 : alpha;
+  const int wide_beta = beta < infinity_score ? beta + 1 : beta;
+  return one_ply_older(-child(-wide_beta, -wide_alpha, depth));
+}
+
+int capture_child(int alpha, int beta, int) {
+  return capture_search(alpha, beta);
+}
+
 }  // namespace
+
+void set_search_rules(const search_rules& rules) {
+  search.rules = rules;
+}
+
+const search_rules& current_search_rules() {
+  return search.rules;
+}
 
 void set_search_output(FILE* out) {
   search.out = out;
@@ -146,7 +197,7 @@ int capture_search(int alpha, int beta) {
     pick_best(i);
     const int32_t move = e.move_stack[i].move;
     if (!play_move(move)) continue;
-    x = -capture_search(-beta, -alpha);
+    x = child_score(capture_child, alpha, beta, 0);
     undo_move();
     if (search.time_over) return 0;
     if (x > alpha) {
@@ -159,11 +210,17 @@ int capture_search(int alpha, int beta) {
 }
 
 int alpha_beta(int alpha, int beta, int depth) {
-  if (depth == 0) return capture_search(alpha, beta);
   engine_state& e = state();
+  if (search.rules.repetition_draw && e.search_ply > 0 && repetition_is_draw(e)) {
+    e.pv_length[e.search_ply] = e.search_ply;
+    return draw_value(e);
+  }
+  if (depth == 0) return capture_search(alpha, beta);
   if (count_node_and_check_time(e)) return 0;
   e.pv_length[e.search_ply] = e.search_ply;
-  if (e.search_ply > 0 && count_repeats() != 0) return capture_search(alpha, beta);
+  if (!search.rules.repetition_draw && e.search_ply > 0 && count_repeats() != 0) {
+    return capture_search(alpha, beta);
+  }
   if (e.search_ply >= max_plies - 1 || e.game_ply >= game_record_size - 1) return evaluate();
   const bool check = king_in_check(e.side_to_move);
   if (check) ++depth;
@@ -177,7 +234,7 @@ int alpha_beta(int alpha, int beta, int depth) {
     if (!play_move(move)) continue;
     const bool first_tried = !found;
     found = true;
-    const int x = -alpha_beta(-beta, -alpha, depth - 1);
+    const int x = child_score(alpha_beta, alpha, beta, depth - 1);
     undo_move();
     if (search.time_over) return 0;
     if (x > alpha) {

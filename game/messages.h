@@ -47,8 +47,15 @@ struct message_entry {
 // last the five reasons why an installed voice could not start (voice_choice.h):
 // "XDVZPGM" (no mbrola program), "XDVZDAD" (the Portuguese voice's data
 // missing), "XDVZFAL" (mbrola failed), "XDVZSPD" (no speech-dispatcher runs)
-// and "XDVZESP" (espeak-ng missing).
-inline constexpr int message_count = 166;
+// and "XDVZESP" (espeak-ng missing);
+// then the opponent's program that failed, after its name ("O stockfish ..."),
+// one key per reason (opponent_choice.h): not found "XDADVAUS", cannot start
+// "XDADVINI", no UCI handshake "XDADVUCI", silent "XDADVSIL", ended
+// "XDADVPAR", no move "XDADVSEM", an illegal move "XDADVILE"; and the
+// opponent chooser (Shift+F12): its title "XDADVESC", the settings
+// dialog's question "XDADVNIV", the choice taken "XDADVOK" or not kept
+// "XDADVNGR", and its help entry "XDKSF12".
+inline constexpr int message_count = 178;
 extern const message_entry messages[message_count];
 
 // The message key of each piece code (pawn .. king); the empty square (6)
