@@ -79,27 +79,15 @@ int draw_value(const engine_state& e) {
   return e.search_ply % 2 == 0 ? search.rules.draw_score : -search.rules.draw_score;
 }
 
-// A child's score seen one ply up under the shorter-gain rule: one point
-// nearer to zero (mate scores and zero unchanged).
-int one_ply_older(int score) {
-  if (score == 0 || score > mate_bound || score < -mate_bound) return score;
-  return score > 0 ? score - 1 : score + 1;
+// A capture or a promotion.
+bool gains_material(int32_t move) {
+  return (move_flags(move) & (flag_capture | flag_promotion)) != 0;
 }
 
-// The child's score from the side to move's point of view. Under the
-// shorter-gain rule the child's window is one point wider on each side, so
-// that its bound, one point nearer to zero, still decides against alpha and
-// beta as an exact score would.
-int child_score(int (*child)(int, int, int), int alpha, int beta, int depth) {
-  if (!search.rules.shorter_gain) return -child(-beta, -alpha, depth);
-  const int wide_alpha = alpha > -infinity_score ? alpha - 1 : alpha;
-  const int wide_beta = beta < infinity_score ? beta + 1 : beta;
-  return one_ply_older(-child(-wide_beta, -wide_alpha, depth));
-}
-
-int capture_child(int alpha, int beta, int) {
-  return capture_search(alpha, beta);
-}
+// How far below the line found a gain made now may score and still be
+// played instead (the king's or the pieces' better squares the longer line
+// reached on the way).
+constexpr int gain_margin = 50;
 
 }  // namespace
 
@@ -197,7 +185,7 @@ int capture_search(int alpha, int beta) {
     pick_best(i);
     const int32_t move = e.move_stack[i].move;
     if (!play_move(move)) continue;
-    x = child_score(capture_child, alpha, beta, 0);
+    x = -capture_search(-beta, -alpha);
     undo_move();
     if (search.time_over) return 0;
     if (x > alpha) {
@@ -234,7 +222,7 @@ int alpha_beta(int alpha, int beta, int depth) {
     if (!play_move(move)) continue;
     const bool first_tried = !found;
     found = true;
-    const int x = child_score(alpha_beta, alpha, beta, depth - 1);
+    const int x = -alpha_beta(-beta, -alpha, depth - 1);
     undo_move();
     if (search.time_over) return 0;
     if (x > alpha) {
@@ -263,6 +251,37 @@ int32_t first_legal_root_move() {
     }
   }
   return 0;
+}
+
+// The shorter-gain rule after a finished iteration of the given depth and
+// score: when the line found makes a capture or a promotion of the root's
+// side later that is a root move now too, and that move now scores within
+// gain_margin of the line, it is played instead (the line then holds it
+// alone). Mate scores are left alone: mates already count their plies.
+void prefer_gain_now(int depth, int score) {
+  engine_state& e = state();
+  if (gains_material(e.pv_table[0][0]) || score > mate_bound || score < -mate_bound) return;
+  for (int j = 2; j < e.pv_length[0]; j += 2) {
+    const int32_t later = e.pv_table[0][j];
+    if (!gains_material(later)) continue;
+    for (int i = e.ply_start[0]; i < e.ply_start[1]; ++i) {
+      const int32_t now = e.move_stack[i].move;
+      if (move_from(now) != move_from(later) || move_to(now) != move_to(later) ||
+          move_promotion(now) != move_promotion(later)) {
+        continue;
+      }
+      if (!play_move(now)) return;
+      const int floor = score - gain_margin;
+      e.following_pv = 0;
+      const int x = -alpha_beta(-floor - 1, -floor, depth - 1);
+      undo_move();
+      if (!search.time_over && x > floor) {
+        e.pv_table[0][0] = now;
+        e.pv_length[0] = 1;
+      }
+      return;
+    }
+  }
 }
 
 // Writes one finished iteration: depth, nodes, score and the line.
@@ -318,6 +337,10 @@ void find_move(int output) {
         }
       }
       break;
+    }
+    if (search.rules.shorter_gain) prefer_gain_now(d, s);
+    if (search.time_over) {
+      while (e.search_ply != 0) undo_move();
     }
     finished_any = true;
     std::memcpy(finished_line, e.pv_table[0], sizeof finished_line);

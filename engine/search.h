@@ -67,9 +67,10 @@ struct search_rules {
   // at the root, its opposite for the other side.
   bool repetition_draw = false;
   int draw_score = 0;  // the draw's value for the root's side (negative: contempt)
-  // Of equal gains the shorter way is played: a score passed up from a
-  // deeper node loses one point toward zero at every full-width ply, so
-  // a gain (or a loss put off) reached sooner scores higher.
+  // Of equal gains the shorter way is played: when the line found makes a
+  // capture or a promotion later that can be made now, and making it now
+  // scores within 50 points of the line, it is made now (a promotion now,
+  // not a king move first and the promotion after).
   bool shorter_gain = false;
 };
 // Sets the rules of every later search.

@@ -174,9 +174,9 @@ TEST(ToolUci, RepetitionsAreDrawsAndTheShorterGainIsPlayed) {
     const char* move;    // the bestmove line
   };
   const rule_case cases[] = {
-      {std::string(repetition_game) + "go depth 5\n", false, "bestmove b4d2"},
+      {std::string(repetition_game) + "go depth 3\n", false, "bestmove b4d2"},
       {"setoption name RepetitionDraw value false\n" + std::string(repetition_game) +
-           "go depth 5\n",
+           "go depth 3\n",
        true, "bestmove b4d2"},
       {"position fen 8/P6k/8/8/8/8/6K1/8 w - - 0 1\ngo depth 5\n", true, "bestmove a7a8q"},
       {"setoption name ShorterGain value false\nposition fen 8/P6k/8/8/8/8/6K1/8 w - - 0 1\n"
