@@ -9,7 +9,7 @@
 #
 # The levels are played as the game plays them (external_opponent.cpp):
 # novato = stockfish at Skill Level 0 thinking 50 ms, aprendiz = Skill
-# Level 3 thinking 100 ms, iniciante and clube = UCI_Elo 1350 and 1850 at
+# Level 6 thinking 200 ms, iniciante and clube = UCI_Elo 1350 and 1850 at
 # the match's think time, clássico = `torvelin-tool uci`.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -28,11 +28,11 @@ match() {
 }
 
 match "aprendiz against novato" \
-  --first stockfish --first-option "Skill Level=3" --first-movetime 100 \
+  --first stockfish --first-option "Skill Level=6" --first-movetime 200 \
   --second stockfish --second-elo 0 --second-option "Skill Level=0" --second-movetime 50
 match "iniciante against aprendiz" \
   --first stockfish --first-elo 1350 \
-  --second stockfish --second-elo 0 --second-option "Skill Level=3" --second-movetime 100
+  --second stockfish --second-elo 0 --second-option "Skill Level=6" --second-movetime 200
 match "classico against iniciante" --first "$tool uci" --second stockfish --second-elo 1350
 match "clube against classico" --first stockfish --first-elo 1850 --second "$tool uci" --second-elo 0
 

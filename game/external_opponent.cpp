@@ -75,7 +75,7 @@ constexpr level_entry levels[opponent_level_count] = {
     {opponent_level::strong, "forte", "forte", 2350, -1, 0},
     {opponent_level::master, "mestre", "mestre", 2850, -1, 0},
     {opponent_level::novice, "novato", "novato", 0, 0, 50},
-    {opponent_level::learner, "aprendiz", "aprendiz", 0, 3, 100},
+    {opponent_level::learner, "aprendiz", "aprendiz", 0, 6, 200},
 };
 
 const level_entry& entry_of(opponent_level level) {

@@ -222,7 +222,7 @@ TEST_F(SearchRules, RepeatedPositionIsADrawUnderTheRepetitionRule) {
   };
   const repetition_case cases[] = {
       {"repeated inside the search", {"a1a2", "e8d8", "a2a1", "d8e8"}, 4, 0, 0},
-      {"a contempt, at an odd ply", {"e1d1", "a1a2", "e8d8", "a2a1", "d8e8"}, 5, 30, -30},
+      {"a contempt, at an odd ply", {"e1d1", "e8d8", "d1e1", "d8e8", "e1d1"}, 5, 30, -30},
       {"third occurrence",
        {"a1a2", "e8d8", "a2a1", "d8e8", "a1a2", "e8d8", "a2a1", "d8e8"},
        1,
