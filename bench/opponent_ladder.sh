@@ -9,7 +9,7 @@
 #
 # The levels are played as the game plays them (external_opponent.cpp):
 # novato = stockfish at Skill Level 0 thinking 50 ms, aprendiz = Skill
-# Level 6 thinking 200 ms, iniciante and clube = UCI_Elo 1350 and 1850 at
+# Level 4 thinking 150 ms, iniciante and clube = UCI_Elo 1350 and 1850 at
 # the match's think time, clássico = `torvelin-tool uci`.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -27,12 +27,14 @@ match() {
   "$tool" match --games "$games" --movetime "$movetime" "$@" | tail -n 1
 }
 
-match "aprendiz against novato" \
-  --first stockfish --first-option "Skill Level=6" --first-movetime 200 \
-  --second stockfish --second-elo 0 --second-option "Skill Level=0" --second-movetime 50
-match "iniciante against aprendiz" \
+match "iniciante against novato" \
   --first stockfish --first-elo 1350 \
-  --second stockfish --second-elo 0 --second-option "Skill Level=6" --second-movetime 200
+  --second stockfish --second-elo 0 --second-option "Skill Level=0" --second-movetime 50
+match "aprendiz against iniciante" \
+  --first stockfish --first-option "Skill Level=4" --first-movetime 150 \
+  --second stockfish --second-elo 1350
+match "classico against aprendiz" --first "$tool uci" \
+  --second stockfish --second-elo 0 --second-option "Skill Level=4" --second-movetime 150
 match "classico against iniciante" --first "$tool uci" --second stockfish --second-elo 1350
 match "clube against classico" --first stockfish --first-elo 1850 --second "$tool uci" --second-elo 0
 

@@ -75,7 +75,7 @@ constexpr level_entry levels[opponent_level_count] = {
     {opponent_level::strong, "forte", "forte", 2350, -1, 0},
     {opponent_level::master, "mestre", "mestre", 2850, -1, 0},
     {opponent_level::novice, "novato", "novato", 0, 0, 50},
-    {opponent_level::learner, "aprendiz", "aprendiz", 0, 6, 200},
+    {opponent_level::learner, "aprendiz", "aprendiz", 0, 4, 150},
 };
 
 const level_entry& entry_of(opponent_level level) {
@@ -164,9 +164,9 @@ const ladder_rung opponent_ladder[opponent_level_count] = {
     {opponent_level::novice,
      "para quem est\xE1 come\xE7"
      "ando",
-     0},
-    {opponent_level::learner, "para as primeiras vit\xF3rias", 0},
+     1100},
     {opponent_level::beginner, "jogador iniciante de torneio", 1350},
+    {opponent_level::learner, "para as primeiras vit\xF3rias", 1600},
     {opponent_level::classic, "o motor interno do jogo", 1750},
     {opponent_level::club, "jogador de clube", 1850},
     {opponent_level::strong, "jogador forte de torneio", 2350},

@@ -2,7 +2,7 @@
 // an outside chess program spoken to by the UCI protocol, at a named
 // strength ("iniciante", "clube", "forte", "mestre": UCI_LimitStrength with
 // UCI_Elo 1350, 1850, 2350, 2850; "novato" and "aprendiz", for a player's
-// first games: Skill Level 0 and 6 with a short think, 50 and 200 ms).
+// first games: Skill Level 0 and 4 with a short think, 50 and 150 ms).
 //
 // Settings: TALVEK.INI, section TORVELIN: PROGRAMA (the program, default
 // "stockfish", looked for in PATH and then in /usr/games) and NIVEL (the

@@ -224,7 +224,7 @@ const message_entry messages[message_count] = {
     {"XDADVILE", "deu um lance ilegal; o motor interno joga esta partida."},
     {"XDADVESC", "Escolha o advers\xE1rio:"},
     {"XDADVNIV",
-     "Advers\xE1rio (novato, aprendiz, iniciante, cl\xE1ssico, clube, forte, mestre; "
+     "Advers\xE1rio (novato, iniciante, aprendiz, cl\xE1ssico, clube, forte, mestre; "
      "Shift+F12 lista): "},
     {"XDADVOK", "Advers\xE1rio escolhido."},
     {"XDADVNGR", "O advers\xE1rio muda agora, mas a escolha n\xE3o foi gravada."},

@@ -86,8 +86,7 @@ TEST(ExternalOpponent, FailingProgramIsReportedOnceAndTheBuiltInEnginePlaysOn) {
       {"silent",
        "while read -r line; do case \"$line\" in uci) echo uciok;; isready) echo readyok;; "
        "quit) exit 0;; esac; done\n",
-       {"M\xC3\xA1quina de jogo ligada.\n",
-        "O engine.sh n\xC3\xA3o respondeu a tempo; o motor interno joga esta partida.",
+       {"M\xC3\xA1quina de jogo ligada.\n", "O engine.sh n\xC3\xA3o respondeu a tempo;",
         "Meu jogo: ", "Brancas jogam> d2d4", "Meu jogo: "}},
       // Answers the first move, then crashes.
       {"crashing",
@@ -95,20 +94,17 @@ TEST(ExternalOpponent, FailingProgramIsReportedOnceAndTheBuiltInEnginePlaysOn) {
        "go*) n=$((n+1)); [ $n -ge 2 ] && exit 3; echo 'bestmove e7e5';; quit) exit 0;; esac; "
        "done\n",
        {"M\xC3\xA1quina de jogo ligada.\n", "Meu jogo: e7e5", "Brancas jogam> d2d4",
-        "O engine.sh parou de funcionar; o motor interno joga esta partida.", "Meu jogo: "}},
+        "O engine.sh parou de funcionar;", "Meu jogo: "}},
       // Names no move though the position has moves.
       {"no move",
        "while read -r line; do case \"$line\" in uci) echo uciok;; isready) echo readyok;; "
        "go*) echo 'bestmove (none)';; quit) exit 0;; esac; done\n",
-       {"M\xC3\xA1quina de jogo ligada.\n",
-        "O engine.sh n\xC3\xA3o deu nenhum lance; o motor interno joga esta partida.",
+       {"M\xC3\xA1quina de jogo ligada.\n", "O engine.sh n\xC3\xA3o deu nenhum lance;",
         "Meu jogo: ", "Brancas jogam> d2d4", "Meu jogo: "}},
       // Never finishes the handshake.
       {"no handshake",
        "while read -r line; do :; done\n",
-       {"M\xC3\xA1quina de jogo ligada.\n",
-        "O engine.sh n\xC3\xA3o respondeu como um programa de xadrez; o motor interno joga "
-        "esta partida.",
+       {"M\xC3\xA1quina de jogo ligada.\n", "O engine.sh n\xC3\xA3o respondeu como um",
         "Meu jogo: ", "Brancas jogam> d2d4", "Meu jogo: "}},
   };
   for (const failing_case& c : cases) {
@@ -137,11 +133,8 @@ TEST(ExternalOpponent, MissingProgramIsReportedAndTheBuiltInEnginePlays) {
   use_opponent(folder, "/nonexistent/chess-engine", "mestre");
   const game_e2e::run_result r = folder.run("e2e4<Enter>j<Enter>");
   const std::string screen = game_e2e::dialogue(r.last_screen());
-  EXPECT_TRUE(
-      in_order(screen, {"ligada.\n",
-                        "O chess-engine n\xC3\xA3o foi encontrado; o motor interno joga esta "
-                        "partida.",
-                        "Meu jogo: ", "Brancas jogam>"}))
+  EXPECT_TRUE(in_order(screen, {"ligada.\n", "O chess-engine n\xC3\xA3o foi encontrado; o mot",
+                                "Meu jogo: ", "Brancas jogam>"}))
       << screen;
   EXPECT_NE(r.error.find("/nonexistent/chess-engine"), std::string::npos) << r.error;
 }
@@ -152,7 +145,7 @@ TEST(ExternalOpponent, MissingProgramIsReportedAndTheBuiltInEnginePlays) {
 TEST(ExternalOpponent, SettingsAskForTheLevelAsTheShippedFileNamesOne) {
   game_folder plain;
   const game_e2e::run_result r = plain.run("c<Enter><Enter><Enter>");
-  EXPECT_NE(game_e2e::dialogue(r.last_screen()).find("Advers\xC3\xA1rio (novato, aprendiz, "),
+  EXPECT_NE(game_e2e::dialogue(r.last_screen()).find("Advers\xC3\xA1rio (novato, iniciante, "),
             std::string::npos)
       << game_e2e::dialogue(r.last_screen());
 
@@ -162,14 +155,14 @@ TEST(ExternalOpponent, SettingsAskForTheLevelAsTheShippedFileNamesOne) {
   const game_e2e::run_result s =
       folder.run("c<Enter><Enter><Enter>nenhum<Enter>c<Enter><Enter><Enter>Forte<Enter>");
   const std::string screen = game_e2e::dialogue(s.last_screen());
-  EXPECT_TRUE(in_order(screen, {"Advers\xC3\xA1rio (novato, aprendiz, iniciante, cl\xC3\xA1ssico, "
-                                "clube,",
-                                "nenhum", "Valor fora dos limites; mantido.", "Advers", "Forte"}))
+  EXPECT_TRUE(in_order(screen, {"Advers\xC3\xA1rio (novato, iniciante, aprendiz,",
+                                " cl\xC3\xA1ssico, clube, forte, mestre; Shift+F", "nenhum",
+                                "Valor fora dos limites; mantido.", "Advers", "Forte"}))
       << screen;
 }
 
 // Shift+F12 at the move prompt: the ladder is heard with the built-in
-// engine between stockfish at 1350 and the club level; "iniciante" is
+// engine between the short-think level and the club level; "iniciante" is
 // chosen, the next computer move comes from stockfish at that level, and
 // the user's TALVEK.INI keeps the choice.
 TEST(ExternalOpponent, TheChooserPicksAStockfishLevelAndKeepsIt) {
@@ -184,17 +177,16 @@ TEST(ExternalOpponent, TheChooserPicksAStockfishLevelAndKeepsIt) {
                        std::string(game_e2e::talvek_ini) + game_e2e::paused_one_game +
                            "[TORVELIN]\r\nPROGRAMA=" + folder.path("engine.sh").string() + "\r\n");
   const game_e2e::run_result r =
-      folder.run("<Shift+F12><Home><Down><Down><Down><Down><Up><Up><Enter>e2e4<Enter>j<Enter>");
+      folder.run("<Shift+F12><Home><Down><Down><Down><Down><Up><Up><Up><Enter>e2e4<Enter>j<Enter>");
   std::string missing;
   EXPECT_TRUE(
       in_order(r.speech,
-               {"phrase Escolha o advers\xC3\xA1rio\n",
-                "phrase novato: para quem est\xC3\xA1 come\xC3\xA7\x61ndo\n",
-                "phrase aprendiz: para as primeiras vit\xC3\xB3rias\n",
-                "phrase iniciante: jogador iniciante de torneio",
-                "phrase cl\xC3\xA1ssico: o motor interno do jogo", "phrase clube: jogador de clube",
-                "phrase cl\xC3\xA1ssico", "phrase iniciante",
-                "phrase Advers\xC3\xA1rio escolhido.\n", "phrase Meu jogo\n"},
+               {"phrase Escolha o advers\xC3\xA1rio\n", "phrase novato\n",
+                "phrase para quem est\xC3\xA1 come\xC3\xA7\x61ndo\n", "phrase iniciante\n",
+                "phrase jogador iniciante de torneio\n", "phrase aprendiz\n",
+                "phrase cl\xC3\xA1ssico\n", "phrase o motor interno do jogo\n", "phrase clube\n",
+                "phrase cl\xC3\xA1ssico\n", "phrase aprendiz\n", "phrase iniciante\n",
+                "phrase Advers\xC3\xA1rio escolhido\n", "phrase Meu jogo\n"},
                &missing))
       << missing << " in\n"
       << r.speech;

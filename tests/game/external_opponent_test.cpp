@@ -56,13 +56,13 @@ TEST(ExternalOpponent, LevelNames) {
   EXPECT_STREQ(game::level_name(game::opponent_level::classic), "cl\xE1ssico");
 }
 
-// The ladder lists every level once, weakest first as measured: two
-// levels for a first game, then stockfish at 1350, the built-in engine,
+// The ladder lists every level once, weakest first as measured: a level
+// for a first game, stockfish at 1350, a short-think level, the built-in engine,
 // and the stronger levels; the rating is told where it was measured.
 TEST(ExternalOpponent, TheLadderGoesFromAFirstGameToMaster) {
   const game::opponent_level order[] = {
-      game::opponent_level::novice,  game::opponent_level::learner, game::opponent_level::beginner,
-      game::opponent_level::classic, game::opponent_level::club,    game::opponent_level::strong,
+      game::opponent_level::novice,  game::opponent_level::beginner, game::opponent_level::learner,
+      game::opponent_level::classic, game::opponent_level::club,     game::opponent_level::strong,
       game::opponent_level::master};
   ASSERT_EQ(std::size(order), static_cast<size_t>(game::opponent_level_count));
   int last_rating = 0;
@@ -79,7 +79,7 @@ TEST(ExternalOpponent, TheLadderGoesFromAFirstGameToMaster) {
             "clube: jogador de clube (cerca de 1850)");
   EXPECT_EQ(game::ladder_entry_text(game::opponent_ladder[0]),
             "novato: para quem est\xE1 come\xE7"
-            "ando");
+            "ando (cerca de 1100)");
 }
 
 // Each way the outside program fails has its own sentence, said after the
