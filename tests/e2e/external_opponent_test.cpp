@@ -117,8 +117,8 @@ TEST(ExternalOpponent, FailingProgramIsReportedOnceAndTheBuiltInEnginePlaysOn) {
     EXPECT_EQ(game_e2e::occurrences(screen, "O engine.sh "), 1) << c.what << "\n" << screen;
     EXPECT_EQ(game_e2e::occurrences(screen, "Meu jogo: "), 2) << c.what << "\n" << screen;
     EXPECT_TRUE(in_order(screen, c.shown)) << c.what << "\n" << screen;
-    EXPECT_EQ(game_e2e::occurrences(r.speech, "phrase O engine.sh "), 1) << c.what << "\n"
-                                                                         << r.speech;
+    EXPECT_EQ(game_e2e::occurrences(r.speech, "phrase O engine\n"), 1) << c.what << "\n"
+                                                                       << r.speech;
     // Standard error has the detail, with the program's path.
     EXPECT_NE(r.error.find("torvelin: the opponent " + folder.path("engine.sh").string() + ": "),
               std::string::npos)

@@ -248,7 +248,7 @@ TEST(GameFiles, SettingsRefuseBadNumbers) {
   for (const setting_case& c : cases) {
     game_e2e::game_folder folder;
     const game_e2e::run_result r =
-        folder.run(moves({"c", c.time_answer, c.depth_answer, "g", "s.svx"}));
+        folder.run(moves({"c", c.time_answer, c.depth_answer, "", "g", "s.svx"}));
     const std::string image = game_e2e::read_file(folder.path("s.svx"));
     ASSERT_EQ(image.size(), image_size) << c.time_answer;
     EXPECT_EQ(int_at(image, time_limit_offset), c.time_ms) << c.time_answer;
