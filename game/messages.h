@@ -49,7 +49,7 @@ struct message_entry {
 // missing), "XDVZFAL" (mbrola failed), "XDVZSPD" (no speech-dispatcher runs)
 // and "XDVZESP" (espeak-ng missing);
 // then the opponent's program that failed, after its name ("O stockfish ..."),
-// one key per reason (opponent_choice.h): not found "XDADVAUS", cannot start
+// one key per reason (external_opponent.h): not found "XDADVAUS", cannot start
 // "XDADVINI", no UCI handshake "XDADVUCI", silent "XDADVSIL", ended
 // "XDADVPAR", no move "XDADVSEM", an illegal move "XDADVILE"; and the
 // opponent chooser (Shift+F12): its title "XDADVESC", the settings
