@@ -2,6 +2,8 @@
 // perft and the position check, on the one engine state.
 #include "engine/position.h"
 
+#include <cstring>
+
 #include "engine/movegen.h"
 #include "engine/state.h"
 
@@ -223,6 +225,16 @@ int count_repeats() {
 
 bool record_full() {
   return state().game_ply >= game_record_size - 1;
+}
+
+void keep_recent_record(int keep) {
+  engine_state& e = state();
+  if (keep < 0) keep = 0;
+  if (e.game_ply <= keep) return;
+  const int drop = e.game_ply - keep;
+  std::memmove(e.game_record, e.game_record + drop,
+               sizeof(undo_record) * static_cast<size_t>(keep));
+  e.game_ply = keep;
 }
 
 uint64_t perft(int depth) {

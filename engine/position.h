@@ -35,6 +35,12 @@ int count_repeats();
 // play_move refuses any move once all 400 records are used. The game then
 // ends as a draw.
 bool record_full();
+// Drops the game record's oldest moves so that at most keep remain; the
+// dropped moves can no longer be taken back. With keep at least
+// quiet_plies, the repetition count is unchanged (the fifty-move count is
+// quiet_plies itself). For a front end that is given games longer than
+// the record, as UCI is.
+void keep_recent_record(int keep);
 
 // Leaf positions reached from the current position in depth plies.
 uint64_t perft(int depth);

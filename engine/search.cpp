@@ -30,8 +30,9 @@ struct search_state {
   void (*report)(const iteration_report&);  // told of every finished iteration
   bool root_first_done;                     // the first root move of this iteration was fully
                                             // searched and raised alpha
+  search_rules rules;                       // the rules a setting added (all off: as designed)
 };
-search_state search{false, nullptr, {}, 0, nullptr, nullptr, false};
+search_state search{false, nullptr, {}, 0, nullptr, nullptr, false, {}};
 
 constexpr int infinity_score = 10000;
 constexpr int mate_bound = 9000;
@@ -58,7 +59,45 @@ inline void update_pv(engine_state& e, int32_t move) {
   e.pv_length[ply] = e.pv_length[ply + 1];
 }
 
+// Whether the position is a draw by the repetition rule: an earlier
+// occurrence since the last capture or pawn move lies inside the search
+// (at or after the root), or two lie before it.
+bool repetition_is_draw(const engine_state& e) {
+  const int first = e.game_ply - e.quiet_plies < 0 ? 0 : e.game_ply - e.quiet_plies;
+  const int root = e.game_ply - e.search_ply;
+  int before_root = 0;
+  for (int i = first; i < e.game_ply; ++i) {
+    if (e.game_record[i].position_key != e.position_key) continue;
+    if (i >= root || ++before_root >= 2) return true;
+  }
+  return false;
+}
+
+// The draw's score for the side to move: the rules' draw_score at the
+// root's side, its opposite at the other.
+int draw_value(const engine_state& e) {
+  return e.search_ply % 2 == 0 ? search.rules.draw_score : -search.rules.draw_score;
+}
+
+// A capture or a promotion.
+bool gains_material(int32_t move) {
+  return (move_flags(move) & (flag_capture | flag_promotion)) != 0;
+}
+
+// How far below the line found a gain made now may score and still be
+// played instead (the king's or the pieces' better squares the longer line
+// reached on the way).
+constexpr int gain_margin = 50;
+
 }  // namespace
+
+void set_search_rules(const search_rules& rules) {
+  search.rules = rules;
+}
+
+const search_rules& current_search_rules() {
+  return search.rules;
+}
 
 void set_search_output(FILE* out) {
   search.out = out;
@@ -159,11 +198,17 @@ int capture_search(int alpha, int beta) {
 }
 
 int alpha_beta(int alpha, int beta, int depth) {
-  if (depth == 0) return capture_search(alpha, beta);
   engine_state& e = state();
+  if (search.rules.repetition_draw && e.search_ply > 0 && repetition_is_draw(e)) {
+    e.pv_length[e.search_ply] = e.search_ply;
+    return draw_value(e);
+  }
+  if (depth == 0) return capture_search(alpha, beta);
   if (count_node_and_check_time(e)) return 0;
   e.pv_length[e.search_ply] = e.search_ply;
-  if (e.search_ply > 0 && count_repeats() != 0) return capture_search(alpha, beta);
+  if (!search.rules.repetition_draw && e.search_ply > 0 && count_repeats() != 0) {
+    return capture_search(alpha, beta);
+  }
   if (e.search_ply >= max_plies - 1 || e.game_ply >= game_record_size - 1) return evaluate();
   const bool check = king_in_check(e.side_to_move);
   if (check) ++depth;
@@ -206,6 +251,37 @@ int32_t first_legal_root_move() {
     }
   }
   return 0;
+}
+
+// The shorter-gain rule after a finished iteration of the given depth and
+// score: when the line found makes a capture or a promotion of the root's
+// side later that is a root move now too, and that move now scores within
+// gain_margin of the line, it is played instead (the line then holds it
+// alone). Mate scores are left alone: mates already count their plies.
+void prefer_gain_now(int depth, int score) {
+  engine_state& e = state();
+  if (gains_material(e.pv_table[0][0]) || score > mate_bound || score < -mate_bound) return;
+  for (int j = 2; j < e.pv_length[0]; j += 2) {
+    const int32_t later = e.pv_table[0][j];
+    if (!gains_material(later)) continue;
+    for (int i = e.ply_start[0]; i < e.ply_start[1]; ++i) {
+      const int32_t now = e.move_stack[i].move;
+      if (move_from(now) != move_from(later) || move_to(now) != move_to(later) ||
+          move_promotion(now) != move_promotion(later)) {
+        continue;
+      }
+      if (!play_move(now)) return;
+      const int floor = score - gain_margin;
+      e.following_pv = 0;
+      const int x = -alpha_beta(-floor - 1, -floor, depth - 1);
+      undo_move();
+      if (!search.time_over && x > floor) {
+        e.pv_table[0][0] = now;
+        e.pv_length[0] = 1;
+      }
+      return;
+    }
+  }
 }
 
 // Writes one finished iteration: depth, nodes, score and the line.
@@ -266,6 +342,10 @@ int search_position(int output) {
         }
       }
       break;
+    }
+    if (search.rules.shorter_gain) prefer_gain_now(d, s);
+    if (search.time_over) {
+      while (e.search_ply != 0) undo_move();
     }
     finished_any = true;
     last_score = s;

@@ -62,6 +62,26 @@ void set_search_node_limit(int32_t nodes);
 void set_search_interrupt(bool (*interrupt)());
 // A function told of every finished iteration. nullptr: none.
 void set_iteration_report(void (*report)(const iteration_report&));
+
+// Rules a setting may add to the search. All off by default: the search
+// then values a repeated position inside the tree with capture_search and
+// keeps the first of equal scores, as designed.
+struct search_rules {
+  // A position repeated inside the search, or met for the third time, is
+  // scored as the draw the rules make it: draw_score for the side to move
+  // at the root, its opposite for the other side.
+  bool repetition_draw = false;
+  int draw_score = 0;  // the draw's value for the root's side (negative: contempt)
+  // Of equal gains the shorter way is played: when the line found makes a
+  // capture or a promotion later that can be made now, and making it now
+  // scores within 50 points of the line, it is made now (a promotion now,
+  // not a king move first and the promotion after).
+  bool shorter_gain = false;
+};
+// Sets the rules of every later search.
+void set_search_rules(const search_rules& rules);
+// The rules in use.
+const search_rules& current_search_rules();
 // Milliseconds since the current (or last) search started.
 int32_t search_elapsed_ms();
 

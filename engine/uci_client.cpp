@@ -188,7 +188,10 @@ bool uci_search(uci_client& client, const std::string& position_command,
                                      : static_cast<int32_t>(left);
     const int64_t read_start = now_ms();
     if (!platform::child_read_line(client.child, line, wait)) {
-      const bool output_ended = now_ms() - read_start < wait;
+      // An early end of the read is the end of the output, unless a line
+      // too long to be an answer was being dropped: then the deadline
+      // decides, as for a program that says nothing.
+      const bool output_ended = now_ms() - read_start < wait && !client.child.skipping_line;
       if (output_ended || !platform::child_running(client.child)) {
         return fail(client, uci_failure::ended, client.path + ": ended during the search");
       }

@@ -20,6 +20,10 @@ constexpr int mate_bound = 9000;
 constexpr int mate_score = 10000;
 // What a clock's think time leaves on the clock for the answer to travel.
 constexpr int32_t clock_margin_ms = 50;
+// A game given in a position command keeps at most this many moves in the
+// record (those since the last capture or pawn move, which the repetition
+// count reads): the rest of the record stays free for the search.
+constexpr int uci_record_keep = 200;
 constexpr const char* start_fen = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1";
 
 // Reads a whole decimal number (optionally negative) into value.
@@ -134,6 +138,9 @@ bool apply_uci_position(const uci_position& p, std::string* error) {
     if (i < 0 || !play_move(e.move_stack[i].move)) {
       if (error != nullptr) *error = "'" + m + "' is not a legal move here";
       return false;
+    }
+    if (e.game_ply > uci_record_keep) {
+      keep_recent_record(e.quiet_plies < uci_record_keep ? e.quiet_plies : uci_record_keep);
     }
     e.search_ply = 0;
     generate_moves();

@@ -45,8 +45,11 @@ bool parse_uci_position(std::string_view line, uci_position& out, std::string* e
 bool parse_uci_go(std::string_view line, uci_go& out);
 
 // Sets the engine's position to p: the start position or the FEN, then
-// every move in turn. On a bad FEN or a move that is not legal, false with
-// the reason in *error; the position is then the one before the bad move.
+// every move in turn. A game of any length is taken: past 200 plies the
+// record keeps only the moves since the last capture or pawn move (at most
+// 200), which the repetition and fifty-move counts need. On a bad FEN or a
+// move that is not legal, false with the reason in *error; the position is
+// then the one before the bad move.
 bool apply_uci_position(const uci_position& p, std::string* error);
 
 // The milliseconds to think for a "go" with the given side to move: the

@@ -69,6 +69,7 @@ inline constexpr prompt_key prompt_keys[] = {
      false,
      "XDKF11"},
     {{true, console::key::f11, "Shift+F11", "escolhe a voz"}, true, "XDKSF11"},
+    {{true, console::key::f12, "Shift+F12", "escolhe o adversário"}, true, "XDKSF12"},
     {{true, console::key::ctrl_f4, "Ctrl+F4",
       "muda a velocidade de todas as vozes: a tecla seguinte, de 1 a 5"},
      false,

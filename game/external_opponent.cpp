@@ -7,8 +7,9 @@
 //   options, "isready" .. "readyok", "ucinewgame"
 //   starting --ok--> running --each move: "position ...", "go movetime T"
 //                               .. "bestmove M" within T + 2 s--> running
-//   starting/running --missing, crashed, silent, illegal answer--> failed
-//   (reported once; the built-in engine plays on)
+//   starting/running --missing, cannot start, no handshake, crashed,
+//   silent, no move, illegal answer--> failed (reported once by the
+//   program's name and the reason; the built-in engine plays on)
 //   any --new game, restored game, other level, end--> idle
 #include "game/external_opponent.h"
 
@@ -45,8 +46,8 @@ constexpr int32_t default_think_ms = 1000;
 constexpr int32_t answer_grace_ms = 2000;
 // How long the program may take to start and say it is ready.
 constexpr int32_t start_timeout_ms = 5000;
-// The message announced when the outside program fails.
-constexpr const char* failure_key = "XDADVFAL";
+// The sentence, after the program's name, when it answers an illegal move.
+constexpr const char* illegal_move_key = "XDADVILE";
 
 // What the outside program is doing.
 enum class link_state { idle, running, failed };
@@ -69,14 +70,18 @@ struct level_entry {
   opponent_level level;
   const char* name;   // Windows-1252
   const char* plain;  // without accents, lower case
-  int elo;            // UCI_Elo, 0 for the built-in engine
+  int elo;            // UCI_Elo, 0 for none (full strength, or the built-in engine)
+  int skill;          // the program's Skill Level, -1 for none
+  int32_t think_ms;   // the longest think per move, 0: the game's think time
 };
 constexpr level_entry levels[opponent_level_count] = {
-    {opponent_level::classic, "cl\xE1ssico", "classico", 0},
-    {opponent_level::beginner, "iniciante", "iniciante", 1350},
-    {opponent_level::club, "clube", "clube", 1850},
-    {opponent_level::strong, "forte", "forte", 2350},
-    {opponent_level::master, "mestre", "mestre", 2850},
+    {opponent_level::classic, "cl\xE1ssico", "classico", 0, -1, 0},
+    {opponent_level::beginner, "iniciante", "iniciante", 1350, -1, 0},
+    {opponent_level::club, "clube", "clube", 1850, -1, 0},
+    {opponent_level::strong, "forte", "forte", 2350, -1, 0},
+    {opponent_level::master, "mestre", "mestre", 2850, -1, 0},
+    {opponent_level::novice, "novato", "novato", 0, 0, 50},
+    {opponent_level::learner, "aprendiz", "aprendiz", 0, 4, 150},
 };
 
 const level_entry& entry_of(opponent_level level) {
@@ -103,23 +108,43 @@ std::string plain_text(std::string_view text) {
   return out;
 }
 
-// Hands the game to the built-in engine and says so, once.
-void fail() {
+// The program's name as the player knows it: the last part of its path.
+std::string program_word(const std::string& program) {
+  const size_t slash = program.rfind('/');
+  return slash == std::string::npos ? program : program.substr(slash + 1);
+}
+
+// Hands the game to the built-in engine and says so, once: the program's
+// name and the sentence of the reason (the key), written and spoken; the
+// detail goes to standard error.
+void fail(const char* key, const std::string& detail) {
   opponent_state& s = module();
   engine::uci_stop(s.client);
   s.link = link_state::failed;
+  std::fprintf(stderr, "torvelin: the opponent %s: %s\n", s.program.c_str(), detail.c_str());
   if (console::cursor_column() != 1) console::console_output("\r\n");
-  announce(failure_key, 1);
+  announce_text("O " + program_word(s.program) + " " + message_text(key), 1);
+}
+
+// fail() for the client's last failure.
+void fail_by_client() {
+  const opponent_state& s = module();
+  fail(opponent_failure_key(s.client.failure),
+       s.client.detail.empty() ? engine::uci_failure_text(s.client.failure) : s.client.detail);
 }
 
 // Starts the program and sets its strength; false (reported) on failure.
 bool start_program() {
   opponent_state& s = module();
-  const std::vector<engine::uci_option> strength = {
-      {"UCI_LimitStrength", "true"}, {"UCI_Elo", std::to_string(level_elo(s.level))}};
+  const level_entry& level = entry_of(s.level);
+  std::vector<engine::uci_option> strength;
+  if (level.elo > 0) {
+    strength = {{"UCI_LimitStrength", "true"}, {"UCI_Elo", std::to_string(level.elo)}};
+  }
+  if (level.skill >= 0) strength.push_back({"Skill Level", std::to_string(level.skill)});
   if (!engine::uci_start(s.client, s.program, strength, start_timeout_ms) ||
       !engine::uci_new_game(s.client, start_timeout_ms)) {
-    fail();
+    fail_by_client();
     return false;
   }
   s.link = link_state::running;
@@ -140,6 +165,42 @@ int32_t legal_move_of(const std::string& text) {
 }
 
 }  // namespace
+
+const ladder_rung opponent_ladder[opponent_level_count] = {
+    {opponent_level::novice,
+     "para quem est\xE1 come\xE7"
+     "ando",
+     1100},
+    {opponent_level::beginner, "jogador iniciante de torneio", 1350},
+    {opponent_level::learner, "para as primeiras vit\xF3rias", 1600},
+    {opponent_level::classic, "o motor interno do jogo", 1750},
+    {opponent_level::club, "jogador de clube", 1850},
+    {opponent_level::strong, "jogador forte de torneio", 2350},
+    {opponent_level::master, "n\xEDvel de mestre", 2850},
+};
+
+const char* opponent_failure_key(engine::uci_failure failure) {
+  switch (failure) {
+    case engine::uci_failure::missing:
+      return "XDADVAUS";
+    case engine::uci_failure::cannot_start:
+      return "XDADVINI";
+    case engine::uci_failure::no_handshake:
+      return "XDADVUCI";
+    case engine::uci_failure::silent:
+      return "XDADVSIL";
+    case engine::uci_failure::no_move:
+      return "XDADVSEM";
+    case engine::uci_failure::ended:
+    case engine::uci_failure::none:
+      break;
+  }
+  return "XDADVPAR";
+}
+
+bool level_available(opponent_level level) {
+  return level == opponent_level::classic || !engine::find_uci_program(module().program).empty();
+}
 
 const char* level_name(opponent_level level) {
   return entry_of(level).name;
@@ -198,16 +259,17 @@ int32_t external_move(int32_t think_ms) {
   opponent_state& s = module();
   if (s.level == opponent_level::classic || s.link == link_state::failed) return 0;
   if (s.link == link_state::idle && !start_program()) return 0;
+  const int32_t level_think = entry_of(s.level).think_ms;
+  if (level_think > 0 && level_think < think_ms) think_ms = level_think;
   engine::uci_search_result result;
   if (!engine::uci_search(s.client, engine::uci_position_command(),
                           "go movetime " + std::to_string(think_ms), think_ms + answer_grace_ms,
                           result)) {
-    if (s.client.failure == engine::uci_failure::no_move) return 0;
-    fail();
+    fail_by_client();
     return 0;
   }
   const int32_t move = legal_move_of(result.bestmove);
-  if (move == 0) fail();
+  if (move == 0) fail(illegal_move_key, "it answered an illegal move: " + result.bestmove);
   return move;
 }
 

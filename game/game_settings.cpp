@@ -4,6 +4,7 @@
 #include <string>
 
 #include "engine/defs.h"
+#include "engine/search.h"
 #include "platform/config.h"
 #include "platform/profile.h"
 #include "platform/regular_file.h"
@@ -57,9 +58,13 @@ std::string setting(const char* section, const char* key) {
   return setting(read_family_texts(), section, key);
 }
 
-bool flag_on(const char* section, const char* key) {
-  const std::string v = setting(section, key);
+bool flag_on(const family_texts& t, const char* section, const char* key) {
+  const std::string v = setting(t, section, key);
   return v == "s" || v == "sim";
+}
+
+bool flag_on(const char* section, const char* key) {
+  return flag_on(read_family_texts(), section, key);
 }
 
 }  // namespace
@@ -123,6 +128,14 @@ bool strict_confirmations() {
 
 bool new_game_offered() {
   return flag_on("XADREZ", "NOVAPARTIDA");
+}
+
+engine::search_rules search_rule_settings() {
+  const family_texts t = read_family_texts();
+  engine::search_rules rules;
+  rules.repetition_draw = flag_on(t, "XADREZ", "REPETICAOEMPATE");
+  rules.shorter_gain = flag_on(t, "XADREZ", "GANHORAPIDO");
+  return rules;
 }
 
 }  // namespace game

@@ -23,11 +23,20 @@
 //   [XADREZ] NOVAPARTIDA=S   the end of a game asks "Nova partida?" (absent
 //            or N: the program ends after the game, as designed).
 //
+//   [XADREZ] REPETICAOEMPATE=S   the built-in engine's search scores a
+//            position repeated within the search, or met for the third
+//            time, as a draw (absent or N: such a position is valued by the
+//            capture search, as designed).
+//   [XADREZ] GANHORAPIDO=S   of equal gains the search plays the shorter
+//            way (absent or N: the first of equal scores, as designed).
+//
 // A key the family file in use lacks is read from the data root's shipped
 // TALVEK.INI (platform/config.h), so a user's file that holds a few keys
 // leaves the others at the shipped values; a key absent from both keeps the
 // game as it was before the key existed.
 #pragma once
+
+#include "engine/search.h"
 
 namespace game {
 
@@ -68,5 +77,8 @@ bool strict_confirmations();
 
 // Whether NOVAPARTIDA (S or SIM, any case) offers a new game at the end.
 bool new_game_offered();
+
+// The search rules REPETICAOEMPATE and GANHORAPIDO add (S or SIM, any case).
+engine::search_rules search_rule_settings();
 
 }  // namespace game

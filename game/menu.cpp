@@ -236,10 +236,11 @@ void say_current_settings() {
   line_end();
 }
 
-// The opponent's level (asked when TALVEK.INI names one): an empty answer
-// keeps it, a level's name or number takes it, anything else is refused.
+// The opponent's level (asked when TALVEK.INI names one, as the shipped
+// file does), the ladder weakest first: an empty answer keeps it, a
+// level's name or number takes it, anything else is refused.
 void ask_level() {
-  announce("XDADVERS", 1);
+  announce("XDADVNIV", 1);
   const std::string answer = read_answer();
   if (answer.empty()) return;
   opponent_level level = opponent_level::classic;

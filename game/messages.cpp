@@ -382,6 +382,22 @@ const message_entry messages[message_count] = {
     {"XDPRBOPI", "Letra sem uso nos problemas. F11 diz as teclas."},
     {"XDPRBSAI", "Fim dos problemas. De volta \xE0 partida."},
     {"XDMENUE", "  E - problemas de xadrez"},
+    {"XDADVAUS", "n\xE3o foi encontrado; o motor interno joga esta partida."},
+    {"XDADVINI",
+     "n\xE3o p\xF4"
+     "de ser iniciado; o motor interno joga esta partida."},
+    {"XDADVUCI", "n\xE3o respondeu como um programa de xadrez; o motor interno joga esta partida."},
+    {"XDADVSIL", "n\xE3o respondeu a tempo; o motor interno joga esta partida."},
+    {"XDADVPAR", "parou de funcionar; o motor interno joga esta partida."},
+    {"XDADVSEM", "n\xE3o deu nenhum lance; o motor interno joga esta partida."},
+    {"XDADVILE", "deu um lance ilegal; o motor interno joga esta partida."},
+    {"XDADVESC", "Escolha o advers\xE1rio:"},
+    {"XDADVNIV",
+     "Advers\xE1rio (novato, iniciante, aprendiz, cl\xE1ssico, clube, forte, mestre; "
+     "Shift+F12 lista): "},
+    {"XDADVOK", "Advers\xE1rio escolhido."},
+    {"XDADVNGR", "O advers\xE1rio muda agora, mas a escolha n\xE3o foi gravada."},
+    {"XDKSF12", "Shift+F12: escolhe o advers\xE1rio"},
 };
 
 const char* const piece_message_keys[7] = {"XDPEAO", "XDCAVALO", "XDBISPO", "XDTORRE",

@@ -61,8 +61,15 @@ struct message_entry {
 // opponent's side file beside a saved game left unused ("XDADVIGN", with
 // its name); and the opening book missing ("XDLIVFAL");
 // then the puzzle mode's texts (puzzle_mode.h: "XDPRB..." keys, "XDCORRET"
-// for a right move) and its menu letter "XDMENUE".
-inline constexpr int message_count = 324;
+// for a right move) and its menu letter "XDMENUE";
+// then the opponent's program that failed, after its name ("O stockfish ..."),
+// one key per reason (external_opponent.h): not found "XDADVAUS", cannot start
+// "XDADVINI", no UCI handshake "XDADVUCI", silent "XDADVSIL", ended
+// "XDADVPAR", no move "XDADVSEM", an illegal move "XDADVILE"; and the
+// opponent chooser (Shift+F12): its title "XDADVESC", the settings
+// dialog's question "XDADVNIV", the choice taken "XDADVOK" or not kept
+// "XDADVNGR", and its help entry "XDKSF12".
+inline constexpr int message_count = 336;
 extern const message_entry messages[message_count];
 
 // The message key of each piece code (pawn .. king); the empty square (6)

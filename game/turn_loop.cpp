@@ -33,6 +33,7 @@
 #include "game/messages.h"
 #include "game/move_announcer.h"
 #include "game/move_input.h"
+#include "game/opponent_choice.h"
 #include "game/voice_choice.h"
 #include "platform/config.h"
 #include "platform/display_terminal.h"
@@ -203,6 +204,7 @@ void start_up() {
   std::memset(st.last_reply_text, 0, sizeof st.last_reply_text);
   st.game_started_at = engine::now_days();
   load_opponent_settings();
+  engine::set_search_rules(search_rule_settings());
   clock_restart();
 }
 
@@ -391,6 +393,13 @@ void user_turn() {
           }
           break;
         }
+        case console::key::f12:
+          // Shift+F12 chooses the opponent; F12 alone goes on as any key.
+          if (console::held_modifiers() & platform::mod_shift) {
+            choose_opponent();
+            break;
+          }
+          [[fallthrough]];
         default:
           prompt_said =
               !answer_question(code, (console::held_modifiers() & platform::mod_shift) != 0);

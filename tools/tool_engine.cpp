@@ -122,9 +122,14 @@ int run_search(const args_t& args) {
   std::string book;
   int depth = 0;
   int time_ms = 0;
+  engine::search_rules rules;
   for (size_t i = 0; i < args.size(); ++i) {
     const bool has_value = i + 1 < args.size();
-    if (args[i] == "--fen" && has_value) {
+    if (args[i] == "--rules") {
+      // The rules the shipped TALVEK.INI adds: repetitions are draws, the
+      // shorter of equal gains.
+      rules = engine::search_rules{true, 0, true};
+    } else if (args[i] == "--fen" && has_value) {
       fen = args[++i];
     } else if (args[i] == "--moves" && has_value) {
       moves = args[++i];
@@ -141,7 +146,7 @@ int run_search(const args_t& args) {
     } else {
       return error_exit(
           "usage: search [--fen FEN] [--moves \"e2e4 e7e5 ...\"] [--depth N] [--time MS] "
-          "[--book FILE]");
+          "[--book FILE] [--rules]");
     }
   }
   // The book follows games from the initial position only.
@@ -162,7 +167,9 @@ int run_search(const args_t& args) {
   e.depth_limit =
       depth > 0 ? depth : (time_ms > 0 ? engine::max_plies - 1 : engine::default_depth_limit);
   e.time_limit_ms = time_ms > 0 ? time_ms : engine::default_time_limit_ms;
+  engine::set_search_rules(rules);
   engine::find_move(1);
+  engine::set_search_rules(engine::search_rules{});
   engine::close_book();
   const int32_t best = e.pv_table[0][0];
   std::printf("bestmove %s\n", best == 0 ? "none" : engine::move_text(best).c_str());
@@ -395,7 +402,8 @@ int run_play(const args_t& args) {
 
 TOOL_COMMAND("perft", "perft [--fen FEN] DEPTH", run_perft);
 TOOL_COMMAND("search",
-             "search [--fen FEN] [--moves \"e2e4 e7e5 ...\"] [--depth N] [--time MS] [--book FILE]",
+             "search [--fen FEN] [--moves \"e2e4 e7e5 ...\"] [--depth N] [--time MS] [--book FILE] "
+             "[--rules]",
              run_search);
 TOOL_COMMAND("bench", "bench", run_bench);
 TOOL_COMMAND("book-check", "book-check FILE", run_book_check);

@@ -4,16 +4,19 @@
 // result and the score.
 //
 //   match [--games N] [--movetime MS] [--max-plies N]
-//         [--first "PROGRAM ARG..."] [--first-elo E]
-//         [--second "PROGRAM ARG..."] [--second-elo E]
+//         [--first "PROGRAM ARG..."] [--first-elo E] [--first-option NAME=VALUE]
+//         [--first-movetime MS]
+//         [--second "PROGRAM ARG..."] [--second-elo E] [--second-option NAME=VALUE]
+//         [--second-movetime MS]
 //
 // The first engine defaults to this program's own "uci" command, the second
 // to stockfish (looked for in PATH, then /usr/games). An Elo sets
-// UCI_LimitStrength and UCI_Elo. Games start from a short list of openings,
-// each played twice with the colours swapped. A game ends on mate,
-// stalemate, the third occurrence of a position, the fifty-move rule, bare
-// kings (or king and one minor piece against king), the game-length limit,
-// or when an engine gives no legal move in time (it loses).
+// UCI_LimitStrength and UCI_Elo; each --*-option sets one more option
+// ("Skill Level=0", "RepetitionDraw=false"); an engine's own movetime
+// replaces the match's for its moves (the game's short-think levels). Games start from a short list
+// of openings, each played twice with the colours swapped. A game ends on mate, stalemate, the
+// third occurrence of a position, the fifty-move rule, bare kings (or king and one minor piece
+// against king), the game-length limit, or when an engine gives no legal move in time (it loses).
 #include <unistd.h>
 
 #include <chrono>
@@ -33,10 +36,12 @@ namespace {
 
 // One engine of the match.
 struct match_engine {
-  std::vector<std::string> argv;  // the program and its arguments
-  int elo = 0;                    // UCI_Elo, 0 for full strength
-  std::string name;               // the name the engine gave ("id name")
-  platform::child_process child;  // the running engine
+  std::vector<std::string> argv;     // the program and its arguments
+  int elo = 0;                       // UCI_Elo, 0 for full strength
+  std::vector<std::string> options;  // more options, each "NAME=VALUE"
+  int movetime = 0;                  // its own think per move, 0: the match's
+  std::string name;                  // the name the engine gave ("id name")
+  platform::child_process child;     // the running engine
 };
 
 // Openings played from (UCI moves from the initial position).
@@ -97,6 +102,13 @@ bool start(match_engine& m, std::string* error) {
     send(m, "setoption name UCI_Elo value " + std::to_string(m.elo));
     m.name += " (Elo " + std::to_string(m.elo) + ")";
   }
+  for (const std::string& option : m.options) {
+    const size_t equals = option.find('=');
+    send(m, "setoption name " + option.substr(0, equals) + " value " +
+                (equals == std::string::npos ? "" : option.substr(equals + 1)));
+    m.name += " (" + option + ")";
+  }
+  if (m.movetime > 0) m.name += " (" + std::to_string(m.movetime) + " ms)";
   send(m, "isready");
   if (!wait_for(m, "readyok", 10000, nullptr)) {
     *error = m.argv[0] + ": no readyok";
@@ -181,9 +193,10 @@ double play_game(match_engine& white, match_engine& black, bool first_is_white,
     }
     match_engine& mover = e.side_to_move == engine::white ? white : black;
     std::string line;
+    const int think = mover.movetime > 0 ? mover.movetime : movetime;
     const bool answered = send(mover, "position startpos moves " + moves) &&
-                          send(mover, "go movetime " + std::to_string(movetime)) &&
-                          wait_for(mover, "bestmove", movetime + 5000, &line);
+                          send(mover, "go movetime " + std::to_string(think)) &&
+                          wait_for(mover, "bestmove", think + 5000, &line);
     const std::string text = answered ? engine::parse_uci_bestmove(line) : "";
     const int i = text.empty() ? -1 : engine::find_uci_move(text);
     if (i < 0 || !engine::play_move(e.move_stack[i].move)) {
@@ -222,6 +235,14 @@ int run_match(const std::vector<std::string>& args) {
       first.elo = std::atoi(args[++i].c_str());
     } else if (a == "--second-elo" && more) {
       second.elo = std::atoi(args[++i].c_str());
+    } else if (a == "--first-option" && more) {
+      first.options.push_back(args[++i]);
+    } else if (a == "--second-option" && more) {
+      second.options.push_back(args[++i]);
+    } else if (a == "--first-movetime" && more) {
+      first.movetime = std::atoi(args[++i].c_str());
+    } else if (a == "--second-movetime" && more) {
+      second.movetime = std::atoi(args[++i].c_str());
     } else {
       std::fprintf(stderr, "torvelin-tool: usage: match [--games N] [--movetime MS] ...\n");
       return 2;
@@ -276,5 +297,7 @@ int run_match(const std::vector<std::string>& args) {
 
 TOOL_COMMAND("match",
              "match [--games N] [--movetime MS] [--max-plies N] [--first \"PROGRAM ARG...\"] "
-             "[--first-elo E] [--second \"PROGRAM ARG...\"] [--second-elo E]",
+             "[--first-elo E] [--first-option NAME=VALUE] [--first-movetime MS] "
+             "[--second \"PROGRAM ARG...\"] [--second-elo E] [--second-option NAME=VALUE] "
+             "[--second-movetime MS]",
              run_match);

@@ -1,12 +1,20 @@
 // torvelin-tool uci: the built-in engine behind the UCI protocol on standard
 // input and output, for chess programs and match referees.
 //
-// Commands: uci, isready, ucinewgame, setoption (OwnBook), position
-// startpos|fen ... [moves ...], go depth|movetime|wtime/btime/winc/binc/
-// movestogo|infinite, stop, quit. Each finished iteration is told as
-// "info depth D score cp|mate N nodes N nps N time MS pv ..."; the answer
-// is "bestmove M" (promotion letters q r b n; "0000" when there is no
-// legal move).
+// Commands: uci, isready, ucinewgame, setoption (OwnBook, RepetitionDraw,
+// ShorterGain), position startpos|fen ... [moves ...], go depth|movetime|
+// wtime/btime/winc/binc/movestogo|infinite, stop, quit. Each finished
+// iteration is told as "info depth D score cp|mate N nodes N nps N time MS
+// pv ..."; the answer is "bestmove M" (promotion letters q r b n; "0000"
+// when there is no legal move).
+//
+// A game of any length is taken. A refused "position" (a bad FEN, a move
+// that is not legal) leaves no position: "go" then answers "info string"
+// with the reason and "bestmove 0000" until a position is set.
+//
+// Unlike the game, where a setting adds them, the search here scores
+// repetitions as draws and plays the shorter of equal gains; the options
+// RepetitionDraw and ShorterGain turn them off.
 //
 // The search runs on the one thread; while it runs, standard input is
 // looked at every 1024 nodes through the search's interrupt hook: "stop"
@@ -42,6 +50,7 @@ struct uci_session {
   bool book_open = false;         // the opening book file is open
   std::string book_path;          // the opening book file
   bool startpos = true;           // the position began at the initial position
+  std::string refused;            // why the last "position" was refused; empty: a position is set
 };
 uci_session session;
 
@@ -110,12 +119,20 @@ void handle_position(const std::string& line) {
   std::string error;
   if (!engine::parse_uci_position(line, p, &error) || !engine::apply_uci_position(p, &error)) {
     send("info string " + error);
+    session.refused = error;
     return;
   }
   session.startpos = p.startpos;
+  session.refused.clear();
 }
 
 void handle_go(const std::string& line) {
+  if (!session.refused.empty()) {
+    send("info string no position to search: the last position was refused (" + session.refused +
+         ")");
+    send("bestmove 0000");
+    return;
+  }
   engine::uci_go go;
   engine::parse_uci_go(line, go);
   engine::engine_state& e = engine::state();
@@ -146,10 +163,18 @@ void handle_go(const std::string& line) {
 }
 
 void handle_setoption(const std::vector<std::string>& w) {
-  // setoption name OwnBook value true|false
-  if (w.size() >= 5 && w[1] == "name" && w[2] == "OwnBook" && w[3] == "value") {
-    session.own_book = w[4] == "true";
+  // setoption name OwnBook|RepetitionDraw|ShorterGain value true|false
+  if (w.size() < 5 || w[1] != "name" || w[3] != "value") return;
+  const bool on = w[4] == "true";
+  engine::search_rules rules = engine::current_search_rules();
+  if (w[2] == "OwnBook") {
+    session.own_book = on;
+  } else if (w[2] == "RepetitionDraw") {
+    rules.repetition_draw = on;
+  } else if (w[2] == "ShorterGain") {
+    rules.shorter_gain = on;
   }
+  engine::set_search_rules(rules);
 }
 
 int run_uci(const std::vector<std::string>& args) {
@@ -169,6 +194,7 @@ int run_uci(const std::vector<std::string>& args) {
   // the protocol alone: a book that cannot be read is simply not used.
   if (!platform::is_readable_regular_file(session.book_path)) session.own_book = false;
   new_position();
+  engine::set_search_rules(engine::search_rules{true, 0, true});
   engine::set_search_interrupt(interrupted);
   engine::set_iteration_report(report_iteration);
   while (!session.quit) {
@@ -187,12 +213,15 @@ int run_uci(const std::vector<std::string>& args) {
       send("id author the Torvelin project");
       send("option name OwnBook type check default " +
            std::string(session.own_book ? "true" : "false"));
+      send("option name RepetitionDraw type check default true");
+      send("option name ShorterGain type check default true");
       send("uciok");
     } else if (c == "isready") {
       send("readyok");
     } else if (c == "ucinewgame") {
       new_position();
       session.startpos = true;
+      session.refused.clear();
     } else if (c == "setoption") {
       handle_setoption(w);
     } else if (c == "position") {
@@ -207,6 +236,7 @@ int run_uci(const std::vector<std::string>& args) {
   }
   engine::set_search_interrupt(nullptr);
   engine::set_iteration_report(nullptr);
+  engine::set_search_rules(engine::search_rules{});
   engine::close_book();
   return 0;
 }

@@ -248,7 +248,7 @@ TEST(GameFiles, SettingsRefuseBadNumbers) {
   for (const setting_case& c : cases) {
     game_e2e::game_folder folder;
     const game_e2e::run_result r =
-        folder.run(moves({"c", c.time_answer, c.depth_answer, "g", "s.svx"}));
+        folder.run(moves({"c", c.time_answer, c.depth_answer, "", "g", "s.svx"}));
     const std::string image = game_e2e::read_file(folder.path("s.svx"));
     ASSERT_EQ(image.size(), image_size) << c.time_answer;
     EXPECT_EQ(int_at(image, time_limit_offset), c.time_ms) << c.time_answer;
@@ -256,10 +256,16 @@ TEST(GameFiles, SettingsRefuseBadNumbers) {
     EXPECT_EQ(game_e2e::occurrences(r.last_screen(), "Valor fora dos limites; mantido."),
               c.refusals)
         << r.last_screen();
+    // The dialogue, now with the opponent's question the shipped TALVEK.INI
+    // asks, may scroll its first question off the screen: the speech log
+    // holds it all.
     EXPECT_TRUE(in_order(
-        game_e2e::dialogue(r.last_screen()),
-        {"Tempo m\xC3\xA1ximo da partida (minutos):\n", "N\xC3\xADvel da pesquisa (entre 5 e 32)\n",
-         "Vers\xC3\xA3o beta: temporiza\xC3\xA7\xC3\xA3o inativa\n"}))
+        r.speech, {"phrase Tempo m\xC3\xA1ximo por lance\n", "phrase N\xC3\xADvel da pesquisa",
+                   "phrase Advers\xC3\xA1rio\n", "phrase Vers\xC3\xA3o beta"}))
+        << r.speech;
+    EXPECT_TRUE(in_order(game_e2e::dialogue(r.last_screen()),
+                         {"N\xC3\xADvel da pesquisa (entre 5 e 32)\n",
+                          "Vers\xC3\xA3o beta: temporiza\xC3\xA7\xC3\xA3o inativa\n"}))
         << r.last_screen();
   }
 }

@@ -218,7 +218,7 @@ std::vector<script_case> cases() {
       // No book line: the computer searches (at depth 2 to be quick).
       {"ComputerSearches",
        "\n",
-       moves({"c", "", "2", "a2a3", "j"}),
+       moves({"c", "", "2", "", "a2a3", "j"}),
        255,
        {"Pretas jogam> j\nM\xC3\xA1quina de jogo ligada.\nMeu jogo: ", "\nBrancas jogam>"},
        {"phrase Meu jogo\n"},

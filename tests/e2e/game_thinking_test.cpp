@@ -20,7 +20,7 @@ using game_e2e::run_result;
 // did not stop.
 run_result deep_think(game_folder& game, const std::string& after) {
   game.use_book("");
-  return game.run("c<Enter><Enter>12<Enter>e2e4<Enter>j<Enter>" + after, "--no-sound",
+  return game.run("c<Enter><Enter>12<Enter><Enter>e2e4<Enter>j<Enter>" + after, "--no-sound",
                   "ulimit -t 300; ");
 }
 
@@ -68,7 +68,7 @@ TEST(ComputerThinking, CtrlF12AtThePromptSaysTheComputerIsNotThinking) {
 // from the values given the first time.
 TEST(ComputerSettings, TheDialogSaysTheCurrentValuesAndTheLimitPerMove) {
   game_folder game;
-  const run_result r = game.run("c<Enter>2<Enter>7<Enter>c<Enter><Enter><Enter>");
+  const run_result r = game.run("c<Enter>2<Enter>7<Enter><Enter>c<Enter><Enter><Enter><Enter>");
   std::string missing;
   EXPECT_TRUE(in_order(
       r.speech,

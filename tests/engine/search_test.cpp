@@ -202,6 +202,65 @@ TEST(Search, RepeatedPositionInTheTreeIsScoredByTheCaptureSearch) {
   EXPECT_GT(engine::alpha_beta(-10000, 10000, 3), 515);
 }
 
+// The rules a setting adds, in force for one test and put back after it.
+class SearchRules : public ::testing::Test {
+ protected:
+  void TearDown() override { engine::set_search_rules(engine::search_rules{}); }
+};
+
+// Under the repetition rule a node repeated inside the search, or met for
+// the third time, is the draw; one earlier occurrence before the root is
+// not. The rook-up side's node is searched with the plies below the root
+// that the moves played make (search_ply), as the search would reach it.
+TEST_F(SearchRules, RepeatedPositionIsADrawUnderTheRepetitionRule) {
+  struct repetition_case {
+    const char* what;
+    std::vector<std::string> moves;  // played from the position, the last ones inside the search
+    int inside;                      // how many of them lie inside the search
+    int draw_score;                  // the rules' draw_score
+    int expected;                    // the node's score; 1 for "above 515"
+  };
+  const repetition_case cases[] = {
+      {"repeated inside the search", {"a1a2", "e8d8", "a2a1", "d8e8"}, 4, 0, 0},
+      {"a contempt, at an odd ply", {"e1d1", "e8d8", "d1e1", "d8e8", "e1d1"}, 5, 30, -30},
+      {"third occurrence",
+       {"a1a2", "e8d8", "a2a1", "d8e8", "a1a2", "e8d8", "a2a1", "d8e8"},
+       1,
+       0,
+       0},
+      {"second occurrence, before the root", {"a1a2", "e8d8", "a2a1", "d8e8"}, 1, 0, 1},
+  };
+  for (const repetition_case& c : cases) {
+    start_search_afresh();
+    engine::set_search_rules(engine::search_rules{true, c.draw_score, false});
+    setup("4k3/8/8/8/8/8/8/R3K3 w - - 0 1");
+    engine::engine_state& e = engine::state();
+    play_all(c.moves);
+    e.search_ply = c.inside;
+    e.following_pv = 0;
+    const int score = engine::alpha_beta(-10000, 10000, 3);
+    if (c.expected == 1) {
+      EXPECT_GT(score, 515) << c.what;
+    } else {
+      EXPECT_EQ(score, c.expected) << c.what;
+    }
+    e.search_ply = 0;
+  }
+}
+
+// Of equal gains the shorter way: the pawn promotes at once under the
+// rule, at every depth.
+TEST_F(SearchRules, TheShorterGainPromotesAtOnce) {
+  for (int depth = 2; depth <= 5; ++depth) {
+    start_search_afresh();
+    engine::set_search_rules(engine::search_rules{false, 0, true});
+    setup("8/P6k/8/8/8/8/6K1/8 w - - 0 1");
+    engine::state().depth_limit = depth;
+    engine::find_move(0);
+    EXPECT_EQ(engine::move_text(engine::state().pv_table[0][0]), "a7a8d") << "depth " << depth;
+  }
+}
+
 TEST(Search, PickBestAndFollowPv) {
   start_engine();
   engine::engine_state& e = engine::state();

@@ -9,10 +9,13 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 #include <string>
 
 #include "engine/state.h"
+#include "game/messages.h"
+#include "game/opponent_choice.h"
 
 namespace {
 
@@ -32,7 +35,11 @@ TEST(ExternalOpponent, LevelNames) {
       {"forte", true, game::opponent_level::strong},
       {"mestre\r", true, game::opponent_level::master},
       {"5", true, game::opponent_level::master},
-      {"6", false, game::opponent_level::classic},
+      {"novato", true, game::opponent_level::novice},
+      {"6", true, game::opponent_level::novice},
+      {" Aprendiz", true, game::opponent_level::learner},
+      {"7", true, game::opponent_level::learner},
+      {"8", false, game::opponent_level::classic},
       {"", false, game::opponent_level::classic},
       {"grande mestre", false, game::opponent_level::classic},
   };
@@ -49,6 +56,71 @@ TEST(ExternalOpponent, LevelNames) {
   EXPECT_EQ(game::level_elo(game::opponent_level::strong), 2350);
   EXPECT_EQ(game::level_elo(game::opponent_level::master), 2850);
   EXPECT_STREQ(game::level_name(game::opponent_level::classic), "cl\xE1ssico");
+}
+
+// The ladder lists every level once, weakest first as measured: a level
+// for a first game, stockfish at 1350, a short-think level, the built-in engine,
+// and the stronger levels; the rating is told where it was measured.
+TEST(ExternalOpponent, TheLadderGoesFromAFirstGameToMaster) {
+  const game::opponent_level order[] = {
+      game::opponent_level::novice,  game::opponent_level::beginner, game::opponent_level::learner,
+      game::opponent_level::classic, game::opponent_level::club,     game::opponent_level::strong,
+      game::opponent_level::master};
+  ASSERT_EQ(std::size(order), static_cast<size_t>(game::opponent_level_count));
+  int last_rating = 0;
+  for (int i = 0; i < game::opponent_level_count; ++i) {
+    const game::ladder_rung& rung = game::opponent_ladder[i];
+    EXPECT_EQ(rung.level, order[i]) << i;
+    EXPECT_NE(std::string(rung.description), "") << i;
+    if (rung.rating > 0) {
+      EXPECT_GT(rung.rating, last_rating) << i;
+      last_rating = rung.rating;
+    }
+  }
+  EXPECT_EQ(game::ladder_entry_text(game::opponent_ladder[4]),
+            "clube: jogador de clube (cerca de 1850)");
+  EXPECT_EQ(game::ladder_entry_text(game::opponent_ladder[0]),
+            "novato: para quem est\xE1 come\xE7"
+            "ando (cerca de 1100)");
+}
+
+// Each way the outside program fails has its own sentence, said after the
+// program's name; every one says who plays on.
+TEST(ExternalOpponent, EachFailureHasItsSentence) {
+  struct failure_case {
+    engine::uci_failure failure;
+    const char* key;
+    const char* starts;  // the sentence's first words
+  };
+  const failure_case cases[] = {
+      {engine::uci_failure::missing, "XDADVAUS", "n\xE3o foi encontrado"},
+      {engine::uci_failure::cannot_start, "XDADVINI",
+       "n\xE3o p\xF4"
+       "de ser iniciado"},
+      {engine::uci_failure::no_handshake, "XDADVUCI", "n\xE3o respondeu como"},
+      {engine::uci_failure::silent, "XDADVSIL", "n\xE3o respondeu a tempo"},
+      {engine::uci_failure::ended, "XDADVPAR", "parou de funcionar"},
+      {engine::uci_failure::no_move, "XDADVSEM", "n\xE3o deu nenhum lance"},
+  };
+  for (const failure_case& c : cases) {
+    EXPECT_STREQ(game::opponent_failure_key(c.failure), c.key);
+    const std::string text = game::message_text(c.key);
+    EXPECT_EQ(text.rfind(c.starts, 0), 0u) << text;
+    EXPECT_NE(text.find("; o motor interno joga esta partida."), std::string::npos) << text;
+  }
+}
+
+// The built-in engine can always play; the program's levels only when the
+// program is found.
+TEST(ExternalOpponent, LevelsAvailableFollowTheProgram) {
+  game::set_opponent(game::opponent_level::classic, "/nonexistent/engine");
+  EXPECT_TRUE(game::level_available(game::opponent_level::classic));
+  EXPECT_FALSE(game::level_available(game::opponent_level::novice));
+  EXPECT_FALSE(game::level_available(game::opponent_level::master));
+  game::set_opponent(game::opponent_level::classic, "/bin/sh");
+  EXPECT_TRUE(game::level_available(game::opponent_level::novice));
+  EXPECT_TRUE(game::level_available(game::opponent_level::master));
+  game::set_opponent(game::opponent_level::classic, "stockfish");
 }
 
 TEST(ExternalOpponent, ThinkTimeFollowsTheGameTimeLimit) {

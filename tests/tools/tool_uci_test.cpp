@@ -28,11 +28,13 @@ TEST(ToolUci, HandshakeAndReadiness) {
   EXPECT_EQ(r.out[0].rfind("id name Torvelin ", 0), 0u) << r.out[0];
   EXPECT_EQ(r.out[1].rfind("id author ", 0), 0u);
   EXPECT_EQ(r.out[2], "option name OwnBook type check default false");
-  EXPECT_EQ(r.out[3], "uciok");
-  EXPECT_EQ(r.out[4], "readyok");
-  EXPECT_EQ(r.out[5], "info string unknown command: bogus");
+  EXPECT_EQ(r.out[3], "option name RepetitionDraw type check default true");
+  EXPECT_EQ(r.out[4], "option name ShorterGain type check default true");
+  EXPECT_EQ(r.out[5], "uciok");
+  EXPECT_EQ(r.out[6], "readyok");
+  EXPECT_EQ(r.out[7], "info string unknown command: bogus");
   // Nothing after quit.
-  EXPECT_EQ(r.out.size(), 6u);
+  EXPECT_EQ(r.out.size(), 8u);
 }
 
 TEST(ToolUci, SearchTellsIterationsThenTheBestMove) {
@@ -95,15 +97,99 @@ TEST(ToolUci, AnswersByCase) {
   }
 }
 
-TEST(ToolUci, BadPositionsAreToldAndLeaveAPlayablePosition) {
-  const auto r = run_tool("uci --no-book",
-                          "position startpos moves e2e4 e2e5\nposition fen nonsense\ngo depth 1\n");
-  ASSERT_EQ(r.code, 0);
-  const auto info = lines_starting(r.out, "info");
-  ASSERT_GE(info.size(), 2u);
-  EXPECT_EQ(info[0], "info string 'e2e5' is not a legal move here");
-  EXPECT_EQ(info[1].rfind("info string ", 0), 0u);
-  EXPECT_EQ(lines_starting(r.out, "bestmove").size(), 1u);
+// A refused position leaves none: "go" then says why and answers the null
+// move, until a position is set again.
+TEST(ToolUci, RefusedPositionsAreToldAndLeaveNoPosition) {
+  struct refused_case {
+    const char* position;  // the refused command
+    const char* reason;    // what its info string holds
+  };
+  const refused_case cases[] = {
+      {"position startpos moves e2e4 e2e5", "info string 'e2e5' is not a legal move here"},
+      {"position fen nonsense", "info string "},
+      // Castling rights without the rooks, after a good position.
+      {"position startpos moves e2e4\nposition fen 4k3/8/8/8/8/8/8/4K3 w KQkq - 0 1",
+       "info string "},
+  };
+  for (const refused_case& c : cases) {
+    const auto r = run_tool("uci --no-book", std::string(c.position) +
+                                                 "\ngo depth 2\nposition startpos moves e2e4\n"
+                                                 "go depth 1\n");
+    ASSERT_EQ(r.code, 0) << c.position;
+    const auto info = lines_starting(r.out, "info");
+    ASSERT_GE(info.size(), 2u) << c.position;
+    EXPECT_EQ(info[0].rfind(c.reason, 0), 0u) << info[0];
+    EXPECT_EQ(info[1].rfind("info string no position to search", 0), 0u) << info[1];
+    const auto best = lines_starting(r.out, "bestmove");
+    ASSERT_EQ(best.size(), 2u) << c.position;
+    EXPECT_EQ(best[0], "bestmove 0000") << c.position;
+    // The position set after it is searched: a move of Black.
+    EXPECT_TRUE(std::regex_match(best[1], std::regex("bestmove [a-h][78][a-h][1-8]"))) << best[1];
+  }
+}
+
+// Games longer than the saved game's record: the knights go out and back
+// 100 times (400 plies) and once more (401 plies); the answer is a legal
+// move of the side to move in the start position's array.
+TEST(ToolUci, GamesOfAnyLengthAreTaken) {
+  std::string moves;
+  for (int i = 0; i < 100; ++i) moves += " g1f3 g8f6 f3g1 f6g8";
+  struct long_case {
+    std::string extra;  // moves after the 400 plies
+    const char* best;   // the answer's pattern
+  };
+  const long_case cases[] = {
+      {"", "bestmove [a-h][12][a-h][1-8]"},
+      {" g1f3", "bestmove [a-h][78][a-h][1-8]"},
+      {" g1f3 b8c6 f3g1 c6b8 e2e4", "bestmove [a-h][78][a-h][1-8]"},
+  };
+  for (const long_case& c : cases) {
+    const auto r =
+        run_tool("uci --no-book", "position startpos moves" + moves + c.extra + "\ngo depth 3\n");
+    ASSERT_EQ(r.code, 0);
+    for (const std::string& l : lines_starting(r.out, "info")) {
+      EXPECT_EQ(l.find("info string"), std::string::npos) << c.extra << ": " << l;
+    }
+    const auto best = lines_starting(r.out, "bestmove");
+    ASSERT_EQ(best.size(), 1u);
+    EXPECT_TRUE(std::regex_match(best[0], std::regex(c.best))) << c.extra << ": " << best[0];
+  }
+}
+
+// The game where the engine, ahead, repeated the position a third time.
+constexpr const char* repetition_game =
+    "position startpos moves e2e4 e7e5 g1f3 b8c6 f1b5 a7a6 b5d3 g8f6 e1g1 d7d5 b1c3 d5d4 c3e2 "
+    "f8c5 c2c3 c8g4 c3d4 g4f3 g2f3 e5d4 d1c2 d8e7 e2f4 e8c8 d3e2 g7g5 f4d3 c5d6 a1b1 e7e6 g1g2 "
+    "e6a2 h2h3 h7h5 f1h1 h8e8 e2d1 g5g4 h3g4 h5g4 f3g4 f6e4 h1e1 e4g5 e1e8 a2d5 f2f3 d8e8 d3f2 "
+    "d5e5 c2f5 e5f5 g4f5 e8g8 g2f1 c6e7 f5f6 e7d5 f2g4 d4d3 g4f2 d5f4 b2b3 g5h3 f2g4 f4d5 c1b2 "
+    "d6b4 b2d4 b4d2 b1a1 h3g5 d4e5 g5e6 a1a2 d2b4 a2a1 b4d2 a1a2 d2b4 a2a1\n";
+
+// The repetition rule and the shorter gain, on by default and each turned
+// off by its option: ahead, the engine no longer plays the third
+// occurrence; with a pawn on the seventh rank it promotes at once.
+TEST(ToolUci, RepetitionsAreDrawsAndTheShorterGainIsPlayed) {
+  struct rule_case {
+    std::string script;  // the session
+    bool is;             // whether the answer is the move
+    const char* move;    // the bestmove line
+  };
+  const rule_case cases[] = {
+      {std::string(repetition_game) + "go depth 3\n", false, "bestmove b4d2"},
+      {"setoption name RepetitionDraw value false\n" + std::string(repetition_game) +
+           "go depth 3\n",
+       true, "bestmove b4d2"},
+      {"position fen 8/P6k/8/8/8/8/6K1/8 w - - 0 1\ngo depth 5\n", true, "bestmove a7a8q"},
+      {"setoption name ShorterGain value false\nposition fen 8/P6k/8/8/8/8/6K1/8 w - - 0 1\n"
+       "go depth 5\n",
+       false, "bestmove a7a8q"},
+  };
+  for (const rule_case& c : cases) {
+    const auto r = run_tool("uci --no-book", c.script);
+    ASSERT_EQ(r.code, 0);
+    const auto best = lines_starting(r.out, "bestmove");
+    ASSERT_EQ(best.size(), 1u) << c.script;
+    EXPECT_EQ(best[0] == c.move, c.is) << c.script << " -> " << best[0];
+  }
 }
 
 TEST(ToolUci, OwnBookAnswersFromTheBookWithoutSearching) {
