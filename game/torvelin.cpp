@@ -18,6 +18,7 @@
 #include "platform/cmdline.h"
 #include "platform/config.h"
 #include "platform/text.h"
+#include "speech/speaker.h"
 
 int main(int argc, char** argv) {
   // A write past the file-size limit fails with an error the game reports
@@ -39,6 +40,7 @@ int main(int argc, char** argv) {
     game::set_start_position(options.fen);
   }
   platform::apply_console_options(options);
+  speech::speech_start_early();
   const std::string problem = game::startup_problem();
   if (!problem.empty()) game::stop_at_startup(problem, options);
   const int started = console::console_start(options);
