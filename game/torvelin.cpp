@@ -19,6 +19,7 @@
 #include "platform/config.h"
 #include "platform/temporary_files.h"
 #include "platform/text.h"
+#include "speech/speaker.h"
 
 int main(int argc, char** argv) {
   // A write past the file-size limit fails with an error the game reports
@@ -40,6 +41,7 @@ int main(int argc, char** argv) {
     game::set_start_position(options.fen);
   }
   platform::apply_console_options(options);
+  speech::speech_start_early();
   // Writes of the player's settings killed midway left their temporary files.
   platform::remove_stale_temporaries(platform::user_config_folder());
   const std::string problem = game::startup_problem();

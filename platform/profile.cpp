@@ -3,13 +3,16 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <mutex>
 #include <sstream>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/regular_file.h"
@@ -31,49 +34,144 @@ std::string trim(const std::string& s) {
 bool same_name(const std::string& a, const std::string& b) {
   return upper_text(a) == upper_text(b);
 }
-}  // namespace
 
-bool profile_find(const std::string& path, const std::string& section, const std::string& key,
-                  std::string& value) {
-  std::string text;
-  const regular_file_result r = read_regular_file(path, profile_max_bytes, text);
-  if (r != regular_file_result::ok && r != regular_file_result::too_large) return false;
-  return profile_find_in_text(text, section, key, value);
+// The keys of the first section of one name: upper-case key -> value (the
+// first line of a key wins).
+using profile_keys = std::unordered_map<std::string, std::string>;
+// The sections of a file: upper-case name -> the keys of its first section.
+using profile_sections = std::unordered_map<std::string, profile_keys>;
+
+// What stat tells of a file: when any of it differs, the file has changed.
+struct file_stamp {
+  dev_t device = 0;          // the file system
+  ino_t inode = 0;           // the file (a file renamed over it is another)
+  off_t size = 0;            // its length
+  struct timespec modified;  // its last change of content
+  struct timespec changed;   // its last change of content or of its entry
+};
+
+// One file's parsed copy.
+struct cached_file {
+  file_stamp stamp;           // the file as it was when read
+  profile_sections sections;  // what it held
+};
+
+// Module state: the parsed copies, by path as the callers name the files.
+struct profile_state {
+  std::mutex lock;                                     // the readers' threads
+  std::unordered_map<std::string, cached_file> files;  // the files read and kept
+  long files_read = 0;                                 // reads from the disk so far
+};
+
+profile_state& state() {
+  static profile_state s;
+  return s;
 }
 
-bool profile_find_in_text(const std::string& text, const std::string& section,
-                          const std::string& key, std::string& value) {
+// A file changed less than this long before it was read may change again
+// within the same tick of the file system's clock, unseen by stat: its copy
+// is not kept.
+constexpr long long settled_ns = 1'000'000'000;
+
+long long nanoseconds(const struct timespec& t) {
+  return static_cast<long long>(t.tv_sec) * 1'000'000'000 + t.tv_nsec;
+}
+
+bool same_stamp(const file_stamp& a, const file_stamp& b) {
+  return a.device == b.device && a.inode == b.inode && a.size == b.size &&
+         nanoseconds(a.modified) == nanoseconds(b.modified) &&
+         nanoseconds(a.changed) == nanoseconds(b.changed);
+}
+
+// The name inside a "[name]" line (t trimmed, starting with "[").
+std::string section_name(const std::string& t) {
+  const size_t close = t.find(']');
+  return trim(t.substr(1, close == std::string::npos ? t.npos : close - 1));
+}
+
+// Every value of the text, with the profile rules: only the first section of
+// a name and the first line of a key count; comments and lines without "="
+// are passed over; a value is trimmed, loses one pair of surrounding quotes
+// and is cut to profile_value_max.
+profile_sections parse_profile(const std::string& text) {
+  profile_sections sections;
   std::istringstream lines(text_to_w1252(text));
-  const std::string want_section = trim(section);
-  const std::string want_key = trim(key);
-  bool in_section = false;
-  bool section_seen = false;
+  profile_keys* current = nullptr;
   std::string line;
   while (std::getline(lines, line)) {
     const std::string t = trim(line);
     if (t.empty() || t[0] == ';') continue;
     if (t[0] == '[') {
-      // Only the first section of a name is read.
-      if (in_section) return false;
-      const size_t close = t.find(']');
-      const std::string name = trim(t.substr(1, close == std::string::npos ? t.npos : close - 1));
-      in_section = !section_seen && same_name(name, want_section);
-      if (in_section) section_seen = true;
+      const std::string name = upper_text(section_name(t));
+      current = sections.count(name) ? nullptr : &sections[name];
       continue;
     }
-    if (!in_section) continue;
+    if (!current) continue;
     const size_t eq = t.find('=');
     if (eq == std::string::npos) continue;
-    if (!same_name(trim(t.substr(0, eq)), want_key)) continue;
+    const std::string key = upper_text(trim(t.substr(0, eq)));
+    if (current->count(key)) continue;
     std::string v = trim(t.substr(eq + 1));
     if (v.size() >= 2 && (v.front() == '"' || v.front() == '\'') && v.back() == v.front()) {
       v = v.substr(1, v.size() - 2);
     }
     if (v.size() > profile_value_max) v.resize(profile_value_max);
-    value = v;
-    return true;
+    current->emplace(key, std::move(v));
   }
-  return false;
+  return sections;
+}
+
+bool find_in_sections(const profile_sections& sections, const std::string& section,
+                      const std::string& key, std::string& value) {
+  const auto s = sections.find(upper_text(trim(section)));
+  if (s == sections.end()) return false;
+  const auto k = s->second.find(upper_text(trim(key)));
+  if (k == s->second.end()) return false;
+  value = k->second;
+  return true;
+}
+
+}  // namespace
+
+bool profile_find(const std::string& path, const std::string& section, const std::string& key,
+                  std::string& value) {
+  struct stat info;
+  profile_state& s = state();
+  std::lock_guard<std::mutex> hold(s.lock);
+  // Only a plain file is read: a pipe or a device reads as a missing file.
+  if (::stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) {
+    s.files.erase(path);
+    return false;
+  }
+  const file_stamp stamp{info.st_dev, info.st_ino, info.st_size, info.st_mtim, info.st_ctim};
+  const auto kept = s.files.find(path);
+  if (kept != s.files.end() && same_stamp(kept->second.stamp, stamp)) {
+    return find_in_sections(kept->second.sections, section, key, value);
+  }
+  s.files.erase(path);
+  std::string text;
+  struct timespec read_at;
+  ::clock_gettime(CLOCK_REALTIME, &read_at);
+  const regular_file_result r = read_regular_file(path, profile_max_bytes, text);
+  if (r != regular_file_result::ok && r != regular_file_result::too_large) return false;
+  ++s.files_read;
+  profile_sections sections = parse_profile(text);
+  const bool found = find_in_sections(sections, section, key, value);
+  if (nanoseconds(read_at) - nanoseconds(stamp.modified) >= settled_ns) {
+    s.files[path] = cached_file{stamp, std::move(sections)};
+  }
+  return found;
+}
+
+bool profile_find_in_text(const std::string& text, const std::string& section,
+                          const std::string& key, std::string& value) {
+  return find_in_sections(parse_profile(text), section, key, value);
+}
+
+long profile_files_read() {
+  profile_state& s = state();
+  std::lock_guard<std::mutex> hold(s.lock);
+  return s.files_read;
 }
 
 std::string profile_read(const std::string& path, const std::string& section,
@@ -89,8 +187,7 @@ namespace {
 bool section_line(const std::string& line, std::string& name) {
   const std::string t = trim(line);
   if (t.empty() || t[0] != '[') return false;
-  const size_t close = t.find(']');
-  name = trim(t.substr(1, close == std::string::npos ? t.npos : close - 1));
+  name = section_name(t);
   return true;
 }
 
@@ -191,11 +288,17 @@ bool profile_write(const std::string& path, const std::string& section, const st
   }
   struct stat old_info;
   ::fchmod(fd, ::stat(path.c_str(), &old_info) == 0 ? (old_info.st_mode & 07777) : 0644);
-  if (::rename(temp.c_str(), path.c_str()) != 0) {
-    const int e = errno;
+  const bool replaced = ::rename(temp.c_str(), path.c_str()) == 0;
+  const int rename_errno = errno;
+  {
+    profile_state& s = state();
+    std::lock_guard<std::mutex> hold(s.lock);
+    s.files.erase(path);
+  }
+  if (!replaced) {
     ::unlink(temp.c_str());
     ::close(fd);
-    return fail("cannot replace " + path + ": " + std::strerror(e));
+    return fail("cannot replace " + path + ": " + std::strerror(rename_errno));
   }
   ::close(fd);
   return true;

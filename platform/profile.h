@@ -2,9 +2,16 @@
 // functions: section and key names compare without regard to case, values
 // are trimmed, one pair of surrounding quotes is removed, the first of
 // duplicate sections or keys wins, a missing file reads as empty, and a value
-// is cut to 255 characters. A UTF-8 file is read as Windows-1252. The file is
-// opened and closed within each call; only a plain file is read, and only its
-// first profile_max_bytes (a pipe or a device reads as a missing file).
+// is cut to 255 characters. A UTF-8 file is read as Windows-1252. Only a
+// plain file is read, and only its first profile_max_bytes (a pipe or a
+// device reads as a missing file).
+//
+// Each file is read and parsed once and its copy kept by path: a read asks
+// stat whether the file is still the one read (device, inode, size, times of
+// change) and reads it again when it is not. profile_write drops the copy of
+// the file it writes. A file changed within the last second is read afresh
+// each time (a change within one tick of the file system's clock would not
+// show), so only settled files are kept.
 #pragma once
 
 #include <string>
@@ -28,6 +35,9 @@ bool profile_find(const std::string& path, const std::string& section, const std
 // The same, on the bytes of a profile file already read.
 bool profile_find_in_text(const std::string& text, const std::string& section,
                           const std::string& key, std::string& value);
+
+// How many times a profile file has been read from the disk (tests).
+long profile_files_read();
 
 // GetPrivateProfileString: the value when the key is present, else fallback.
 std::string profile_read(const std::string& path, const std::string& section,

@@ -70,6 +70,11 @@ portuguese_files portuguese_engine_files() {
           base + ".dfn"};
 }
 
+void portuguese_engine_start_early() {
+  tts::mbrola_set_program(setting("MBROLA_PGM", "mbrola"));
+  tts::tts_start_early(portuguese_engine_files().database);
+}
+
 bool portuguese_engine_start(int, int rate, int pitch, int speed) {
   portuguese_state& s = st();
   if (s.started) portuguese_engine_end();

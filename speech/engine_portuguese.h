@@ -22,6 +22,9 @@ namespace speech {
 // (pitch + 11) / 11. False, with the reason in portuguese_engine_error, when
 // it cannot start.
 bool portuguese_engine_start(int voice, int rate, int pitch, int speed);
+// Starts the mbrola program of the configuration on the voice's database at
+// once, without waiting for it: portuguese_engine_start later takes it.
+void portuguese_engine_start_early();
 // Speaks the text (returns when its samples are queued); false when MBROLA
 // failed on the way.
 bool portuguese_engine_speak(const std::string& text);

@@ -59,6 +59,10 @@ bool engine_start(int voice, int rate, int pitch, int speed, int type) {
   return true;
 }
 
+void engine_start_early(int type) {
+  if (type == engine_portuguese_voice) portuguese_engine_start_early();
+}
+
 void engine_end() {
   bridge_of(st().type).end();
 }

@@ -32,6 +32,10 @@ constexpr int engine_speechd_voice = 5;
 // step (speech/speed_steps.h); when it started, waits until it is silent
 // (50 ms polls). Answers whether it started.
 bool engine_start(int voice, int rate, int pitch, int speed, int type);
+// Starts what the bridge of the type needs before its start, so that it
+// loads while the program does: the Portuguese voice's mbrola program. The
+// other bridges need nothing.
+void engine_start_early(int type);
 // Ends the bridge of the engine type.
 void engine_end();
 // Hands a text to the bridge; false when the engine failed on it.

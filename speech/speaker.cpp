@@ -352,6 +352,11 @@ void wait_speech() {
 // ---------------------------------------------------------------------------
 // Start and end.
 
+void speech_start_early() {
+  int type = 0;
+  if (engine_wanted(type)) engine_start_early(type);
+}
+
 void speech_start(int speed, const std::string& sound_folder) {
   speech_state& s = st();
   const std::string& log_file = platform::current_console_options().speech_log_file;

@@ -38,6 +38,11 @@ namespace speech {
 // ---------------------------------------------------------------------------
 // Start and end.
 
+// Called as early as the options are known (apply_console_options), before
+// the display and the built-in voice load: when the run will speak with the
+// Portuguese voice, its mbrola program starts now, and speech_start takes it.
+void speech_start_early();
+
 // Reads the configuration (sections TRADUTOR, SERVFALA, SINTETIZADOR), starts
 // the built-in synthesizer with the key set of the speed step, wires the
 // synthesizer, numbers and time to the wave playback, and sets the message

@@ -60,6 +60,8 @@ int run_speak(const std::vector<std::string>& args) {
   const bool headless_default =
       options.display == platform::display_choice::automatic && options.keys_file.empty();
   if (headless_default) options.display = platform::display_choice::headless;
+  platform::apply_console_options(options);
+  speech::speech_start_early();
   if (console::console_start(options) != 0) return 2;
   if (headless_default && !options.no_sound && options.audio_capture_file.empty()) {
     // Nothing to see: play on the sound device in real time (the headless

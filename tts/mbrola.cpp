@@ -39,6 +39,7 @@ struct mbrola_state {
   bool output_seen = false;        // bytes arrived since the flush
   std::string pending;             // bytes read from the child, not yet handed out
   bool answer_due = false;         // a restarted child's first answer is not yet read
+  std::string child_program;       // the program the running child was started as
   mbrola_failure failure = mbrola_failure::none;  // the kind of the last failure
 };
 
@@ -138,6 +139,7 @@ bool start_child(bool later) {
   forget_utterance();
   s.answer_due = false;
   std::string why;
+  s.child_program = s.resolved;
   if (!platform::child_start(s.child, {s.resolved, "-e", s.database, "-", "-.raw"}, &why)) {
     fail("mbrola cannot be run: " + why);
     return false;
@@ -157,6 +159,14 @@ bool start_child(bool later) {
 // Before any use of the child: a restarted child's answer is read first.
 bool child_ready() {
   return !st().answer_due || read_answer();
+}
+
+// A child started early on the database by the program found last, not yet
+// used: its first answer is still to be read.
+bool early_child_of(const std::string& database) {
+  const mbrola_state& s = st();
+  return s.answer_due && !s.lines_sent && s.child.pid > 0 && s.database == database &&
+         !s.resolved.empty() && s.child_program == s.resolved;
 }
 
 }  // namespace
@@ -193,9 +203,21 @@ int mbrola_child_pid() {
   return st().child.pid;
 }
 
+bool mbrola_start_early(const char* database_path) {
+  mbrola_state& s = st();
+  if (!mbrola_load()) return false;
+  if (early_child_of(database_path ? database_path : "")) return true;
+  s.database = database_path ? database_path : "";
+  if (s.database.empty() || access(s.database.c_str(), R_OK) != 0) return false;
+  return start_child(true);
+}
+
 int init_MBR(const char* database_path) {
   mbrola_state& s = st();
-  s.database = database_path ? database_path : "";
+  const std::string database = database_path ? database_path : "";
+  // A child started early on this database: its answer is read now.
+  if (early_child_of(database)) return read_answer() ? 0 : -2;
+  s.database = database;
   if (s.resolved.empty()) {
     fail("the program " + s.program + " is not installed", mbrola_failure::program_missing);
     return -1;

@@ -42,6 +42,12 @@ void mbrola_set_timeouts(int hang_ms, int start_ms);
 // Finds the program: true when it exists and may be run. False, with the
 // reason in lastErrorStr_MBR, when it is missing.
 bool mbrola_load();
+// Starts the child on the database file at once, without waiting for it to
+// load the database, so that its start overlaps the caller's own: the next
+// init_MBR of the same database and program takes this child and reads its
+// first answer then. False when the program is missing or the file cannot be
+// read (init_MBR then fails as it would have).
+bool mbrola_start_early(const char* database_path);
 // Ends the child process, if any, and forgets the program.
 void mbrola_unload();
 // The process id of the running child, or -1 (tests).

@@ -102,6 +102,18 @@ void tts_set_factors(double duration_factor, double pitch_factor) {
   st().pitch_factor = pitch_factor;
 }
 
+std::string tts_database_path(const std::string& database_arg) {
+  std::string database = database_arg.empty() ? "br4" : database_arg;
+  std::string found;
+  if (read_registry_string("SOFTWARE\\TCTS\\Mbrola\\databases\\" + database + "\\", found))
+    database = found;
+  return database.empty() ? "br4" : database;
+}
+
+bool tts_start_early(const std::string& database) {
+  return mbrola_start_early(tts_database_path(database).c_str());
+}
+
 int tts_start(const std::string& database_arg, const std::string& rules_arg,
               const std::string& exceptions_arg, const std::string& abbreviations_arg,
               const std::string& prosody_arg, const std::string& definitions_arg) {
@@ -111,23 +123,15 @@ int tts_start(const std::string& database_arg, const std::string& rules_arg,
   s.ready = false;
   if (!mbrola_load()) return 0;
   auto or_default = [](const std::string& v, const char* d) { return v.empty() ? d : v; };
-  std::string database = or_default(database_arg, "br4");
+  const std::string database = tts_database_path(database_arg);
   const std::string rules = or_default(rules_arg, "portug.nrl");
   const std::string exceptions = or_default(exceptions_arg, "portug.exc");
   const std::string abbreviations = or_default(abbreviations_arg, "portug.abr");
   const std::string prosody = or_default(prosody_arg, "portug.pro");
   const std::string definitions = or_default(definitions_arg, "portug.dfn");
-  std::string found;
-  if (read_registry_string("SOFTWARE\\TCTS\\Mbrola\\databases\\" + database + "\\", found))
-    database = found;
-  if (database.empty()) database = "br4";
-  if (init_MBR(database.c_str()) < 0) {
-    s.database_open = false;
-    mbrola_unload();
-    return 0;
-  }
-  s.database_open = true;
-  setNoError_MBR(1);
+  // MBROLA loads its database while the data files load; a failure of its
+  // own is told before theirs.
+  mbrola_start_early(database.c_str());
   rules_free();
   diphones_free();
   // The data files' own messages are kept for the failure text, never shown.
@@ -143,6 +147,14 @@ int tts_start(const std::string& database_arg, const std::string& rules_arg,
         "dia");
   }
   tts_set_error_sink(nullptr);
+  if (init_MBR(database.c_str()) < 0) {
+    s.last_error.clear();
+    s.database_open = false;
+    mbrola_unload();
+    return 0;
+  }
+  s.database_open = true;
+  setNoError_MBR(1);
   if (result == 0) return 0;
   if (s.output_name.empty()) {
     s.writing_to_file = false;

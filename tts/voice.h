@@ -64,6 +64,15 @@ int tts_start(const std::string& database, const std::string& rules, const std::
               const std::string& abbreviations, const std::string& prosody,
               const std::string& definitions);
 
+// The database file an argument of tts_start names: "br4" when empty, found
+// through the registry stand-in (tts/voice_lookup).
+std::string tts_database_path(const std::string& database);
+
+// Starts MBROLA on the database at once (tts/mbrola.h, mbrola_start_early),
+// before the program's own loading, so that a tts_start later finds it
+// ready. False when it cannot start; tts_start then tells why.
+bool tts_start_early(const std::string& database);
+
 // The duration and pitch factors of the next tts_speak.
 void tts_set_factors(double duration_factor, double pitch_factor);
 

@@ -292,6 +292,52 @@ TEST_P(VoiceTest, EachFailureAtStartAnswersZeroAndTheNextStartWorks) {
   }
 }
 
+// MBROLA started early, then the voice's start: what the start makes of it.
+struct early_case {
+  const char* name;          // what is started early
+  const char* early_db;      // the early child's database ("" for the synthesizer's own)
+  const char* start_db;      // the start's database ("" for the synthesizer's own)
+  bool early_started;        // tts_start_early answers
+  bool started;              // tts_start answers 1
+  bool child_taken;          // the start kept the early child (no second process)
+  tts::mbrola_failure kind;  // MBROLA's kind of failure after the start
+};
+
+TEST_P(VoiceTest, AnEarlyStartedMbrolaIsTakenByTheStartOfItsDatabaseOnly) {
+  const std::string corrupt = scratch_file("br4-corrupt", std::string(4096, '\x5a'));
+  const early_case cases[] = {
+      {"the same database", "", "", true, true, true, tts::mbrola_failure::none},
+      {"a corrupt database fails at the start", corrupt.c_str(), corrupt.c_str(), true, false,
+       false, tts::mbrola_failure::program_failed},
+      {"another database: the early child is ended", corrupt.c_str(), "", true, true, false,
+       tts::mbrola_failure::none},
+      {"a missing database starts nothing", "/nonexistent/br4", "", false, true, false,
+       tts::mbrola_failure::none},
+  };
+  for (const early_case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(tts::tts_start_early(*c.early_db ? c.early_db : database_), c.early_started);
+    const int early_pid = tts::mbrola_child_pid();
+    EXPECT_EQ(early_pid > 0, c.early_started);
+    const int result = tts::tts_start(*c.start_db ? c.start_db : database_, data_path("portug.nrl"),
+                                      data_path("portug.exc"), data_path("portug.abr"),
+                                      data_path("portug.pro"), data_path("portug.dfn"));
+    EXPECT_EQ(result, c.started ? 1 : 0) << tts::tts_last_error();
+    EXPECT_EQ(tts::mbrola_last_failure(), c.kind);
+    if (c.started) {
+      EXPECT_EQ(tts::mbrola_child_pid() == early_pid, c.child_taken);
+      record.images.clear();
+      EXPECT_TRUE(tts::tts_speak("sim"));
+      EXPECT_FALSE(record.images.empty());
+    }
+    tts::tts_end();
+    EXPECT_EQ(tts::mbrola_child_pid(), -1) << "no child is left running";
+    if (early_pid > 0) {
+      EXPECT_NE(kill(early_pid, 0), 0) << "the early child is reaped";
+    }
+  }
+}
+
 TEST_P(VoiceTest, AChildThatDiesOrHangsMakesSpeakFailAndTheNextOneWorks) {
   tts::mbrola_set_timeouts(400, 5000);
   for (int sig : {SIGKILL, SIGSTOP}) {
