@@ -30,8 +30,12 @@ constexpr int64_t retry_interval_ms = 1000;
 // How long braille_start waits for its attempt, in real milliseconds. A
 // refused connection answers at once; a brltty whose display is not ready
 // answers only when the display is there, and the attempt then goes on in
-// the background.
-constexpr int start_wait_ms = 100;
+// the background (a busy machine may take a few hundred milliseconds to
+// answer even with the display there).
+constexpr int start_wait_ms = 500;
+
+// How often the display's keys are read at most, in real milliseconds.
+constexpr int64_t read_interval_ms = 5;
 
 // One connection attempt, made on a thread of its own: BrlAPI's opening
 // waits for the server without a time limit. Shared by the thread and the
@@ -55,6 +59,7 @@ struct braille_state {
   std::shared_ptr<attempt> pending;    // an attempt under way, or null
   bool looked_for = false;             // an absent display is looked for again
   int64_t next_attempt_ms = 0;         // real time of the next attempt
+  int64_t next_read_ms = 0;            // real time of the next read of the keys
   braille_line line;                   // the line shown last
   int offset = 0;                      // the first character of the window
 };
@@ -316,6 +321,11 @@ int braille_offset() {
 
 bool braille_next_command(braille_command& command) {
   braille_state& s = st();
+  // The console pumps far more often than a hand presses keys: the display
+  // is read at most once every read_interval_ms.
+  const int64_t now = real_clock_ms();
+  if (now < s.next_read_ms) return false;
+  s.next_read_ms = now + read_interval_ms;
   attempt_when_due();
   while (s.handle != nullptr) {
     brlapi_keyCode_t code = 0;

@@ -14,7 +14,7 @@
 // The connection: one attempt when the display is started, at once refused
 // when no brltty runs (no wait, no message). The attempt runs on a thread of
 // its own, since BrlAPI waits without a limit for a brltty whose display is
-// not ready: start-up waits for it at most 100 ms, and a later answer is
+// not ready: start-up waits for it at most 500 ms, and a later answer is
 // taken at the next pump. A display that was in use and goes away is looked
 // for again about once a second until it answers; the line shown is written
 // again when it does. Every text is Windows-1252.
@@ -106,8 +106,9 @@ int braille_offset();
 
 // The next command of the display's keys, without waiting: panning is done
 // here and not answered; a routing key's cell becomes its place in the line
-// (offset added) in cell. Looks for an absent display when it is due. False
-// when no command is pending.
+// (offset added) in cell. Looks for an absent display when it is due. The
+// keys are read at most every 5 ms of real time. False when no command is
+// pending.
 bool braille_next_command(braille_command& command);
 
 // Waits at most ms of real time for the display to send something; true

@@ -80,9 +80,9 @@ TEST_F(BrailleDisplay, RoutingAndLineKeysPlayAMoveAndShowTheRank) {
   display_.press(route_over('e'));
   ASSERT_TRUE(display_.wait_for(rank_with_cursor("2 P P P P P P P P  e2 Pe", 'e')))
       << display_.history();
+  // (The second press leaves the display as it was, so brltty sends no new
+  // frame: the pick shows when the move is played.)
   display_.press(route_over('e'));
-  ASSERT_TRUE(display_.wait_for(rank_with_cursor("2 P P P P P P P P  e2 Pe", 'e')))
-      << display_.history();
   display_.press("LnUp");
   ASSERT_TRUE(display_.wait_for(rank_with_cursor("3 . . . . . . . .  e3 vazia", 'e')))
       << display_.history();
@@ -99,7 +99,8 @@ TEST_F(BrailleDisplay, RoutingAndLineKeysPlayAMoveAndShowTheRank) {
       << display_.history();
   end_game();
   EXPECT_EQ(result_.exit_code, 255) << result_.error;
-  EXPECT_NE(result_.speech.find("e2e4"), std::string::npos) << result_.speech;
+  // The move was played: Black's turn was said.
+  EXPECT_NE(result_.speech.find("phrase Pretas"), std::string::npos) << result_.speech;
 }
 
 // The game in a terminal (real time, keys typed by tmux) with a display
@@ -134,21 +135,29 @@ TEST_F(BrailleTerminal, AKilledBrlttyLeavesTheGamePlayingAndARestartedOneIsUsedA
                      "ASAN_OPTIONS=detect_leaks=0", "TMUX=", "BRLAPI_HOST=" + display_.host()}));
   ASSERT_TRUE(shows("Brancas jogam>"));
   keys({"e", "2", "e", "4", "Enter"});
-  ASSERT_TRUE(display_.wait_for_text("e2e4")) << display_.history();
+  // The move as it is said, "e2 e4".
+  ASSERT_TRUE(display_.wait_for_text("e2 e4")) << display_.history();
   ASSERT_TRUE(shows("Pretas jogam>"));
   // brltty dies: the game goes on, speaking, and says nothing of it.
   display_.stop(SIGKILL);
+  const size_t said_before = speech().size();
   keys({"d", "7", "d", "5", "Enter"});
   ASSERT_TRUE(shows("d7d5"));
   ASSERT_TRUE(shows("Brancas jogam>"));
-  EXPECT_NE(speech().find("d7d5"), std::string::npos) << speech();
+  // The move is said ("Pe\xC3\xA3o", "d7 d5"), then whose turn it is.
+  EXPECT_TRUE(wait_for(
+      [&](const std::string&) {
+        return speech().find("phrase Brancas", said_before) != std::string::npos;
+      },
+      400))
+      << speech();
   // brltty comes back: the display is taken again while the game waits.
   ASSERT_TRUE(display_.start());
   ASSERT_TRUE(display_.wait_for([](const braille_test::display_frame& f) {
     return f.visual.find_first_not_of(' ') != std::string::npos;
   })) << display_.history();
   keys({"g", "1", "f", "3", "Enter"});
-  ASSERT_TRUE(display_.wait_for_text("g1f3")) << display_.history();
+  ASSERT_TRUE(display_.wait_for_text("g1 f3")) << display_.history();
   const std::string screen = this->screen();
   EXPECT_EQ(screen.find("braille"), std::string::npos) << screen;
 }

@@ -169,7 +169,13 @@ class brltty_display {
 
   // Presses a key of the display ("LnUp", "LnDn", "FwinRt", "Route 5": the
   // routing key over cell 5, counted from 0 as BrlAPI counts them).
-  bool press(const std::string& command) { return send_line(command); }
+  // The virtual driver takes one command per read of its socket: a pause
+  // after each keeps two presses from arriving together.
+  bool press(const std::string& command) {
+    const bool sent = send_line(command);
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    return sent;
+  }
 
   // Waits (at most timeout_ms) for a frame that satisfies the test; the
   // frame seen last is kept in last(). Frames before it are passed over.
