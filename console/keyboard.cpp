@@ -186,14 +186,14 @@ uint8_t wait_key() {
           continue;
         }
         // The braille display's keys may still come when the script is done.
-        if (platform::keyscript_exhausted() && !platform::braille_connected()) {
+        if (platform::keyscript_exhausted() && !platform::braille_awaited()) {
           terminate_program();
         }
-      } else if ((is_headless() || state.finished) && !platform::braille_connected()) {
+      } else if ((is_headless() || state.finished) && !platform::braille_awaited()) {
         // No keyboard: nothing will ever come.
         terminate_program();
       }
-      if (is_headless() && platform::braille_connected() &&
+      if (is_headless() && platform::braille_awaited() &&
           (!platform::keyscript_active() || platform::keyscript_exhausted())) {
         // Only the display can send a key now: it is waited for in real time.
         platform::braille_wait(50);

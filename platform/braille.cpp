@@ -34,6 +34,10 @@ constexpr int64_t retry_interval_ms = 1000;
 // answer even with the display there).
 constexpr int start_wait_ms = 500;
 
+// How long braille_awaited counts on an attempt under way, in real
+// milliseconds.
+constexpr int64_t awaited_attempt_ms = 5000;
+
 // How often the display's keys are read at most, in real milliseconds.
 constexpr int64_t read_interval_ms = 5;
 
@@ -57,6 +61,7 @@ struct braille_state {
   int fd = -1;                         // its socket, for waiting
   int width = 0;                       // the display's cells
   std::shared_ptr<attempt> pending;    // an attempt under way, or null
+  int64_t pending_since_ms = 0;        // real time the attempt began
   bool looked_for = false;             // an absent display is looked for again
   int64_t next_attempt_ms = 0;         // real time of the next attempt
   int64_t next_read_ms = 0;            // real time of the next read of the keys
@@ -145,6 +150,7 @@ void begin_attempt() {
   // A brltty that dies must not end the program by a write on its socket.
   std::signal(SIGPIPE, SIG_IGN);
   s.pending = std::make_shared<attempt>();
+  s.pending_since_ms = real_clock_ms();
   std::thread(run_attempt, s.pending).detach();
 }
 
@@ -294,6 +300,12 @@ void braille_stop() {
   braille_state& s = st();
   s.looked_for = false;
   s.use = braille_use::off;
+}
+
+bool braille_awaited() {
+  const braille_state& s = st();
+  return s.handle != nullptr ||
+         (s.pending && real_clock_ms() - s.pending_since_ms < awaited_attempt_ms);
 }
 
 bool braille_connected() {

@@ -94,6 +94,9 @@ void braille_stop();
 
 // Whether a display is connected now; its width in cells (0 when none).
 bool braille_connected();
+// Whether a display is connected, or an attempt to connect one began less
+// than 5 s ago and has not ended: keys may still come from it.
+bool braille_awaited();
 int braille_width();
 
 // Shows the line (its first window) and keeps it: it is written again when
