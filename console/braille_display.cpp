@@ -3,6 +3,7 @@
 #include "console/braille_display.h"
 
 #include <cstdio>
+#include <deque>
 
 #include "console/console_state.h"
 #include "console/keyboard.h"
@@ -12,9 +13,10 @@ namespace console {
 
 namespace {
 
-// The module's state: the place of the last routing key.
+// The module's state: the places of the routing keys queued and not yet
+// read, oldest first.
 struct braille_display_state {
-  int route_place = 0;  // braille_route_place
+  std::deque<int> route_places;  // braille_route_place takes the first
 };
 
 braille_display_state& module() {
@@ -70,13 +72,22 @@ void queue_braille_display_keys() {
 }
 
 void queue_braille_route(int place) {
-  module().route_place = place;
+  // Both bytes or none: a full queue drops the key, as it drops typed ones.
+  if (key_queue_count() + 2 > key_queue_capacity) return;
+  // With the queue empty, places left over belong to keys thrown away
+  // (typed ahead and discarded).
+  if (key_queue_count() == 0) module().route_places.clear();
+  module().route_places.push_back(place);
   detail::push_key(0);
   detail::push_key(key::braille_route);
 }
 
 int braille_route_place() {
-  return module().route_place;
+  std::deque<int>& places = module().route_places;
+  if (places.empty()) return -1;
+  const int place = places.front();
+  places.pop_front();
+  return place;
 }
 
 void show_on_braille(const std::string& text, int caret) {

@@ -3,7 +3,8 @@
 // BRAILLE in TALVEK.INI) and the command line (--braille, --no-braille)
 // say, and turns the display's keys into the console's key events:
 //   a routing key      0, key::braille_route; the place in the line shown
-//                      that it was over is braille_route_place()
+//                      that it was over is braille_route_place(), asked
+//                      once for each routing key read
 //   the line key up    0, key::up
 //   the line key down  0, key::down
 // (panning stays within platform/braille). The key queue is filled with them
@@ -34,7 +35,8 @@ void queue_braille_display_keys();
 // own routing keys are queued).
 void queue_braille_route(int place);
 
-// The place in the shown line of the routing key queued last.
+// The place in the shown line of the routing key read now: the oldest of
+// the routing keys queued and not yet asked for; -1 when there is none.
 int braille_route_place();
 
 // Shows a line of text on the display (kept for it without one); caret is

@@ -120,6 +120,13 @@ bool connected_soon() {
 // The BrlAPI host of the process, put back after a test.
 class BrailleHost : public ::testing::Test {
  protected:
+  // Starts brltty and the display, and this process's display on it.
+  static bool start_on(braille_test::brltty_display& display) {
+    if (!display.start()) return false;
+    ::setenv("BRLAPI_HOST", display.host().c_str(), 1);
+    platform::braille_start(platform::braille_use::automatic);
+    return connected_soon();
+  }
   void TearDown() override {
     platform::braille_stop();
     ::unsetenv("BRLAPI_HOST");
@@ -160,10 +167,7 @@ TEST_F(BrailleHost, ABrlttyWithoutItsDisplayCostsNoWaitAndIsTakenWhenTheDisplayC
 TEST_F(BrailleHost, ALineIsShownPannedAndRoutedOnTheVirtualDisplay) {
   if (!braille_test::brltty_installed()) GTEST_SKIP() << "brltty is not installed";
   braille_test::brltty_display display(20);
-  ASSERT_TRUE(display.start());
-  ::setenv("BRLAPI_HOST", display.host().c_str(), 1);
-  platform::braille_start(platform::braille_use::automatic);
-  ASSERT_TRUE(connected_soon());
+  ASSERT_TRUE(start_on(display));
   EXPECT_EQ(platform::braille_width(), 20);
   const std::string text = "Brancas jogam; digite o lance ou uma pergunta";
   platform::braille_show({text, -1, -1, 0});
@@ -193,10 +197,7 @@ TEST_F(BrailleHost, ALineIsShownPannedAndRoutedOnTheVirtualDisplay) {
 TEST_F(BrailleHost, ADisplayThatGoesAwayIsTakenAgainWhenItComesBack) {
   if (!braille_test::brltty_installed()) GTEST_SKIP() << "brltty is not installed";
   braille_test::brltty_display display(40);
-  ASSERT_TRUE(display.start());
-  ::setenv("BRLAPI_HOST", display.host().c_str(), 1);
-  platform::braille_start(platform::braille_use::automatic);
-  ASSERT_TRUE(connected_soon());
+  ASSERT_TRUE(start_on(display));
   display.stop(SIGKILL);
   platform::braille_command c;
   for (int i = 0; i < 200 && platform::braille_connected(); ++i) {
