@@ -70,7 +70,9 @@ class BrailleDisplay : public ::testing::Test {
 TEST_F(BrailleDisplay, RoutingAndLineKeysPlayAMoveAndShowTheRank) {
   // Up at the prompt opens the board cursor on a1.
   start_game("<Up>");
-  ASSERT_TRUE(display_.wait_for(rank_with_cursor("1 T C B D R B C T  a1 Torre Branca", 'a')))
+  // (The square's words follow once the display's width is known: the
+  // first rank may be made while the display is still connecting.)
+  ASSERT_TRUE(display_.wait_for(rank_with_cursor("1 T C B D R B C T", 'a')))
       << display_.history();
   // A line key: a rank up.
   display_.press("LnUp");
