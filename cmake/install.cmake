@@ -29,7 +29,7 @@ set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
 set(CPACK_DEBIAN_PACKAGE_SECTION games)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS
-    "libc6, libstdc++6, libgcc-s1, libsdl2-2.0-0, libsdl2-ttf-2.0-0, libfontconfig1, libfreetype6, libncursesw6, libtinfo6, libespeak-ng1, libspeechd2, libglib2.0-0, libcurl4, fonts-dejavu-core, espeak-ng")
+    "libc6, libstdc++6, libgcc-s1, libsdl2-2.0-0, libsdl2-ttf-2.0-0, libfontconfig1, libfreetype6, libncursesw6, libtinfo6, libespeak-ng1, libspeechd2, libbrlapi0.8, libglib2.0-0, libcurl4, fonts-dejavu-core, espeak-ng")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "mbrola, mbrola-br4")
 set(CPACK_GENERATOR DEB)
 include(CPack)

@@ -14,6 +14,7 @@
 
 #include "console/console_state.h"
 #include "platform/audio.h"
+#include "platform/braille.h"
 #include "platform/clipboard.h"
 #include "platform/clock.h"
 #include "platform/config.h"
@@ -184,12 +185,21 @@ uint8_t wait_key() {
           perform_step(step);
           continue;
         }
-        if (platform::keyscript_exhausted()) terminate_program();
-      } else if (is_headless() || state.finished) {
+        // The braille display's keys may still come when the script is done.
+        if (platform::keyscript_exhausted() && !platform::braille_awaited()) {
+          terminate_program();
+        }
+      } else if ((is_headless() || state.finished) && !platform::braille_awaited()) {
         // No keyboard: nothing will ever come.
         terminate_program();
       }
-      wait_for_message(50);
+      if (is_headless() && platform::braille_awaited() &&
+          (!platform::keyscript_active() || platform::keyscript_exhausted())) {
+        // Only the display can send a key now: it is waited for in real time.
+        platform::braille_wait(50);
+      } else {
+        wait_for_message(50);
+      }
     }
     if (state.has_focus) hide_caret();
     state.waiting_for_key = false;

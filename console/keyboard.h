@@ -12,7 +12,8 @@
 //   page_up, left, right, end, down, page_down, insert, del and the Ctrl
 //   forms key::ctrl_home, ctrl_up, ... ctrl_page_down (Ctrl+Delete is
 //   key::del); key::shift_insert; key::shift_tab; key::ctrl_alt_1 .. 9, 0;
-//   Ctrl+Alt+letter the letter's scan code (key::ctrl_alt_q, w, e named).
+//   Ctrl+Alt+letter the letter's scan code (key::ctrl_alt_q, w, e named);
+//   key::braille_route, a routing key of the braille display.
 //   Shift adds no code of its own (Shift+F11 queues key::f11): who needs it
 //   asks held_modifiers.
 // Keys the keyboard takes itself, queuing nothing: Ctrl+Alt+F11 and
@@ -113,6 +114,8 @@ inline constexpr uint8_t ctrl_alt_8 = 127;
 inline constexpr uint8_t ctrl_alt_9 = 128;
 inline constexpr uint8_t ctrl_alt_0 = 129;
 inline constexpr uint8_t ctrl_page_up = 132;
+// A routing key of the braille display (braille_display.h tells where).
+inline constexpr uint8_t braille_route = 160;
 inline constexpr uint8_t shift_insert = 254;
 inline constexpr uint8_t ctrl_insert = 255;
 

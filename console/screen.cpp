@@ -11,9 +11,11 @@
 #include <iostream>
 #include <streambuf>
 
+#include "console/braille_display.h"
 #include "console/console_state.h"
 #include "console/text_streams.h"
 #include "platform/audio.h"
+#include "platform/braille.h"
 #include "platform/clipboard.h"
 #include "platform/clock.h"
 #include "platform/config.h"
@@ -158,6 +160,7 @@ void finish_program() {
   }
   if (state.backend && state.created) state.backend->close();
   state.created = false;
+  platform::braille_stop();
   for (int i = 0; i < state.end_action_count; ++i) state.end_actions[i]();
   // The standard streams outlive this module's buffers: give theirs back.
   if (state.saved_cout) std::cout.rdbuf(state.saved_cout);
@@ -249,6 +252,7 @@ platform::display_backend* console_backend() {
 
 void console_shutdown() {
   platform::tone_reset();
+  platform::braille_stop();
   if (state.backend && state.created) state.backend->close();
   if (state.saved_cout) std::cout.rdbuf(state.saved_cout);
   if (state.saved_cin) std::cin.rdbuf(state.saved_cin);
@@ -307,6 +311,7 @@ void ensure_console() {
   repaint_all();
   present();
   set_braille_mode(state.settings.braille_mode);
+  start_braille_display();
 }
 
 void close_console_and_exit(int code) {
@@ -512,7 +517,10 @@ void pump_all_messages() {
     platform::display_event e;
     while (state.backend->poll_event(e)) dispatch_display_event(e);
   }
-  if (state.created) play_due_script_steps();
+  if (state.created) {
+    play_due_script_steps();
+    queue_braille_display_keys();
+  }
   if (state.wave_done && state.wave_done_enabled) state.wave_done();
 }
 

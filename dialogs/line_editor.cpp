@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <string>
 
+#include "console/braille_display.h"
 #include "console/clipboard.h"
 #include "console/keyboard.h"
 #include "console/screen.h"
@@ -85,6 +86,7 @@ void draw(editor& e) {
   }
   if (e.width < 80) console::clear_to_end_of_line();
   console::set_cursor(e.x + e.cursor - e.offset, e.y);
+  console::show_on_braille(e.text.substr(0, static_cast<size_t>(e.last_non_blank())), e.cursor - 1);
 }
 
 // Removes the character at the cursor (a space comes in at the end).
@@ -265,6 +267,8 @@ constexpr console::key_help editor_keys[] = {
     {true, console::key::ctrl_left, "Ctrl+Seta à esquerda", "volta uma palavra"},
     {true, console::key::ctrl_right, "Ctrl+Seta à direita", "avança uma palavra"},
     {true, console::key::home, "Home", "vai ao começo da linha"},
+    {true, console::key::braille_route, "Tecla de cursor da linha braille",
+     "leva o cursor ao caractere sob ela e o diz"},
     {true, console::key::end, "End", "vai ao fim do texto"},
     {false, console::key::backspace, "Backspace", "apaga o caractere antes do cursor"},
     {true, console::key::del, "Delete", "apaga o caractere do cursor (ou o trecho marcado)"},
@@ -317,6 +321,12 @@ void act_extended(editor& e, uint8_t code, unsigned mods) {
       break;
     case console::key::home:
       e.cursor = 1;
+      break;
+    case console::key::braille_route:
+      // To the character under the routing key; past the text, to its end.
+      e.cursor = std::clamp(console::braille_route_place() + 1, 1,
+                            std::min(e.last_non_blank() + 1, e.max_len + 1));
+      speech::speak_char(e.at(e.cursor));
       break;
     case console::key::left:
       if (e.cursor == 1) {

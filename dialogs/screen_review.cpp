@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 
+#include "console/braille_display.h"
 #include "console/clipboard.h"
 #include "console/keyboard.h"
 #include "console/screen.h"
@@ -84,8 +85,15 @@ bool is_ascii_letter(uint8_t c) {
   return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
 }
 
+// The caret to the position; the braille display shows the reviewed line
+// (its trailing blanks left out) with the caret under the position.
 void place_caret() {
   console::set_cursor(rs().column, rs().row);
+  std::string line;
+  for (int column = 1; column <= last_column; ++column)
+    line.push_back(static_cast<char>(review_char(rs().row, column)));
+  line.erase(line.find_last_not_of(' ') + 1);
+  console::show_on_braille(line, rs().column - 1);
 }
 
 // Boundary, tick, boundary: a key the review does not know.

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "console/braille_display.h"
 #include "console/keyboard.h"
 #include "console/screen.h"
 #include "console/screen_settings.h"
@@ -98,6 +99,25 @@ void draw_cell(const board_look& look, int square, bool with_cursor) {
   console::set_back_colour(0);
 }
 
+// The words of a square's piece for the display: "Rei Negro", "vazia".
+std::string piece_words(int square) {
+  const engine::engine_state& st = engine::state();
+  const int piece = st.board_piece[square];
+  const int colour = st.board_colour[square];
+  const std::string key = piece_message_keys[piece >= 0 && piece <= 6 ? piece : 6];
+  if (key.empty()) return message_text("XDVAZIA");
+  const bool feminine = key == "XDDAMA" || key == "XDTORRE";
+  const char* colour_key = colour == engine::white ? (feminine ? "XDBRANCA" : "XDBRANCO")
+                                                   : (feminine ? "XDNEGRA" : "XDNEGRO");
+  return message_text(key) + " " + message_text(colour_key);
+}
+
+// Shows the cursor's rank on the braille display.
+void show_rank_on_braille(bool flipped) {
+  platform::braille_show(
+      board_rank_line(cursor().column, cursor().row, flipped, platform::braille_width()));
+}
+
 void go_to_cursor_cell(bool flipped) {
   const int square = cursor().row * 8 + cursor().column;
   console::set_cursor(cell_column(square, flipped) + 1, cell_row(square, flipped));
@@ -111,6 +131,36 @@ int board_cursor_column() {
 
 int board_cursor_row() {
   return cursor().row;
+}
+
+platform::braille_line board_rank_line(int column, int row, bool flipped, int width) {
+  const engine::engine_state& st = engine::state();
+  platform::braille_line line;
+  line.text = std::to_string(8 - row);
+  for (int cell = 0; cell < 8; ++cell) {
+    const int square = row * 8 + (flipped ? 7 - cell : cell);
+    const int colour = st.board_colour[square];
+    const int piece = st.board_piece[square];
+    char letter = '.';
+    if ((colour == engine::white || colour == engine::black) && piece >= 0 && piece < 6) {
+      letter = engine::piece_letters[piece];
+      if (colour == engine::black) letter = platform::lower_char(letter);
+    }
+    line.text += std::string(" ") + letter;
+  }
+  line.mark_begin = 2 + 2 * (flipped ? 7 - column : column);
+  line.mark_length = 1;
+  if (width >= 40) {
+    line.text += std::string("  ") + static_cast<char>('a' + column) +
+                 static_cast<char>('8' - row) + " " + piece_words(row * 8 + column);
+  }
+  return line;
+}
+
+int board_rank_column(int place, bool flipped) {
+  if (place < 2 || place > 17) return -1;
+  const int cell = (place - 2) / 2;
+  return flipped ? 7 - cell : cell;
 }
 
 void show_board() {
@@ -162,6 +212,8 @@ constexpr console::key_help cursor_keys[] = {
     {false, console::key::enter, "Enter",
      "escolhe a casa de origem; na segunda vez, a de destino, e joga"},
     {false, console::key::backspace, "Backspace", "esquece a casa de origem escolhida"},
+    {true, console::key::braille_route, "Tecla de cursor da linha braille",
+     "vai à casa da fileira sob ela e a diz; sobre a casa do cursor, escolhe-a como Enter"},
     {false, console::key::esc, "Esc", "fecha o cursor e volta ao diálogo"},
 };
 }  // namespace
@@ -183,6 +235,7 @@ bool pick_move_on_board(std::string& text) {
   go_to_cursor_cell(look.flipped);
   console::caret_on();
   say_square(c.column, c.row);
+  show_rank_on_braille(look.flipped);
   int origin = -1;
   int destination = -1;
   uint8_t key = 0;
@@ -204,6 +257,16 @@ bool pick_move_on_board(std::string& text) {
         case console::key::down:
           c.row += step;
           break;
+        case console::key::braille_route: {
+          // Along the rank; on the cursor's own square it picks, as Enter.
+          const int column = board_rank_column(console::braille_route_place(), look.flipped);
+          if (column == c.column) {
+            key = console::key::enter;
+          } else if (column >= 0) {
+            c.column = column;
+          }
+          break;
+        }
         default:
           break;
       }
@@ -228,6 +291,7 @@ bool pick_move_on_board(std::string& text) {
     } else if (key != console::key::esc) {
       say_square(c.column, c.row);
     }
+    if (key != console::key::esc) show_rank_on_braille(look.flipped);
     console::caret_off();
     if (key == console::key::esc || destination >= 0) break;
   }

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "console/braille_display.h"
 #include "console/keyboard.h"
 #include "console/screen.h"
 #include "console/screen_settings.h"
@@ -80,6 +81,8 @@ bool hook_sound_exists(std::string_view key) {
   return speech::sound_exists(std::string(key));
 }
 void hook_speak_sound(std::string_view key) {
+  // The braille display shows the words of the recorded sound.
+  console::show_on_braille(message_text(key));
   speech::speak_sound(std::string(key));
 }
 void hook_speak_text(std::string_view text) {

@@ -83,6 +83,10 @@ int parse_console_options(const std::vector<std::string>& args, bool allow_rest,
       if (!value(o.audio_capture_file)) return 2;
     } else if (a == "--no-sound") {
       o.no_sound = true;
+    } else if (a == "--braille") {
+      o.braille = braille_choice::on;
+    } else if (a == "--no-braille") {
+      o.braille = braille_choice::off;
     } else if (a == "--data") {
       if (!value(o.data_dir)) return 2;
     } else if (allow_help && a == "--fen") {
@@ -199,6 +203,10 @@ const std::vector<option_line>& option_lines() {
       {"--audio-capture", "FILE", "ARQUIVO", "record every sound played into a WAV file",
        "grava todo som tocado num arquivo WAV", false},
       {"--no-sound", "", "", "play no sound", "n\u00e3o toca som nenhum", false},
+      {"--braille", "", "", "use the braille display (brltty) in this run",
+       "usa a linha braille (brltty) desta vez", false},
+      {"--no-braille", "", "", "leave the braille display alone in this run",
+       "n\u00e3o usa a linha braille desta vez", false},
       {"--data", "DIR", "PASTA", "the data folder", "usa esta pasta de dados em vez da instalada",
        false},
       {"--voice", "V", "V", "the voice: builtin, portugues, espeak or speechd",

@@ -7,6 +7,8 @@
 //   --speech-log FILE    one line per speech event
 //   --audio-capture FILE every sound played, into a WAV file
 //   --no-sound           no sound output (designed timing kept)
+//   --braille, --no-braille  use the braille display in this run, or not
+//                        (over "LINHA" of BRAILLE in TALVEK.INI)
 //   --data DIR           the data root
 //   --fen FEN            torvelin only: start from this position
 //   --lichess-token-file F  torvelin only: the lichess token is read from F
@@ -27,6 +29,10 @@ namespace platform {
 
 enum class display_choice { automatic, window, terminal, headless };
 
+// The braille display asked for on the command line: as the settings say,
+// or on or off for this run.
+enum class braille_choice { settings, on, off };
+
 // What the command line asked for.
 struct console_options {
   display_choice display = display_choice::automatic;  // backend asked for
@@ -35,6 +41,7 @@ struct console_options {
   std::string speech_log_file;                         // --speech-log FILE
   std::string audio_capture_file;                      // --audio-capture FILE
   bool no_sound = false;                               // --no-sound
+  braille_choice braille = braille_choice::settings;   // --braille / --no-braille
   std::string data_dir;                                // --data DIR
   std::string fen;                                     // --fen FEN (with --help allowed)
   std::string voice;                                   // --voice V ("" when not given)

@@ -12,6 +12,7 @@
 #include <ostream>
 #include <random>
 
+#include "console/braille_display.h"
 #include "console/keyboard.h"
 #include "console/screen.h"
 #include "console/screen_settings.h"
@@ -458,6 +459,8 @@ void speech_end() {
 
 void speak_text(const std::string& text) {
   speech_state& s = st();
+  // What is said is also shown on the braille display.
+  console::show_on_braille(text);
   if (s.engine_active) {
     wait_speech();
     if (!console::key_available()) {

@@ -20,7 +20,8 @@ esac
 # The Debian packages, one a line. A name ending in "?" is optional: it comes
 # from contrib or non-free, and the game still runs without it.
 # What a player needs: the compiler and build tools, the libraries the game
-# links and the voice generator reads and resamples with, the font, the
+# links (BrlAPI for the braille display among them) and the voice generator
+# reads and resamples with, the font, the
 # speech programs (espeak-ng and MBROLA also make the built-in voice at build
 # time), the browser launcher and the opponent program, and the web
 # client and JSON reader of the online game.
@@ -40,6 +41,7 @@ player_packages=(
   espeak-ng
   libespeak-ng-dev
   libspeechd-dev
+  libbrlapi-dev
   speech-dispatcher
   speech-dispatcher-espeak-ng
   xdg-utils
@@ -51,7 +53,8 @@ player_packages=(
 )
 # What the tests, benchmarks and developers' scripts add: Google Test and
 # Benchmark, the terminal and X servers the end-to-end tests drive, the
-# checkers of the installed files and of PGN output, and the word list of the
+# checkers of the installed files and of PGN output, brltty (the braille
+# display tests' server, with its virtual display), the word list of the
 # transcription agreement script, and Python for the lichess stand-in server.
 test_packages=(
   libgtest-dev
@@ -63,6 +66,7 @@ test_packages=(
   x11-utils
   desktop-file-utils
   pgn-extract
+  brltty
   wbrazilian
   python3
 )

@@ -6,8 +6,10 @@
 
 #include <cctype>
 
+#include "console/braille_display.h"
 #include "console/clipboard.h"
 #include "console/keyboard.h"
+#include "platform/braille.h"
 #include "platform/config.h"
 #include "speech/speaker.h"
 #include "tests/support/speaker_fixture.h"
@@ -458,4 +460,28 @@ TEST_F(EditorTest, SelectionIsDrawnOnBackground8) {
   EXPECT_EQ(third_cell[2], plain);  // position 3 is not
   EXPECT_EQ(console::current_attribute(), plain);
   EXPECT_EQ(console::attr_at(2, 2), plain);  // the final drawing shows no selection
+}
+
+TEST_F(EditorTest, TheBrailleDisplayShowsTheFieldWithItsCaretAndARoutingKeyMovesIt) {
+  struct route_case {
+    int place;          // the routing key's place in the line shown
+    const char* out;    // the text after a letter is typed there
+    int caret;          // the caret shown after the letter
+    const char* heard;  // what the routing key says
+  };
+  // Over "b": the cursor goes there and says it, and "x" goes in before it.
+  // Past the text's end: the cursor goes to the end (a blank is said).
+  const route_case cases[] = {{1, "axbc", 2, "char 98"}, {9, "abcx", 4, "char 32"}};
+  for (const route_case& c : cases) {
+    log_lines();  // what was said before is not this case's
+    console::queue_braille_route(c.place);
+    script("x<Enter>");
+    std::string text = "abc";
+    dialogs::edit_field(text, 1, 1, 10, 80, true);
+    EXPECT_EQ(text, c.out);
+    EXPECT_EQ(log_lines(), (lines{c.heard, "char 120"})) << c.place;
+    // The display shows the field as it was before Enter, the caret after "x".
+    EXPECT_EQ(platform::braille_shown_line().text, c.out);
+    EXPECT_EQ(platform::braille_shown_line().caret, c.caret);
+  }
 }

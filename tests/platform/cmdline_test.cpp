@@ -175,3 +175,18 @@ TEST(CoreCmdline, DoubleDashMakesEveryLaterWordText) {
 }
 
 }  // namespace
+
+TEST(CoreCmdline, BrailleDisplayForOneRun) {
+  const std::pair<std::vector<std::string>, platform::braille_choice> cases[] = {
+      {{}, platform::braille_choice::settings},
+      {{"--braille"}, platform::braille_choice::on},
+      {{"--no-braille"}, platform::braille_choice::off},
+      {{"--braille", "--no-braille"}, platform::braille_choice::off},
+  };
+  for (const auto& [args, choice] : cases) {
+    platform::console_options o;
+    std::string error;
+    ASSERT_EQ(platform::parse_console_options(args, false, false, o, error), 0) << error;
+    EXPECT_EQ(o.braille, choice) << args.size();
+  }
+}
