@@ -3,6 +3,7 @@
 #include "console/braille_display.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <deque>
 
 #include "console/console_state.h"
@@ -46,6 +47,14 @@ void start_braille_display() {
                  "torvelin: LINHA de [BRAILLE] no TALVEK.INI aceita S, N ou auto, "
                  "n\xC3\xA3o %s: fica auto\n",
                  setting.c_str());
+  }
+  // A headless run (a script, a test) reads only the display it is pointed
+  // at: a braille user's own brltty, found by itself, would keep waiting
+  // for keys after the script's end.
+  const bool pointed_at = std::getenv("BRLAPI_HOST") != nullptr;
+  if (use == platform::braille_use::automatic && detail::is_headless() && !pointed_at) {
+    platform::braille_start(platform::braille_use::off);
+    return;
   }
   platform::braille_start(use);
 }

@@ -24,9 +24,8 @@
 
 namespace engine {
 
-// A score as the analysis keeps it (engine/uci_protocol.h has a function of
-// the name uci_score, so the type is named here on its own).
-using position_score = struct uci_score;
+// A score as the analysis keeps it: an outside program's score line.
+using position_score = uci_line_score;
 
 // What a move is judged to be.
 enum class move_judgement { good, inaccuracy, mistake, blunder };

@@ -231,14 +231,14 @@ bool play_uci_move(std::string_view move) {
   return true;
 }
 
-int comparable_score(const struct uci_score& s) {
+int comparable_score(const uci_line_score& s) {
   if (!s.mate) return s.value;
   return s.value > 0 ? 100000 - s.value : -100000 - s.value;
 }
 
 namespace {
 
-bool wins(const struct uci_score& s) {
+bool wins(const uci_line_score& s) {
   return s.mate ? s.value > 0 : s.value >= winning_cp;
 }
 
@@ -246,8 +246,8 @@ bool wins(const struct uci_score& s) {
 
 bool one_winning_move(const std::vector<uci_line>& lines) {
   if (lines.size() < 2) return false;
-  const struct uci_score& best = lines[0].score;
-  const struct uci_score& second = lines[1].score;
+  const uci_line_score& best = lines[0].score;
+  const uci_line_score& second = lines[1].score;
   if (best.mate) {
     // A mate: no other move mates (a mere win of material is far worse).
     return best.value > 0 && best.value <= longest_mate && !(second.mate && second.value > 0);

@@ -75,7 +75,7 @@ inline constexpr int longest_mate = 3;     // mates in more moves are not puzzle
 
 // A score as centipawns for comparison: a mate in N for the side to move
 // counts 100000 - N, being mated in N counts -100000 + N.
-int comparable_score(const uci_score& s);
+int comparable_score(const uci_line_score& s);
 
 // Whether the lines (best first, MultiPV 2) show one clearly winning move:
 // the best mates in at most longest_mate moves and the second does not

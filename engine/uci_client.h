@@ -37,7 +37,7 @@ enum class uci_failure {
 };
 
 // A UCI score, from the side to move's point of view.
-struct uci_score {
+struct uci_line_score {
   bool mate = false;  // value counts moves to mate (negative: being mated)
   int value = 0;      // centipawns, or moves to mate when mate
 };
@@ -46,7 +46,7 @@ struct uci_score {
 struct uci_line {
   int multipv = 1;              // the line's rank, 1 the best
   int depth = 0;                // plies searched
-  uci_score score;              // its score
+  uci_line_score score;         // its score
   bool bound = false;           // a lowerbound / upperbound score, not exact
   std::vector<std::string> pv;  // its moves in UCI form, the first is the move
 };

@@ -33,6 +33,7 @@
 #include "game/messages.h"
 #include "game/move_announcer.h"
 #include "game/move_input.h"
+#include "game/puzzle_progress.h"
 #include "platform/config.h"
 #include "platform/text.h"
 #include "speech/speaker.h"
@@ -342,6 +343,44 @@ void learn_from_mistakes() {
   set_reviewed_position(back_to);
 }
 
+// Keeps the player's mistakes and blunders on the personal puzzle list,
+// each as its position and the better move; the puzzle mode offers them
+// first. Said: how many were added, or that all were there already.
+void keep_mistakes_as_puzzles() {
+  review_state& s = module();
+  const int side = player_side();
+  int wanted = 0;
+  int added = 0;
+  for (const engine::judged_move& m : s.analysis.moves) {
+    if (m.side != side || m.best.empty() ||
+        (m.judgement != engine::move_judgement::mistake &&
+         m.judgement != engine::move_judgement::blunder)) {
+      continue;
+    }
+    ++wanted;
+    engine::puzzle p;
+    p.fen = m.fen_before;
+    p.moves = {m.best};
+    p.rating = m.judgement == engine::move_judgement::blunder ? 1300 : 1500;
+    std::string error;
+    bool added_now = false;
+    if (!add_personal_puzzle(p, &error, &added_now)) {
+      announce_text(message_text("XDAPRGER") + error, 1);
+      return;
+    }
+    if (added_now) ++added;
+  }
+  if (wanted == 0) {
+    announce("XDAPRSEM", 1);
+    return;
+  }
+  if (added == 0) {
+    announce("XDAPRJA", 1);
+    return;
+  }
+  announce_text(message_text("XDAPRGUA") + std::to_string(added) + ".", 1);
+}
+
 // The review walk's keys until Esc.
 void walk() {
   review_state& s = module();
@@ -354,6 +393,8 @@ void walk() {
       go_to(typed_move_position(key));
     } else if (key == 'a' || key == 'A') {
       learn_from_mistakes();
+    } else if (key == 'p' || key == 'P') {
+      keep_mistakes_as_puzzles();
     } else if (key != 0) {
       announce("XDANTEC", 1);
     } else {

@@ -236,7 +236,7 @@ const message_entry messages[message_count] = {
     {"XDANAJU",
      "Revis\xE3o: setas direita e esquerda andam pelos lances, Home e End v\xE3o ao in\xED"
      "cio e ao fim, Page Down e Page Up aos erros, um n\xFAmero e Enter ao lance, A aprende "
-     "com os erros, Esc volta ao jogo."},
+     "com os erros, P guarda os seus erros nos problemas de xadrez, Esc volta ao jogo."},
     {"XDREVINI", "Posi\xE7\xE3o inicial."},
     {"XDANSEMA", "Lance sem an\xE1lise."},
     {"XDMELHOR", "Melhor: "},
@@ -256,6 +256,9 @@ const message_entry messages[message_count] = {
     {"XDMEIOPE", "meio pe\xE3o"},
     {"XDEMEIO", " e meio"},
     {"XDAPRSEM", "Nenhum erro seu para treinar."},
+    {"XDAPRGUA", "Erros seus guardados nos problemas de xadrez: "},
+    {"XDAPRGER", "Os erros n\xE3o foram guardados: "},
+    {"XDAPRJA", "Seus erros j\xE1 estavam nos problemas de xadrez."},
     {"XDAPRINI",
      "Aprender com os erros: ache um lance melhor. H d\xE1 a pe\xE7"
      "a, R d\xE1 a resposta, Enter sem lance termina."},
@@ -376,9 +379,13 @@ const message_entry messages[message_count] = {
     {"XDPRBVAZ", "N\xE3o h\xE1 problemas: o arquivo de problemas est\xE1 vazio ou faltando."},
     {"XDPRBFIM", "N\xE3o h\xE1 mais problemas para oferecer com este filtro."},
     {"XDPRBLIN", " linhas com erro no arquivo de problemas foram ignoradas."},
-    {"XDPRBCOR", "O arquivo de progresso dos problemas estava danificado: foi guardado \xE0 parte e um novo foi come\xE7\x61\x64o."},
+    {"XDPRBCOR",
+     "O arquivo de progresso dos problemas estava danificado: foi guardado \xE0 parte e um novo "
+     "foi come\xE7\x61\x64o."},
     {"XDPRBGRV", "N\xE3o foi poss\xEDvel gravar o progresso dos problemas."},
-    {"XDPRBAJU", "Problemas: digite ou escolha o lance. D dica, S solu\xE7\xE3o, P pr\xF3ximo, T tema e vez, F filtro de tema, C classifica\xE7\xE3o, Esc volta ao jogo."},
+    {"XDPRBAJU",
+     "Problemas: digite ou escolha o lance. D dica, S solu\xE7\xE3o, P pr\xF3ximo, T tema e vez, F "
+     "filtro de tema, C classifica\xE7\xE3o, Esc volta ao jogo."},
     {"XDPRBOPI", "Letra sem uso nos problemas. F11 diz as teclas."},
     {"XDPRBSAI", "Fim dos problemas. De volta \xE0 partida."},
     {"XDMENUE", "  E - problemas de xadrez"},

@@ -50,8 +50,9 @@ struct message_entry {
 // and "XDVZESP" (espeak-ng missing);
 // then the game's analysis and review (game_review.h): the menu item, the
 // answers to a game with nothing to analyse, the progress, the summary's
-// words, the judgements, the scores in words, the review walk's sentences
-// and the learning from mistakes;
+// words, the judgements, the scores in words, the review walk's sentences,
+// the learning from mistakes, and the mistakes kept as puzzles ("XDAPRGUA",
+// "XDAPRJA" when all were kept already, "XDAPRGER");
 // then the online game's (online_game.h): the menu item "XDMENUO", and the
 // 75 "XDON..." keys of the token, the online menu, seeks and challenges,
 // the moves and the connection, the clocks, draws, resigning and aborting,
@@ -69,7 +70,7 @@ struct message_entry {
 // opponent chooser (Shift+F12): its title "XDADVESC", the settings
 // dialog's question "XDADVNIV", the choice taken "XDADVOK" or not kept
 // "XDADVNGR", and its help entry "XDKSF12".
-inline constexpr int message_count = 336;
+inline constexpr int message_count = 339;
 extern const message_entry messages[message_count];
 
 // The message key of each piece code (pawn .. king); the empty square (6)

@@ -110,19 +110,25 @@ bool save_progress(const puzzle_progress& progress, std::string* error) {
   return write_file_atomically(progress_path(), text, error);
 }
 
-bool add_personal_puzzle(const engine::puzzle& p, std::string* error) {
+bool add_personal_puzzle(const engine::puzzle& p, std::string* error, bool* added_now) {
+  if (added_now != nullptr) *added_now = false;
   std::string text;
   const std::string path = personal_puzzles_path();
   const platform::regular_file_result read = platform::read_regular_file(path, largest_file, text);
   if (read != platform::regular_file_result::ok &&
       read != platform::regular_file_result::cannot_open)
     return fail(error, path + " " + platform::regular_file_problem(read));
+  engine::puzzle_set known;
+  engine::read_puzzles(text, known, nullptr);
+  if (std::any_of(known.puzzles.begin(), known.puzzles.end(),
+                  [&](const engine::puzzle& q) { return q.fen == p.fen && q.moves == p.moves; })) {
+    return true;
+  }
   engine::puzzle added = p;
   if (std::find(added.themes.begin(), added.themes.end(), "personal") == added.themes.end())
     added.themes.push_back("personal");
   if (added.id.empty()) {
-    engine::puzzle_set set;
-    engine::read_puzzles(text, set, nullptr);
+    const engine::puzzle_set& set = known;
     int number = 1;
     for (;;) {
       char id[16];
@@ -140,7 +146,9 @@ bool add_personal_puzzle(const engine::puzzle& p, std::string* error) {
   std::string reason;
   if (!engine::parse_puzzle_line(line, check, &reason)) return fail(error, reason);
   if (!text.empty() && text.back() != '\n') text += "\n";
-  return write_file_atomically(path, text + line + "\n", error);
+  if (!write_file_atomically(path, text + line + "\n", error)) return false;
+  if (added_now != nullptr) *added_now = true;
+  return true;
 }
 
 bool write_file_atomically(const std::string& path, const std::string& bytes, std::string* error) {

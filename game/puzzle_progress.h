@@ -51,9 +51,11 @@ progress_read load_progress(puzzle_progress& progress, std::string* aside);
 bool save_progress(const puzzle_progress& progress, std::string* error);
 
 // Adds a puzzle to the personal list: its id, when empty, becomes "p" and
-// the next free number; its themes gain "personal". False with the reason
-// when the puzzle is no valid line or the list cannot be written.
-bool add_personal_puzzle(const engine::puzzle& p, std::string* error);
+// the next free number; its themes gain "personal". A puzzle already on the
+// list (the same position and moves) is not added again: *added, when
+// given, tells which. False with the reason when the puzzle is no valid
+// line or the list cannot be written.
+bool add_personal_puzzle(const engine::puzzle& p, std::string* error, bool* added = nullptr);
 
 // Writes bytes to a file through a temporary file beside it and a rename.
 bool write_file_atomically(const std::string& path, const std::string& bytes, std::string* error);

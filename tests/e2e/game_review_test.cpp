@@ -5,6 +5,7 @@
 // player's blunder; the games with nothing to analyse.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 
@@ -87,6 +88,28 @@ TEST(GameReview, LearningFromThePlayersBlunder) {
                 "phrase Lances melhores achados\nchar 58\n", "phrase Fim da revisão\n",
                 "phrase Xeque\nphrase mate\nchar 46\nphrase As pretas vencem\n"}))
       << r.speech;
+}
+
+// P in the review keeps the player's blunder on the personal puzzle list,
+// once: a second P finds it there already.
+TEST(GameReview, PlayersBlunderKeptAsAPuzzleOnce) {
+  game_e2e::game_folder folder;
+  copy_fixture(folder, "fools_blunder.pgn");
+  const std::filesystem::path data_home = folder.path("share");
+  const game_e2e::run_result r = folder.run(
+      typed_lines({"r", "fools_blunder.pgn", "a"}) + "<End>pp<Esc>" + typed_lines({"d8h4"}) + "n",
+      "--no-sound", "XDG_DATA_HOME='" + data_home.string() + "' ");
+  EXPECT_EQ(r.exit_code, 0) << r.error;
+  EXPECT_TRUE(in_order(said(r.speech),
+                       {"phrase Erros seus guardados nos problemas de xadrez\nchar 58\nnumber 1\n",
+                        "phrase Seus erros já estavam nos problemas de xadrez\n",
+                        "phrase Fim da revisão\n"}))
+      << r.speech;
+  const std::string list = game_e2e::read_file(data_home / "torvelin/my_puzzles.txt");
+  EXPECT_EQ(std::count(list.begin(), list.end(), '\n'), 1) << list;
+  EXPECT_EQ(list.rfind("p0001;", 0), 0u) << list;
+  EXPECT_NE(list.find(" w KQkq "), std::string::npos) << list;
+  EXPECT_NE(list.find("personal"), std::string::npos) << list;
 }
 
 TEST(GameReview, NothingToAnalyse) {

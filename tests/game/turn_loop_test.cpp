@@ -380,7 +380,8 @@ char run_menu(const std::string& keys) {
 TEST_F(GameRules, MenuItemsLettersAndLabels) {
   // Item k is reached with k - 1 Down keys; Enter gives its letter.
   const std::string letters = "TUHCNGRPJDAEO\x1B";
-  for (int k = 1; k <= 12; ++k) {
+  ASSERT_EQ(letters.size(), static_cast<size_t>(game::menu_item_count));
+  for (int k = 1; k <= game::menu_item_count; ++k) {
     std::string keys;
     for (int i = 1; i < k; ++i) keys += "<Down>";
     EXPECT_EQ(run_menu(keys + "<Enter>"), letters[static_cast<size_t>(k - 1)]) << k;
@@ -392,31 +393,35 @@ TEST_F(GameRules, MenuItemsLettersAndLabels) {
   // Every item is said as it is reached, in the menu's order.
   const std::string log = testing::TempDir() + "menu_speech.log";
   ASSERT_TRUE(speech::speech_log_open(log));
-  run_menu("<Down><Down><Down><Down><Down><Down><Down><Down><Down><Down><Down><Esc>");
+  std::string all_items;
+  for (int k = 1; k < game::menu_item_count; ++k) all_items += "<Down>";
+  run_menu(all_items + "<Esc>");
   speech::speech_log_close();
   std::ifstream in(log, std::ios::binary);
   std::ostringstream said;
   said << in.rdbuf();
   std::remove(log.c_str());
-  const char* const labels[12] = {"Informar tempo de jogo",
-                                  "desfazer \xC3\xBAltima jogada",
-                                  "hist\xC3\xB3rico",
-                                  "configurar",
-                                  "novo jogo",
-                                  "grava jogo",
-                                  "recupera jogo",
-                                  "pausa jogadas do computador",
-                                  "inicia jogadas do computador",
-                                  "cria arquivo para debug",
-                                  "analisa a partida",
-                                  "problemas de xadrez",
-                                  "jogar online no lichess",
-                                  "termina o jogo"};
+  const char* const labels[game::menu_item_count] = {"Informar tempo de jogo",
+                                                     "desfazer \xC3\xBAltima jogada",
+                                                     "hist\xC3\xB3rico",
+                                                     "configurar",
+                                                     "novo jogo",
+                                                     "grava jogo",
+                                                     "recupera jogo",
+                                                     "pausa jogadas do computador",
+                                                     "inicia jogadas do computador",
+                                                     "cria arquivo para debug",
+                                                     "analisa a partida",
+                                                     "problemas de xadrez",
+                                                     "jogar online no lichess",
+                                                     "termina o jogo"};
   size_t at = 0;
-  for (int k = 0; k < 12; ++k) {
-    const std::string item =
-        "phrase " + std::string(k == 11 ? "ESC" : std::string(1, letters[static_cast<size_t>(k)])) +
-        "\n";
+  for (int k = 0; k < game::menu_item_count; ++k) {
+    const std::string item = "phrase " +
+                             std::string(k == game::menu_item_count - 1
+                                             ? "ESC"
+                                             : std::string(1, letters[static_cast<size_t>(k)])) +
+                             "\n";
     at = said.str().find(item, at);
     ASSERT_NE(at, std::string::npos) << item << said.str();
     at = said.str().find("phrase " + std::string(labels[k]) + "\n", at);
