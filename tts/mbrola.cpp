@@ -146,6 +146,13 @@ bool start_child(bool later) {
   }
   // 50 ms of silence: about 1600 bytes come back from a working synthesizer.
   if (!platform::child_write(s.child, "_ 50\n#\n")) {
+    // A child that ended at once (a database it cannot read): started early,
+    // its end is read and told with its answer, as when it ends a moment later.
+    if (later) {
+      s.answer_due = true;
+      succeed();
+      return true;
+    }
     platform::child_stop(s.child);
     fail("mbrola ended at once with the database " + s.database);
     return false;

@@ -178,9 +178,9 @@ std::vector<script_case> cases() {
        "",
        "t<Enter><F9>t<Enter><F9>tt<Enter><F9><Esc><F12>",
        255,
-       {"Brancas jogam>\nUse as setas para op",
-        "\nOp\xC3\xA7\xC3\xA3o inv\xC3\xA1lida, aperte F9 para menu\nBrancas jogam>\n",
-        "Use as setas para op", "\nT\n", " segundos.\nBrancas jogam>\n", "Use as setas para op",
+       {"\nOp\xC3\xA7\xC3\xA3o inv\xC3\xA1lida, aperte F9 para menu\nBrancas jogam>\nUse as setas "
+        "para op",
+        "\nT\n", " segundos.\nBrancas jogam>\n", "Use as setas para op",
         "\nOp\xC3\xA7\xC3\xA3o inv\xC3\xA1lida, aperte F9 para menu\n",
         "Brancas jogam> Op\xC3\xA7\xC3\xA3o inv\xC3\xA1lida, aperte F9\n para menu\nBrancas "
         "jogam>"},

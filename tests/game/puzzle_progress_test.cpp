@@ -1,6 +1,7 @@
 // The puzzle progress and the personal list in the user's data folder:
 // written and read back, a corrupt progress file renamed aside, puzzles
-// added to the personal list numbered and marked, a bad one refused.
+// added to the personal list numbered, marked and kept once, a bad one
+// refused.
 #include "game/puzzle_progress.h"
 
 #include <gtest/gtest.h>
@@ -81,15 +82,25 @@ TEST_F(PuzzleProgress, PersonalPuzzlesAreNumberedMarkedAndCheckedWhenAdded) {
   p.themes = {"mate1"};
   p.rating = 1100;
   std::string error;
-  ASSERT_TRUE(game::add_personal_puzzle(p, &error)) << error;
-  ASSERT_TRUE(game::add_personal_puzzle(p, &error)) << error;
+  bool added = false;
+  ASSERT_TRUE(game::add_personal_puzzle(p, &error, &added)) << error;
+  EXPECT_TRUE(added);
+  // The same position and moves again: kept once.
+  ASSERT_TRUE(game::add_personal_puzzle(p, &error, &added)) << error;
+  EXPECT_FALSE(added);
+  engine::puzzle other = p;
+  other.fen = "6k1/5ppp/8/8/8/8/5PPP/1R4K1 w - - 0 1";
+  other.moves = {"b1b8"};
+  ASSERT_TRUE(game::add_personal_puzzle(other, &error, &added)) << error;
+  EXPECT_TRUE(added);
   engine::puzzle bad = p;
   bad.moves = {"a1h8"};
-  EXPECT_FALSE(game::add_personal_puzzle(bad, &error));
+  EXPECT_FALSE(game::add_personal_puzzle(bad, &error, &added));
+  EXPECT_FALSE(added);
   EXPECT_NE(error.find("not legal"), std::string::npos) << error;
   EXPECT_EQ(read_all(game::personal_puzzles_path()),
             "p0001;6k1/5ppp/8/8/8/8/5PPP/R5K1 w - - 0 1;a1a8;mate1 personal;1100\n"
-            "p0002;6k1/5ppp/8/8/8/8/5PPP/R5K1 w - - 0 1;a1a8;mate1 personal;1100\n");
+            "p0002;6k1/5ppp/8/8/8/8/5PPP/1R4K1 w - - 0 1;b1b8;mate1 personal;1100\n");
 }
 
 }  // namespace
