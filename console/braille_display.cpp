@@ -18,6 +18,7 @@ namespace {
 // read, oldest first.
 struct braille_display_state {
   std::deque<int> route_places;  // braille_route_place takes the first
+  std::string refused_setting;   // the LINHA value refused at start, or empty
 };
 
 braille_display_state& module() {
@@ -47,6 +48,7 @@ void start_braille_display() {
                  "torvelin: LINHA de [BRAILLE] no TALVEK.INI aceita S, N ou auto, "
                  "n\xC3\xA3o %s: fica auto\n",
                  setting.c_str());
+    module().refused_setting = setting;
   }
   // A headless run (a script, a test) reads only the display it is pointed
   // at: a braille user's own brltty, found by itself, would keep waiting
@@ -57,6 +59,10 @@ void start_braille_display() {
     return;
   }
   platform::braille_start(use);
+}
+
+std::string braille_setting_refused() {
+  return module().refused_setting;
 }
 
 void queue_braille_display_keys() {

@@ -25,8 +25,13 @@ platform::braille_use braille_display_use(const std::string& setting,
 
 // Starts the display for this run (ensure_console calls it once): reads the
 // setting, applies the command line, makes the one connection attempt. A
-// setting it does not know is told on standard error in one line.
+// setting it does not know is told on standard error in one line, and kept
+// for braille_setting_refused.
 void start_braille_display();
+
+// The [BRAILLE] LINHA value refused at start (automatic was used in its
+// place), or empty when the setting was good or absent.
+std::string braille_setting_refused();
 
 // Queues the keys the display sent (pump_all_messages calls it).
 void queue_braille_display_keys();

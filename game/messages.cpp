@@ -404,6 +404,8 @@ const message_entry messages[message_count] = {
      "Shift+F12 lista): "},
     {"XDADVOK", "Advers\xE1rio escolhido."},
     {"XDADVNGR", "O advers\xE1rio muda agora, mas a escolha n\xE3o foi gravada."},
+    {"XDBRLINH",
+     "A linha braille no TALVEK.INI aceita S, N ou auto; fica auto. O valor recusado: "},
     {"XDKSF12", "Shift+F12: escolhe o advers\xE1rio"},
 };
 

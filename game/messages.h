@@ -69,8 +69,9 @@ struct message_entry {
 // "XDADVPAR", no move "XDADVSEM", an illegal move "XDADVILE"; and the
 // opponent chooser (Shift+F12): its title "XDADVESC", the settings
 // dialog's question "XDADVNIV", the choice taken "XDADVOK" or not kept
-// "XDADVNGR", and its help entry "XDKSF12".
-inline constexpr int message_count = 339;
+// "XDADVNGR", and its help entry "XDKSF12"; and the braille display's
+// setting refused at start ("XDBRLINH", with the value).
+inline constexpr int message_count = 340;
 extern const message_entry messages[message_count];
 
 // The message key of each piece code (pawn .. king); the empty square (6)

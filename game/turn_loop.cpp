@@ -266,6 +266,12 @@ void computer_turn() {
     show_board();
     announce_voice_failure();
   }
+  // A braille display setting that was not understood: said, with its value.
+  const std::string refused_braille = console::braille_setting_refused();
+  if (!refused_braille.empty()) {
+    show_board();
+    announce_text(message_text("XDBRLINH") + refused_braille + ".", 1);
+  }
   loop().running = true;
   // A start position that is already over ends the game as the move that
   // ended it would.

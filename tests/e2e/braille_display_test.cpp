@@ -72,8 +72,7 @@ TEST_F(BrailleDisplay, RoutingAndLineKeysPlayAMoveAndShowTheRank) {
   start_game("<Up>");
   // (The square's words follow once the display's width is known: the
   // first rank may be made while the display is still connecting.)
-  ASSERT_TRUE(display_.wait_for(rank_with_cursor("1 T C B D R B C T", 'a')))
-      << display_.history();
+  ASSERT_TRUE(display_.wait_for(rank_with_cursor("1 T C B D R B C T", 'a'))) << display_.history();
   // A line key: a rank up.
   display_.press("LnUp");
   ASSERT_TRUE(display_.wait_for(rank_with_cursor("2 P P P P P P P P  a2 Pe", 'a')))
@@ -165,3 +164,25 @@ TEST_F(BrailleTerminal, AKilledBrlttyLeavesTheGamePlayingAndARestartedOneIsUsedA
 }
 
 }  // namespace
+
+// A LINHA the game does not understand is said and shown at the start, with
+// its value; the game goes on without a display (none is pointed at).
+TEST(BrailleSetting, AValueNotUnderstoodIsSaidAndTheGamePlaysOn) {
+  game_e2e::game_folder folder;
+  game_e2e::write_file(folder.path("TALVEK.INI"),
+                       std::string(game_e2e::talvek_ini) + "[BRAILLE]\r\nLINHA=talvez\r\n");
+  const game_e2e::run_result r =
+      folder.run(game_e2e::typed_lines({"e2e4"}) + game_e2e::quit_keys + "n");
+  EXPECT_EQ(r.exit_code, 0) << r.error;
+  std::string missing;
+  EXPECT_TRUE(in_order(
+      r.speech,
+      {"phrase A linha braille no TALVEK", "phrase fica auto\n", "talvez", "phrase Meu jogo\n"},
+      &missing))
+      << missing << " in\n"
+      << r.speech;
+  const std::string dialogue = game_e2e::dialogue(r.last_screen());
+  EXPECT_NE(dialogue.find("O valor recusado:"), std::string::npos) << dialogue;
+  EXPECT_NE(dialogue.find("\ntalvez.\n"), std::string::npos) << dialogue;
+  EXPECT_NE(r.error.find("talvez"), std::string::npos) << r.error;
+}
