@@ -36,8 +36,8 @@ namespace {
 // libcurl, opened at the first connection: one pointer per function, typed
 // as in curl.h.
 struct curl_library {
-#define TORVELIN_CURL_FIELD(name) decltype(&::curl_##name) name = nullptr;  // curl_<name>
-  TORVELIN_CURL_FUNCTIONS(TORVELIN_CURL_FIELD)
+#define TORVELIN_CURL_FIELD(name) decltype(&::curl_##name) name = nullptr;
+  TORVELIN_CURL_FUNCTIONS(TORVELIN_CURL_FIELD)  // one pointer per function
 #undef TORVELIN_CURL_FIELD
   bool ready = false;   // the library opened and curl_global_init succeeded
   std::once_flag once;  // the one opening

@@ -89,8 +89,8 @@ braille_state& st() {
 // BrlAPI, opened at the first attempt to reach a display: one pointer per
 // function, typed as in brlapi.h.
 struct brlapi_library {
-#define TORVELIN_BRLAPI_FIELD(name) decltype(&::name) name = nullptr;  // name
-  TORVELIN_BRLAPI_FUNCTIONS(TORVELIN_BRLAPI_FIELD)
+#define TORVELIN_BRLAPI_FIELD(name) decltype(&::name) name = nullptr;
+  TORVELIN_BRLAPI_FUNCTIONS(TORVELIN_BRLAPI_FIELD)  // one pointer per function
 #undef TORVELIN_BRLAPI_FIELD
   bool ready = false;   // the library opened with every function
   std::once_flag once;  // the one opening

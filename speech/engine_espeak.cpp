@@ -57,14 +57,15 @@ void queue_chunk() {
 // libespeak-ng, opened at the first start of the bridge: one pointer per
 // function, typed as in speak_lib.h.
 struct espeak_library {
-#define TORVELIN_ESPEAK_FIELD(name) decltype(&::name) name = nullptr;  // name
-  TORVELIN_ESPEAK_FUNCTIONS(TORVELIN_ESPEAK_FIELD)
+#define TORVELIN_ESPEAK_FIELD(name) decltype(&::name) name = nullptr;
+  TORVELIN_ESPEAK_FUNCTIONS(TORVELIN_ESPEAK_FIELD)  // one pointer per function
 #undef TORVELIN_ESPEAK_FIELD
   bool ready = false;   // the library opened with every function
   std::string error;    // the loader's text when not ready
   std::once_flag once;  // the one opening
 };
 
+// libespeak-ng, opened on the first call; not ready when it is missing.
 espeak_library& espeak_lib() {
   static espeak_library lib;
   std::call_once(lib.once, [] {

@@ -79,14 +79,15 @@ void raise_to(std::atomic<long>& value, long id) {
 // libspeechd, opened at the first start of the bridge: one pointer per
 // function, typed as in libspeechd.h.
 struct speechd_library {
-#define TORVELIN_SPEECHD_FIELD(name) decltype(&::name) name = nullptr;  // name
-  TORVELIN_SPEECHD_FUNCTIONS(TORVELIN_SPEECHD_FIELD)
+#define TORVELIN_SPEECHD_FIELD(name) decltype(&::name) name = nullptr;
+  TORVELIN_SPEECHD_FUNCTIONS(TORVELIN_SPEECHD_FIELD)  // one pointer per function
 #undef TORVELIN_SPEECHD_FIELD
   bool ready = false;   // the library opened with every function
   std::string error;    // the loader's text when not ready
   std::once_flag once;  // the one opening
 };
 
+// libspeechd, opened on the first call; not ready when it is missing.
 speechd_library& speechd_lib() {
   static speechd_library lib;
   std::call_once(lib.once, [] {
