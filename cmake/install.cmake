@@ -14,7 +14,9 @@ install(FILES ${PROJECT_SOURCE_DIR}/docs/man/pt_BR/torvelin.6
         DESTINATION ${CMAKE_INSTALL_MANDIR}/pt_BR/man6)
 install(FILES ${PROJECT_SOURCE_DIR}/docs/guia.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
 
-# The Debian package. Depends: the Debian 12 libraries the programs link, the
+# The Debian package. Depends: the Debian 12 libraries the programs link or
+# open at their first use (libcurl4, libbrlapi0.8, libspeechd2, libespeak-ng1,
+# libsdl2-2.0-0, libsdl2-ttf-2.0-0, libfontconfig1: platform/shared_library), the
 # font the window draws with, and espeak-ng, which makes the voice at build
 # time and speaks when the built-in voice cannot start. MBROLA and its
 # Brazilian voice (contrib, non-free) are recommended: the TTS voice needs

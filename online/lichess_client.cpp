@@ -14,9 +14,56 @@
 #include <nlohmann/json.hpp>
 #include <thread>
 
+#include "platform/shared_library.h"
+
 namespace online {
 
 namespace {
+
+// The functions of libcurl this client calls, without their "curl_" prefix.
+#define TORVELIN_CURL_FUNCTIONS(X) \
+  X(global_init)                   \
+  X(easy_init)                     \
+  X(easy_setopt)                   \
+  X(easy_getinfo)                  \
+  X(easy_perform)                  \
+  X(easy_cleanup)                  \
+  X(easy_escape)                   \
+  X(free)                          \
+  X(slist_append)                  \
+  X(slist_free_all)
+
+// libcurl, opened at the first connection: one pointer per function, typed
+// as in curl.h.
+struct curl_library {
+#define TORVELIN_CURL_FIELD(name) decltype(&::curl_##name) name = nullptr;
+  TORVELIN_CURL_FUNCTIONS(TORVELIN_CURL_FIELD)  // one pointer per function
+#undef TORVELIN_CURL_FIELD
+  bool ready = false;   // the library opened and curl_global_init succeeded
+  std::once_flag once;  // the one opening
+};
+
+// libcurl ready for transfers, or null when it is missing or cannot start
+// (then no transfer is made: every request ends as answer::network).
+const curl_library* curl_api() {
+  static curl_library lib;
+  std::call_once(lib.once, [] {
+    static constexpr const char* names[] = {
+#define TORVELIN_CURL_NAME(name) "curl_" #name,
+        TORVELIN_CURL_FUNCTIONS(TORVELIN_CURL_NAME)
+#undef TORVELIN_CURL_NAME
+    };
+    const platform::loaded_library loaded = platform::load_library_functions("libcurl.so.4", names);
+    if (!loaded.ok) return;
+    size_t i = 0;
+#define TORVELIN_CURL_TAKE(name) \
+  lib.name = platform::function_at<decltype(lib.name)>(loaded.addresses[i++]);
+    TORVELIN_CURL_FUNCTIONS(TORVELIN_CURL_TAKE)
+#undef TORVELIN_CURL_TAKE
+    lib.ready = lib.global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK;
+  });
+  return lib.ready ? &lib : nullptr;
+}
 
 using steady = std::chrono::steady_clock;
 
@@ -135,7 +182,7 @@ size_t on_header(char* data, size_t size, size_t count, void* user) {
   auto* t = static_cast<transfer*>(user);
   const size_t n = size * count;
   long status = 0;
-  curl_easy_getinfo(t->curl, CURLINFO_RESPONSE_CODE, &status);
+  curl_api()->easy_getinfo(t->curl, CURLINFO_RESPONSE_CODE, &status);
   const bool headers_end = n <= 2 && (n == 0 || data[0] == '\r' || data[0] == '\n');
   if (t->streaming && headers_end && status >= 200 && status < 300 && !t->connected) {
     t->connected = true;
@@ -156,10 +203,10 @@ int on_progress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
   return cut ? 1 : 0;
 }
 
-std::string escaped(CURL* curl, const std::string& text) {
-  char* e = curl_easy_escape(curl, text.c_str(), static_cast<int>(text.size()));
+std::string escaped(const curl_library& lib, CURL* curl, const std::string& text) {
+  char* e = lib.easy_escape(curl, text.c_str(), static_cast<int>(text.size()));
   std::string out = e != nullptr ? e : "";
-  curl_free(e);
+  lib.free(e);
   return out;
 }
 
@@ -168,48 +215,50 @@ reply run_transfer(const std::string& method, const std::string& path,
                    const std::map<std::string, std::string>& form, bool no_timeout, transfer& t) {
   client_state& c = client();
   reply r;
-  CURL* curl = curl_easy_init();
+  const curl_library* lib = curl_api();
+  if (lib == nullptr) return r;
+  CURL* curl = lib->easy_init();
   if (curl == nullptr) return r;
   const std::string url = c.settings.base_url + path;
   const std::string auth = "Authorization: Bearer " + c.token;
-  curl_slist* headers = curl_slist_append(nullptr, auth.c_str());
-  headers = curl_slist_append(headers, "Accept: application/json, application/x-ndjson");
+  curl_slist* headers = lib->slist_append(nullptr, auth.c_str());
+  headers = lib->slist_append(headers, "Accept: application/json, application/x-ndjson");
   std::string fields;
   for (const auto& [key, value] : form) {
     if (!fields.empty()) fields += '&';
-    fields += escaped(curl, key) + "=" + escaped(curl, value);
+    fields += escaped(*lib, curl, key) + "=" + escaped(*lib, curl, value);
   }
-  curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
-  curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
-  curl_easy_setopt(curl, CURLOPT_USERAGENT, "Torvelin/" TORVELIN_VERSION);
-  curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
-  curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
-  curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
-  curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-  curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS,
+  lib->easy_setopt(curl, CURLOPT_URL, url.c_str());
+  lib->easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
+  lib->easy_setopt(curl, CURLOPT_USERAGENT, "Torvelin/" TORVELIN_VERSION);
+  lib->easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
+  lib->easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
+  lib->easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
+  lib->easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+  lib->easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS,
                    static_cast<long>(c.settings.connect_timeout_ms));
   if (t.streaming) {
-    curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
-    curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, static_cast<long>(c.settings.stream_idle_s));
+    lib->easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
+    lib->easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, static_cast<long>(c.settings.stream_idle_s));
   } else if (!no_timeout) {
-    curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, static_cast<long>(c.settings.request_timeout_ms));
+    lib->easy_setopt(curl, CURLOPT_TIMEOUT_MS, static_cast<long>(c.settings.request_timeout_ms));
   }
   if (method == "POST") {
-    curl_easy_setopt(curl, CURLOPT_POST, 1L);
-    curl_easy_setopt(curl, CURLOPT_COPYPOSTFIELDS, fields.c_str());
+    lib->easy_setopt(curl, CURLOPT_POST, 1L);
+    lib->easy_setopt(curl, CURLOPT_COPYPOSTFIELDS, fields.c_str());
   }
-  curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, on_body);
-  curl_easy_setopt(curl, CURLOPT_WRITEDATA, &t);
+  lib->easy_setopt(curl, CURLOPT_WRITEFUNCTION, on_body);
+  lib->easy_setopt(curl, CURLOPT_WRITEDATA, &t);
   t.curl = curl;
-  curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, on_header);
-  curl_easy_setopt(curl, CURLOPT_HEADERDATA, &t);
-  curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
-  curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, on_progress);
-  curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &t);
-  const CURLcode code = curl_easy_perform(curl);
-  curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &r.status);
-  curl_slist_free_all(headers);
-  curl_easy_cleanup(curl);
+  lib->easy_setopt(curl, CURLOPT_HEADERFUNCTION, on_header);
+  lib->easy_setopt(curl, CURLOPT_HEADERDATA, &t);
+  lib->easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
+  lib->easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, on_progress);
+  lib->easy_setopt(curl, CURLOPT_XFERINFODATA, &t);
+  const CURLcode code = lib->easy_perform(curl);
+  lib->easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &r.status);
+  lib->slist_free_all(headers);
+  lib->easy_cleanup(curl);
   r.body = std::move(t.body);
   if (code == CURLE_ABORTED_BY_CALLBACK) {
     r.result = answer::cancelled;
@@ -333,8 +382,7 @@ void start_stream(stream_worker& worker, stream_name name, const std::string& pa
 
 void start_client(const client_settings& settings, const std::string& token) {
   stop_client();
-  static const bool curl_ready = curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK;
-  (void)curl_ready;
+  curl_api();  // libcurl opens and starts here, on the caller's thread
   client_state& c = client();
   c.settings = settings;
   while (!c.settings.base_url.empty() && c.settings.base_url.back() == '/')

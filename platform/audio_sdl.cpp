@@ -24,6 +24,7 @@
 #include <deque>
 
 #include "platform/audio_backend.h"
+#include "platform/sdl_library.h"
 
 namespace platform {
 
@@ -75,16 +76,16 @@ void fill(void*, Uint8* stream, int len) {
   }
   if (state.ding_left > 0) {
     std::size_t n = std::min(want, state.ding_left);
-    SDL_MixAudioFormat(stream, state.ding.data() + (state.ding.size() - state.ding_left),
-                       device_sample, static_cast<Uint32>(n), SDL_MIX_MAXVOLUME);
+    sdl2().SDL_MixAudioFormat(stream, state.ding.data() + (state.ding.size() - state.ding_left),
+                              device_sample, static_cast<Uint32>(n), SDL_MIX_MAXVOLUME);
     state.ding_left -= n;
   }
   if (state.loop_on && !state.loop.empty()) {
     at = 0;
     while (at < want) {
       std::size_t n = std::min(want - at, state.loop.size() - state.loop_at);
-      SDL_MixAudioFormat(stream + at, state.loop.data() + state.loop_at, device_sample,
-                         static_cast<Uint32>(n), SDL_MIX_MAXVOLUME);
+      sdl2().SDL_MixAudioFormat(stream + at, state.loop.data() + state.loop_at, device_sample,
+                                static_cast<Uint32>(n), SDL_MIX_MAXVOLUME);
       at += n;
       state.loop_at = (state.loop_at + n) % state.loop.size();
     }
@@ -102,8 +103,9 @@ SDL_AudioFormat sdl_sample(const audio_format& f) {
 std::vector<std::uint8_t> to_device(const std::uint8_t* samples, std::size_t bytes,
                                     const audio_format& f) {
   std::vector<std::uint8_t> out;
-  SDL_AudioStream* stream = SDL_NewAudioStream(sdl_sample(f), static_cast<Uint8>(f.channels),
-                                               f.rate, device_sample, device_channels, device_rate);
+  SDL_AudioStream* stream =
+      sdl2().SDL_NewAudioStream(sdl_sample(f), static_cast<Uint8>(f.channels), f.rate,
+                                device_sample, device_channels, device_rate);
   if (stream == nullptr) return out;
   const auto frame = static_cast<std::size_t>(f.channels * (f.bits / 8));
   const std::size_t frames = bytes / frame;
@@ -112,14 +114,14 @@ std::vector<std::uint8_t> to_device(const std::uint8_t* samples, std::size_t byt
   const auto padding = static_cast<std::size_t>(4096LL * f.rate / device_rate + 16);
   std::vector<std::uint8_t> input(samples, samples + frames * frame);
   input.resize(input.size() + padding * frame, f.bits == 8 ? 128 : 0);
-  if (SDL_AudioStreamPut(stream, input.data(), static_cast<int>(input.size())) == 0 &&
-      SDL_AudioStreamFlush(stream) == 0) {
+  if (sdl2().SDL_AudioStreamPut(stream, input.data(), static_cast<int>(input.size())) == 0 &&
+      sdl2().SDL_AudioStreamFlush(stream) == 0) {
     std::uint8_t part[16384];
-    for (int got; (got = SDL_AudioStreamGet(stream, part, sizeof part)) > 0;) {
+    for (int got; (got = sdl2().SDL_AudioStreamGet(stream, part, sizeof part)) > 0;) {
       out.insert(out.end(), part, part + got);
     }
   }
-  SDL_FreeAudioStream(stream);
+  sdl2().SDL_FreeAudioStream(stream);
   const std::size_t device_frame = device_channels * 2;
   if (out.size() > wanted * device_frame) out.resize(wanted * device_frame);
   return out;
@@ -142,7 +144,7 @@ std::vector<std::uint8_t> make_ding() {
 
 void set_paused(bool paused) {
   if (state.paused == paused) return;
-  SDL_PauseAudioDevice(state.device, paused ? 1 : 0);
+  sdl2().SDL_PauseAudioDevice(state.device, paused ? 1 : 0);
   state.paused = paused;
 }
 
@@ -166,7 +168,7 @@ void restore_stderr(int saved) {
 
 // Opens SDL's audio and the default device; false when there is none.
 bool open_device() {
-  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
+  if (sdl2().SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
   state.subsystem = true;
   SDL_AudioSpec want{};
   want.freq = device_rate;
@@ -175,19 +177,24 @@ bool open_device() {
   want.samples = 1024;
   want.callback = fill;
   SDL_AudioSpec have{};
-  state.device = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+  state.device = sdl2().SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
   return state.device != 0;
 }
 
 bool start(const std::string&) {
   state = sdl_state{};
+  if (!sdl2().ready) {
+    std::fprintf(stderr, "torvelin: sem som (%s); o programa segue em sil\xc3\xaancio\n",
+                 sdl2().error.c_str());
+    return false;
+  }
   int saved = quiet_stderr();
   bool opened = open_device();
   restore_stderr(saved);
   if (!opened) {
     std::fprintf(stderr, "torvelin: sem som (%s); o programa segue em sil\xc3\xaancio\n",
-                 SDL_GetError());
-    if (state.subsystem) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+                 sdl2().SDL_GetError());
+    if (state.subsystem) sdl2().SDL_QuitSubSystem(SDL_INIT_AUDIO);
     state = sdl_state{};
     return false;
   }
@@ -197,8 +204,8 @@ bool start(const std::string&) {
 }
 
 void end() {
-  if (state.device != 0) SDL_CloseAudioDevice(state.device);
-  if (state.subsystem) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+  if (state.device != 0) sdl2().SDL_CloseAudioDevice(state.device);
+  if (state.subsystem) sdl2().SDL_QuitSubSystem(SDL_INIT_AUDIO);
   state = sdl_state{};
 }
 
@@ -212,38 +219,38 @@ bool queue(const std::uint8_t* samples, std::size_t bytes, std::uint32_t id) {
   b.id = id;
   b.data = to_device(samples, bytes, state.format);
   if (b.data.empty()) return false;
-  SDL_LockAudioDevice(state.device);
+  sdl2().SDL_LockAudioDevice(state.device);
   state.queued.push_back(std::move(b));
-  SDL_UnlockAudioDevice(state.device);
+  sdl2().SDL_UnlockAudioDevice(state.device);
   set_paused(false);
   return true;
 }
 
 void reset() {
-  SDL_LockAudioDevice(state.device);
+  sdl2().SDL_LockAudioDevice(state.device);
   for (const device_block& b : state.queued) state.finished.push_back(b.id);
   state.queued.clear();
-  SDL_UnlockAudioDevice(state.device);
+  sdl2().SDL_UnlockAudioDevice(state.device);
 }
 
 std::size_t poll(std::vector<std::uint32_t>& done) {
   // A device that went away (unplugged) plays nothing more: what it held is
   // dropped, so that no wait for it can hang.
-  if (SDL_GetAudioDeviceStatus(state.device) == SDL_AUDIO_STOPPED) reset();
-  SDL_LockAudioDevice(state.device);
+  if (sdl2().SDL_GetAudioDeviceStatus(state.device) == SDL_AUDIO_STOPPED) reset();
+  sdl2().SDL_LockAudioDevice(state.device);
   std::size_t n = state.finished.size();
   done.insert(done.end(), state.finished.begin(), state.finished.end());
   state.finished.clear();
   bool idle = state.queued.empty() && !state.loop_on && state.ding_left == 0;
-  SDL_UnlockAudioDevice(state.device);
+  sdl2().SDL_UnlockAudioDevice(state.device);
   if (idle) set_paused(true);
   return n;
 }
 
 std::size_t pending() {
-  SDL_LockAudioDevice(state.device);
+  sdl2().SDL_LockAudioDevice(state.device);
   std::size_t n = state.queued.size() + state.finished.size();
-  SDL_UnlockAudioDevice(state.device);
+  sdl2().SDL_UnlockAudioDevice(state.device);
   return n;
 }
 
@@ -254,27 +261,27 @@ std::int64_t next_finish_ms() {
 bool loop_start(const std::uint8_t* samples, std::size_t bytes, const audio_format& format) {
   std::vector<std::uint8_t> image = to_device(samples, bytes, format);
   if (image.empty()) return false;
-  SDL_LockAudioDevice(state.device);
+  sdl2().SDL_LockAudioDevice(state.device);
   state.loop = std::move(image);
   state.loop_at = 0;
   state.loop_on = true;
-  SDL_UnlockAudioDevice(state.device);
+  sdl2().SDL_UnlockAudioDevice(state.device);
   set_paused(false);
   return true;
 }
 
 void loop_stop() {
-  SDL_LockAudioDevice(state.device);
+  sdl2().SDL_LockAudioDevice(state.device);
   state.loop_on = false;
   state.loop.clear();
   state.loop_at = 0;
-  SDL_UnlockAudioDevice(state.device);
+  sdl2().SDL_UnlockAudioDevice(state.device);
 }
 
 void beep() {
-  SDL_LockAudioDevice(state.device);
+  sdl2().SDL_LockAudioDevice(state.device);
   state.ding_left = state.ding.size();
-  SDL_UnlockAudioDevice(state.device);
+  sdl2().SDL_UnlockAudioDevice(state.device);
   set_paused(false);
 }
 

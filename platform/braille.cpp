@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "platform/clock.h"
+#include "platform/shared_library.h"
 #include "platform/text.h"
 
 extern "C" {
@@ -74,11 +75,54 @@ braille_state& st() {
   return s;
 }
 
+// The functions of BrlAPI this module calls.
+#define TORVELIN_BRLAPI_FUNCTIONS(X) \
+  X(brlapi_getHandleSize)            \
+  X(brlapi__setExceptionHandler)     \
+  X(brlapi__openConnection)          \
+  X(brlapi__closeConnection)         \
+  X(brlapi__getDisplaySize)          \
+  X(brlapi__enterTtyModeWithPath)    \
+  X(brlapi__write)                   \
+  X(brlapi__readKey)
+
+// BrlAPI, opened at the first attempt to reach a display: one pointer per
+// function, typed as in brlapi.h.
+struct brlapi_library {
+#define TORVELIN_BRLAPI_FIELD(name) decltype(&::name) name = nullptr;
+  TORVELIN_BRLAPI_FUNCTIONS(TORVELIN_BRLAPI_FIELD)  // one pointer per function
+#undef TORVELIN_BRLAPI_FIELD
+  bool ready = false;   // the library opened with every function
+  std::once_flag once;  // the one opening
+};
+
+// BrlAPI, or null when it is missing (then no display is ever reached).
+const brlapi_library* brlapi_lib() {
+  static brlapi_library lib;
+  std::call_once(lib.once, [] {
+    static constexpr const char* names[] = {
+#define TORVELIN_BRLAPI_NAME(name) #name,
+        TORVELIN_BRLAPI_FUNCTIONS(TORVELIN_BRLAPI_NAME)
+#undef TORVELIN_BRLAPI_NAME
+    };
+    const loaded_library loaded = load_library_functions("libbrlapi.so.0.8", names);
+    if (!loaded.ok) return;
+    size_t i = 0;
+#define TORVELIN_BRLAPI_TAKE(name) \
+  lib.name = function_at<decltype(lib.name)>(loaded.addresses[i++]);
+    TORVELIN_BRLAPI_FUNCTIONS(TORVELIN_BRLAPI_TAKE)
+#undef TORVELIN_BRLAPI_TAKE
+    lib.ready = true;
+  });
+  return lib.ready ? &lib : nullptr;
+}
+
 // BrlAPI's errors on the connection end it here, never the program.
 void quiet_exception(brlapi_handle_t*, int, brlapi_packetType_t, const void*, size_t) {}
 
+// A handle exists only once BrlAPI is open.
 void close_handle(brlapi_handle_t* handle) {
-  brlapi__closeConnection(handle);
+  brlapi_lib()->brlapi__closeConnection(handle);
   std::free(handle);
 }
 
@@ -105,7 +149,7 @@ void write_window() {
   args.orMask = view.dots.data();
   args.cursor = BRLAPI_CURSOR_OFF;
   args.charset = const_cast<char*>("UTF-8");
-  if (brlapi__write(s.handle, &args) < 0) {
+  if (brlapi_lib()->brlapi__write(s.handle, &args) < 0) {
     disconnect();
     s.looked_for = true;
   }
@@ -114,19 +158,22 @@ void write_window() {
 // The attempt's thread: opens the connection, asks the display's size and
 // takes its keys; hands the handle over, or closes it when abandoned.
 void run_attempt(const std::shared_ptr<attempt>& a) {
-  auto* handle = static_cast<brlapi_handle_t*>(std::malloc(brlapi_getHandleSize()));
+  const brlapi_library* lib = brlapi_lib();
+  brlapi_handle_t* handle = nullptr;
+  if (lib != nullptr)
+    handle = static_cast<brlapi_handle_t*>(std::malloc(lib->brlapi_getHandleSize()));
   int fd = -1;
   unsigned int x = 0;
   unsigned int y = 0;
   if (handle != nullptr) {
-    brlapi__setExceptionHandler(handle, quiet_exception);
+    lib->brlapi__setExceptionHandler(handle, quiet_exception);
     brlapi_connectionSettings_t settings = BRLAPI_SETTINGS_INITIALIZER;
-    fd = brlapi__openConnection(handle, &settings, nullptr);
+    fd = lib->brlapi__openConnection(handle, &settings, nullptr);
     if (fd < 0) {
       std::free(handle);
       handle = nullptr;
-    } else if (brlapi__getDisplaySize(handle, &x, &y) < 0 || x == 0 ||
-               brlapi__enterTtyModeWithPath(handle, nullptr, 0, nullptr) < 0) {
+    } else if (lib->brlapi__getDisplaySize(handle, &x, &y) < 0 || x == 0 ||
+               lib->brlapi__enterTtyModeWithPath(handle, nullptr, 0, nullptr) < 0) {
       close_handle(handle);
       handle = nullptr;
     }
@@ -341,7 +388,7 @@ bool braille_next_command(braille_command& command) {
   attempt_when_due();
   while (s.handle != nullptr) {
     brlapi_keyCode_t code = 0;
-    const int got = brlapi__readKey(s.handle, 0, &code);
+    const int got = brlapi_lib()->brlapi__readKey(s.handle, 0, &code);
     if (got < 0) {
       lose_display();
       return false;

@@ -18,6 +18,7 @@
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_ttf.h>
 #include <fontconfig/fontconfig.h>
+#include <strings.h>
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -30,6 +31,7 @@
 
 #include "platform/audio.h"
 #include "platform/keymap_sdl.h"
+#include "platform/sdl_library.h"
 #include "platform/text.h"
 
 namespace platform {
@@ -44,31 +46,33 @@ struct glyph {
 };
 
 bool equal_ignoring_case(const std::string& a, const char* b) {
-  return b != nullptr && SDL_strcasecmp(a.c_str(), b) == 0;
+  return b != nullptr && ::strcasecmp(a.c_str(), b) == 0;
 }
 
 // The best match of fontconfig for a family: its file, family and spacing.
 bool match_font(const std::string& family, std::string& file, std::string& found_family,
                 int& spacing) {
-  FcPattern* pattern = FcPatternCreate();
+  const fontconfig_library& fc = fontconfig();
+  if (!fc.ready) return false;
+  FcPattern* pattern = fc.FcPatternCreate();
   if (pattern == nullptr) return false;
-  FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
-  FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
-  FcDefaultSubstitute(pattern);
+  fc.FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
+  fc.FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+  fc.FcDefaultSubstitute(pattern);
   FcResult result = FcResultNoMatch;
-  FcPattern* match = FcFontMatch(nullptr, pattern, &result);
-  FcPatternDestroy(pattern);
+  FcPattern* match = fc.FcFontMatch(nullptr, pattern, &result);
+  fc.FcPatternDestroy(pattern);
   if (match == nullptr) return false;
   FcChar8* text = nullptr;
-  bool ok = FcPatternGetString(match, FC_FILE, 0, &text) == FcResultMatch;
+  bool ok = fc.FcPatternGetString(match, FC_FILE, 0, &text) == FcResultMatch;
   if (ok) file = reinterpret_cast<const char*>(text);
   found_family.clear();
-  if (FcPatternGetString(match, FC_FAMILY, 0, &text) == FcResultMatch) {
+  if (fc.FcPatternGetString(match, FC_FAMILY, 0, &text) == FcResultMatch) {
     found_family = reinterpret_cast<const char*>(text);
   }
   spacing = FC_PROPORTIONAL;
-  FcPatternGetInteger(match, FC_SPACING, 0, &spacing);
-  FcPatternDestroy(match);
+  fc.FcPatternGetInteger(match, FC_SPACING, 0, &spacing);
+  fc.FcPatternDestroy(match);
   return ok;
 }
 
@@ -76,15 +80,15 @@ class window_display final : public display_backend {
  public:
   ~window_display() override {
     close();
-    TTF_Quit();
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    sdl2_ttf().TTF_Quit();
+    sdl2().SDL_QuitSubSystem(SDL_INIT_VIDEO);
   }
 
   const char* name() const override { return "window"; }
 
   bool work_area(int& width, int& height) override {
     SDL_Rect r;
-    if (SDL_GetDisplayUsableBounds(0, &r) != 0 || r.w <= 0 || r.h <= 0) return false;
+    if (sdl2().SDL_GetDisplayUsableBounds(0, &r) != 0 || r.w <= 0 || r.h <= 0) return false;
     width = r.w;
     height = r.h;
     return true;
@@ -108,32 +112,33 @@ class window_display final : public display_backend {
     grid_h_ = display_rows * cell_h_;
     if (!open_font(w1252_to_utf8(settings.font_name), why)) return false;
 
-    SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
+    sdl2().SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
     Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_SHOWN;
     if (settings.start_maximised) flags |= SDL_WINDOW_MAXIMIZED;
-    window_ = SDL_CreateWindow(w1252_to_utf8(settings.caption).c_str(), SDL_WINDOWPOS_UNDEFINED,
-                               SDL_WINDOWPOS_UNDEFINED, grid_w_, grid_h_, flags);
+    window_ =
+        sdl2().SDL_CreateWindow(w1252_to_utf8(settings.caption).c_str(), SDL_WINDOWPOS_UNDEFINED,
+                                SDL_WINDOWPOS_UNDEFINED, grid_w_, grid_h_, flags);
     if (window_ == nullptr) return fail(why, "the window cannot be created");
     // As designed, the window never grows beyond a grid of fixed cells; it
     // may shrink to 16 x 4 of them. Cells that follow the window set no
     // bound but their smallest size.
-    SDL_SetWindowMaximumSize(window_, width_follows_ ? unbounded : grid_w_,
-                             height_follows_ ? unbounded : grid_h_);
-    SDL_SetWindowMinimumSize(window_,
-                             width_follows_ ? display_columns * follow_min_cell_w : 16 * cell_w_,
-                             height_follows_ ? display_rows * follow_min_cell_h : 4 * cell_h_);
-    renderer_ =
-        SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE);
+    sdl2().SDL_SetWindowMaximumSize(window_, width_follows_ ? unbounded : grid_w_,
+                                    height_follows_ ? unbounded : grid_h_);
+    sdl2().SDL_SetWindowMinimumSize(
+        window_, width_follows_ ? display_columns * follow_min_cell_w : 16 * cell_w_,
+        height_follows_ ? display_rows * follow_min_cell_h : 4 * cell_h_);
+    renderer_ = sdl2().SDL_CreateRenderer(window_, -1,
+                                          SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE);
     if (renderer_ == nullptr) {
-      renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+      renderer_ = sdl2().SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
     }
     if (renderer_ == nullptr) return fail(why, "no renderer for the window");
     if (!make_grid_texture()) return fail(why, "no drawing surface for the grid");
     fit_cells_to_window();
-    SDL_StartTextInput();
-    SDL_RaiseWindow(window_);
-    focus_ = (SDL_GetWindowFlags(window_) & SDL_WINDOW_INPUT_FOCUS) != 0;
-    wake_type_ = SDL_RegisterEvents(1);
+    sdl2().SDL_StartTextInput();
+    sdl2().SDL_RaiseWindow(window_);
+    focus_ = (sdl2().SDL_GetWindowFlags(window_) & SDL_WINDOW_INPUT_FOCUS) != 0;
+    wake_type_ = sdl2().SDL_RegisterEvents(1);
     std::fill(&dirty_[0], &dirty_[0] + display_rows, true);
     present();
     return true;
@@ -141,21 +146,21 @@ class window_display final : public display_backend {
 
   void close() override {
     for (glyph& g : glyphs_) {
-      if (g.texture != nullptr) SDL_DestroyTexture(g.texture);
+      if (g.texture != nullptr) sdl2().SDL_DestroyTexture(g.texture);
       g = glyph{};
     }
-    if (snapshot_ != nullptr) SDL_DestroyTexture(snapshot_);
+    if (snapshot_ != nullptr) sdl2().SDL_DestroyTexture(snapshot_);
     snapshot_ = nullptr;
-    if (grid_ != nullptr) SDL_DestroyTexture(grid_);
+    if (grid_ != nullptr) sdl2().SDL_DestroyTexture(grid_);
     grid_ = nullptr;
-    if (renderer_ != nullptr) SDL_DestroyRenderer(renderer_);
+    if (renderer_ != nullptr) sdl2().SDL_DestroyRenderer(renderer_);
     renderer_ = nullptr;
     if (window_ != nullptr) {
-      SDL_StopTextInput();
-      SDL_DestroyWindow(window_);
+      sdl2().SDL_StopTextInput();
+      sdl2().SDL_DestroyWindow(window_);
     }
     window_ = nullptr;
-    if (font_ != nullptr) TTF_CloseFont(font_);
+    if (font_ != nullptr) sdl2_ttf().TTF_CloseFont(font_);
     font_ = nullptr;
   }
 
@@ -175,14 +180,14 @@ class window_display final : public display_backend {
 
   void present() override {
     if (renderer_ == nullptr || grid_ == nullptr) return;
-    SDL_SetRenderTarget(renderer_, grid_);
+    sdl2().SDL_SetRenderTarget(renderer_, grid_);
     for (int r = 0; r < display_rows; ++r) {
       if (dirty_[r]) draw_row(r);
       dirty_[r] = false;
     }
-    SDL_SetRenderTarget(renderer_, nullptr);
-    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-    SDL_RenderClear(renderer_);
+    sdl2().SDL_SetRenderTarget(renderer_, nullptr);
+    sdl2().SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+    sdl2().SDL_RenderClear(renderer_);
     if (magnifying_) {
       draw_magnified(mouse_x_ - mouse_x_ / magnifier_factor_,
                      mouse_y_ - mouse_y_ / magnifier_factor_);
@@ -193,11 +198,11 @@ class window_display final : public display_backend {
                      lens_row_ * cell_h_ + cell_h_ / 2 - grid_h_ / f / 2);
     } else {
       SDL_Rect whole{0, 0, grid_w_, grid_h_};
-      SDL_RenderCopy(renderer_, grid_, nullptr, &whole);
+      sdl2().SDL_RenderCopy(renderer_, grid_, nullptr, &whole);
       if (caret_visible_) draw_caret();
     }
     write_snapshot();
-    SDL_RenderPresent(renderer_);
+    sdl2().SDL_RenderPresent(renderer_);
   }
 
   void set_caret(bool visible, int column, int row) override {
@@ -208,7 +213,7 @@ class window_display final : public display_backend {
   }
 
   void set_caption(const std::string& caption) override {
-    if (window_ != nullptr) SDL_SetWindowTitle(window_, w1252_to_utf8(caption).c_str());
+    if (window_ != nullptr) sdl2().SDL_SetWindowTitle(window_, w1252_to_utf8(caption).c_str());
   }
 
   bool set_cursor_magnifier(bool on, int column, int row) override {
@@ -224,35 +229,36 @@ class window_display final : public display_backend {
   void beep() override { audio_beep(); }
 
   bool clipboard_put(const std::string& text) override {
-    return SDL_SetClipboardText(w1252_to_utf8(text).c_str()) == 0;
+    return sdl2().SDL_SetClipboardText(w1252_to_utf8(text).c_str()) == 0;
   }
 
   bool clipboard_get(std::string& text, bool& has_text) override {
-    has_text = SDL_HasClipboardText() == SDL_TRUE;
+    has_text = sdl2().SDL_HasClipboardText() == SDL_TRUE;
     text.clear();
     if (!has_text) return true;
-    char* utf8 = SDL_GetClipboardText();
+    char* utf8 = sdl2().SDL_GetClipboardText();
     if (utf8 == nullptr) return false;
     text = utf8_to_w1252(utf8);
-    SDL_free(utf8);
+    sdl2().SDL_free(utf8);
     return true;
   }
 
   bool message_box(const std::string& caption, const std::string& text) override {
-    return SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, w1252_to_utf8(caption).c_str(),
-                                    w1252_to_utf8(text).c_str(), window_) == 0;
+    return sdl2().SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION,
+                                           w1252_to_utf8(caption).c_str(),
+                                           w1252_to_utf8(text).c_str(), window_) == 0;
   }
 
   bool poll_event(display_event& event) override {
     SDL_Event e;
-    while (pending_.empty() && SDL_PollEvent(&e)) translate(e);
+    while (pending_.empty() && sdl2().SDL_PollEvent(&e)) translate(e);
     return take(event);
   }
 
   bool wait_event(display_event& event, int timeout_ms) override {
     if (poll_event(event)) return true;
     SDL_Event e;
-    if (SDL_WaitEventTimeout(&e, std::max(timeout_ms, 0)) == 1) translate(e);
+    if (sdl2().SDL_WaitEventTimeout(&e, std::max(timeout_ms, 0)) == 1) translate(e);
     return poll_event(event);
   }
 
@@ -260,13 +266,13 @@ class window_display final : public display_backend {
     if (wake_type_ == static_cast<Uint32>(-1) || wake_type_ == 0) return;
     SDL_Event e{};
     e.type = wake_type_;
-    SDL_PushEvent(&e);
+    sdl2().SDL_PushEvent(&e);
   }
 
  private:
   // Undoes a partial open and says why it failed.
   bool fail(std::string* why, const char* what) {
-    if (why) *why = std::string(what) + " (" + SDL_GetError() + ")";
+    if (why) *why = std::string(what) + " (" + sdl2().SDL_GetError() + ")";
     close();
     return false;
   }
@@ -279,13 +285,13 @@ class window_display final : public display_backend {
 
   // The grid's texture at the grid's size; every row to be drawn again.
   bool make_grid_texture() {
-    if (grid_ != nullptr) SDL_DestroyTexture(grid_);
-    if (snapshot_ != nullptr) SDL_DestroyTexture(snapshot_);
+    if (grid_ != nullptr) sdl2().SDL_DestroyTexture(grid_);
+    if (snapshot_ != nullptr) sdl2().SDL_DestroyTexture(snapshot_);
     snapshot_ = nullptr;
-    grid_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET,
-                              grid_w_, grid_h_);
+    grid_ = sdl2().SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET,
+                                     grid_w_, grid_h_);
     if (grid_ == nullptr) return false;
-    SDL_SetTextureScaleMode(grid_, SDL_ScaleModeNearest);
+    sdl2().SDL_SetTextureScaleMode(grid_, SDL_ScaleModeNearest);
     std::fill(&dirty_[0], &dirty_[0] + display_rows, true);
     return true;
   }
@@ -294,7 +300,7 @@ class window_display final : public display_backend {
   // and the grid's texture are made anew for a new cell size.
   void fit_cells_to_window() {
     int w = 0, h = 0;
-    if (renderer_ == nullptr || SDL_GetRendererOutputSize(renderer_, &w, &h) != 0) return;
+    if (renderer_ == nullptr || sdl2().SDL_GetRendererOutputSize(renderer_, &w, &h) != 0) return;
     const int new_w = width_follows_ ? std::max(w / display_columns, follow_min_cell_w) : cell_w_;
     const int new_h = height_follows_ ? std::max(h / display_rows, follow_min_cell_h) : cell_h_;
     if (new_w == cell_w_ && new_h == cell_h_) return;
@@ -305,7 +311,7 @@ class window_display final : public display_backend {
     magnifying_ = false;
     fit_font_to_cell();
     for (glyph& g : glyphs_) {
-      if (g.texture != nullptr) SDL_DestroyTexture(g.texture);
+      if (g.texture != nullptr) sdl2().SDL_DestroyTexture(g.texture);
       g = glyph{};
     }
     make_grid_texture();
@@ -316,7 +322,7 @@ class window_display final : public display_backend {
     std::string file = window_font_file(face);
     if (file.empty()) file = window_font_file("monospace");
     if (file.empty()) return fail(why, "no font found");
-    font_ = TTF_OpenFont(file.c_str(), cell_h_);
+    font_ = sdl2_ttf().TTF_OpenFont(file.c_str(), cell_h_);
     if (font_ == nullptr) return fail(why, "the font cannot be opened");
     fit_font_to_cell();
     return true;
@@ -325,15 +331,17 @@ class window_display final : public display_backend {
   // The point size whose line height comes closest to the cell height
   // without passing it; the baseline, and the advance stretched to the cell.
   void fit_font_to_cell() {
-    TTF_SetFontSize(font_, cell_h_);
+    sdl2_ttf().TTF_SetFontSize(font_, cell_h_);
     int size = cell_h_;
-    int height = TTF_FontHeight(font_);
+    int height = sdl2_ttf().TTF_FontHeight(font_);
     if (height > 0) size = std::max(1, cell_h_ * cell_h_ / height);
-    TTF_SetFontSize(font_, size);
-    while (size > 1 && TTF_FontHeight(font_) > cell_h_) TTF_SetFontSize(font_, --size);
-    ascent_ = std::clamp(TTF_FontAscent(font_), 0, cell_h_ - 2);
+    sdl2_ttf().TTF_SetFontSize(font_, size);
+    while (size > 1 && sdl2_ttf().TTF_FontHeight(font_) > cell_h_)
+      sdl2_ttf().TTF_SetFontSize(font_, --size);
+    ascent_ = std::clamp(sdl2_ttf().TTF_FontAscent(font_), 0, cell_h_ - 2);
     int advance = 0;
-    if (TTF_GlyphMetrics32(font_, 'M', nullptr, nullptr, nullptr, nullptr, &advance) != 0 ||
+    if (sdl2_ttf().TTF_GlyphMetrics32(font_, 'M', nullptr, nullptr, nullptr, nullptr, &advance) !=
+            0 ||
         advance <= 0) {
       advance = cell_w_;
     }
@@ -351,15 +359,15 @@ class window_display final : public display_backend {
     g.made = true;
     std::uint32_t cp = w1252_to_codepoint(ch);
     if (ch <= 32 || (cp >= 0x80 && cp < 0xA0) || cp == 0xA0) return g;
-    SDL_Surface* s = TTF_RenderGlyph32_Blended(font_, cp, SDL_Color{255, 255, 255, 255});
+    SDL_Surface* s = sdl2_ttf().TTF_RenderGlyph32_Blended(font_, cp, SDL_Color{255, 255, 255, 255});
     if (s == nullptr) return g;
-    g.texture = SDL_CreateTextureFromSurface(renderer_, s);
+    g.texture = sdl2().SDL_CreateTextureFromSurface(renderer_, s);
     g.width = s->w;
     g.height = s->h;
-    SDL_FreeSurface(s);
+    sdl2().SDL_FreeSurface(s);
     if (g.texture != nullptr) {
-      SDL_SetTextureBlendMode(g.texture, SDL_BLENDMODE_BLEND);
-      SDL_SetTextureScaleMode(g.texture, SDL_ScaleModeLinear);
+      sdl2().SDL_SetTextureBlendMode(g.texture, SDL_BLENDMODE_BLEND);
+      sdl2().SDL_SetTextureScaleMode(g.texture, SDL_ScaleModeLinear);
     }
     return g;
   }
@@ -369,18 +377,18 @@ class window_display final : public display_backend {
       std::uint8_t attr = attrs_[row][c];
       rgb_colour bg = colour_of(attr >> 4);
       SDL_Rect cell{c * cell_w_, row * cell_h_, cell_w_, cell_h_};
-      SDL_SetRenderDrawColor(renderer_, bg.r, bg.g, bg.b, 255);
-      SDL_RenderFillRect(renderer_, &cell);
+      sdl2().SDL_SetRenderDrawColor(renderer_, bg.r, bg.g, bg.b, 255);
+      sdl2().SDL_RenderFillRect(renderer_, &cell);
       glyph& g = glyph_of(chars_[row][c]);
       if (g.texture == nullptr) continue;
       rgb_colour fg = colour_of(attr & 0x0F);
-      SDL_SetTextureColorMod(g.texture, fg.r, fg.g, fg.b);
+      sdl2().SDL_SetTextureColorMod(g.texture, fg.r, fg.g, fg.b);
       int w = static_cast<int>(std::lround(static_cast<double>(g.width) * cell_w_ / advance_));
       SDL_Rect where{cell.x, cell.y, w, std::min(g.height, cell_h_)};
       SDL_Rect source{0, 0, g.width, std::min(g.height, cell_h_)};
-      SDL_RenderSetClipRect(renderer_, &cell);
-      SDL_RenderCopy(renderer_, g.texture, &source, &where);
-      SDL_RenderSetClipRect(renderer_, nullptr);
+      sdl2().SDL_RenderSetClipRect(renderer_, &cell);
+      sdl2().SDL_RenderCopy(renderer_, g.texture, &source, &where);
+      sdl2().SDL_RenderSetClipRect(renderer_, nullptr);
     }
   }
 
@@ -388,9 +396,9 @@ class window_display final : public display_backend {
   // inverse of the cell's background (what an inverting caret shows there).
   void draw_caret() {
     rgb_colour bg = colour_of(attrs_[caret_row_][caret_column_] >> 4);
-    SDL_SetRenderDrawColor(renderer_, 255 - bg.r, 255 - bg.g, 255 - bg.b, 255);
+    sdl2().SDL_SetRenderDrawColor(renderer_, 255 - bg.r, 255 - bg.g, 255 - bg.b, 255);
     SDL_Rect bar{caret_column_ * cell_w_, caret_row_ * cell_h_ + ascent_, cell_w_, 2};
-    SDL_RenderFillRect(renderer_, &bar);
+    sdl2().SDL_RenderFillRect(renderer_, &bar);
   }
 
   // A magnifier: the snapshot's part from (x, y) (each kept at 0 or more;
@@ -410,21 +418,21 @@ class window_display final : public display_backend {
     source.h = std::min(source.h, grid_h_ - source.y);
     if (source.w <= 0 || source.h <= 0) return;
     SDL_Rect target{0, 0, source.w * f, source.h * f};
-    SDL_RenderCopy(renderer_, snapshot_, &source, &target);
+    sdl2().SDL_RenderCopy(renderer_, snapshot_, &source, &target);
   }
 
   // The grid and the caret as shown now, copied into the snapshot.
   bool take_snapshot() {
     if (snapshot_ == nullptr) {
-      snapshot_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET,
-                                    grid_w_, grid_h_);
+      snapshot_ = sdl2().SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888,
+                                           SDL_TEXTUREACCESS_TARGET, grid_w_, grid_h_);
       if (snapshot_ == nullptr) return false;
-      SDL_SetTextureScaleMode(snapshot_, SDL_ScaleModeNearest);
+      sdl2().SDL_SetTextureScaleMode(snapshot_, SDL_ScaleModeNearest);
     }
-    SDL_SetRenderTarget(renderer_, snapshot_);
-    SDL_RenderCopy(renderer_, grid_, nullptr, nullptr);
+    sdl2().SDL_SetRenderTarget(renderer_, snapshot_);
+    sdl2().SDL_RenderCopy(renderer_, grid_, nullptr, nullptr);
     if (caret_visible_) draw_caret();
-    SDL_SetRenderTarget(renderer_, nullptr);
+    sdl2().SDL_SetRenderTarget(renderer_, nullptr);
     return true;
   }
 
@@ -440,11 +448,11 @@ class window_display final : public display_backend {
     const char* path = std::getenv("TORVELIN_WINDOW_SNAPSHOT");
     if (path == nullptr || *path == '\0') return;
     SDL_Surface* s =
-        SDL_CreateRGBSurfaceWithFormat(0, grid_w_, grid_h_, 32, SDL_PIXELFORMAT_ARGB8888);
+        sdl2().SDL_CreateRGBSurfaceWithFormat(0, grid_w_, grid_h_, 32, SDL_PIXELFORMAT_ARGB8888);
     if (s == nullptr) return;
     SDL_Rect whole{0, 0, grid_w_, grid_h_};
-    if (SDL_RenderReadPixels(renderer_, &whole, SDL_PIXELFORMAT_ARGB8888, s->pixels, s->pitch) ==
-        0) {
+    if (sdl2().SDL_RenderReadPixels(renderer_, &whole, SDL_PIXELFORMAT_ARGB8888, s->pixels,
+                                    s->pitch) == 0) {
       std::string target = path;
       struct stat info {};
       if (stat(path, &info) == 0 && S_ISDIR(info.st_mode)) {
@@ -453,9 +461,10 @@ class window_display final : public display_backend {
         target += name;
       }
       std::string temporary = target + ".part";
-      if (SDL_SaveBMP(s, temporary.c_str()) == 0) std::rename(temporary.c_str(), target.c_str());
+      if (sdl2().SDL_SaveBMP_RW(s, sdl2().SDL_RWFromFile(temporary.c_str(), "wb"), 1) == 0)
+        std::rename(temporary.c_str(), target.c_str());
     }
-    SDL_FreeSurface(s);
+    sdl2().SDL_FreeSurface(s);
   }
 
   void push(display_event_type type) {
@@ -477,7 +486,7 @@ class window_display final : public display_backend {
         keymap_sdl_key_up(e.key.keysym, out);
         break;
       case SDL_TEXTINPUT:
-        keymap_sdl_text(e.text.text, static_cast<Uint16>(SDL_GetModState()), out);
+        keymap_sdl_text(e.text.text, static_cast<Uint16>(sdl2().SDL_GetModState()), out);
         break;
       case SDL_MOUSEBUTTONDOWN:
         if (e.button.button == SDL_BUTTON_RIGHT) start_magnifier(e.button.x, e.button.y);
@@ -597,13 +606,18 @@ std::string window_font_file(const std::string& face) {
 }
 
 std::unique_ptr<display_backend> display_window_create(std::string* why) {
-  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-    if (why) *why = std::string("no display for a window (") + SDL_GetError() + ")";
+  if (!sdl2().ready || !sdl2_ttf().ready) {
+    const std::string& error = !sdl2().ready ? sdl2().error : sdl2_ttf().error;
+    if (why) *why = "no display for a window (" + error + ")";
     return nullptr;
   }
-  if (TTF_Init() != 0) {
-    if (why) *why = std::string("SDL_ttf cannot start (") + TTF_GetError() + ")";
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  if (sdl2().SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    if (why) *why = std::string("no display for a window (") + sdl2().SDL_GetError() + ")";
+    return nullptr;
+  }
+  if (sdl2_ttf().TTF_Init() != 0) {
+    if (why) *why = std::string("SDL_ttf cannot start (") + sdl2().SDL_GetError() + ")";
+    sdl2().SDL_QuitSubSystem(SDL_INIT_VIDEO);
     return nullptr;
   }
   return std::make_unique<window_display>();

@@ -4,9 +4,11 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <mutex>
 #include <vector>
 
 #include "console/keyboard.h"
+#include "platform/shared_library.h"
 #include "platform/text.h"
 #include "speech/speed_steps.h"
 #include "speech/wave_player.h"
@@ -44,6 +46,48 @@ void queue_chunk() {
 }
 
 #ifdef TORVELIN_HAVE_ESPEAK
+// The functions of libespeak-ng this bridge calls.
+#define TORVELIN_ESPEAK_FUNCTIONS(X) \
+  X(espeak_Initialize)               \
+  X(espeak_SetSynthCallback)         \
+  X(espeak_SetVoiceByName)           \
+  X(espeak_SetParameter)             \
+  X(espeak_Synth)
+
+// libespeak-ng, opened at the first start of the bridge: one pointer per
+// function, typed as in speak_lib.h.
+struct espeak_library {
+#define TORVELIN_ESPEAK_FIELD(name) decltype(&::name) name = nullptr;
+  TORVELIN_ESPEAK_FUNCTIONS(TORVELIN_ESPEAK_FIELD)  // one pointer per function
+#undef TORVELIN_ESPEAK_FIELD
+  bool ready = false;   // the library opened with every function
+  std::string error;    // the loader's text when not ready
+  std::once_flag once;  // the one opening
+};
+
+// libespeak-ng, opened on the first call; not ready when it is missing.
+espeak_library& espeak_lib() {
+  static espeak_library lib;
+  std::call_once(lib.once, [] {
+    static constexpr const char* names[] = {
+#define TORVELIN_ESPEAK_NAME(name) #name,
+        TORVELIN_ESPEAK_FUNCTIONS(TORVELIN_ESPEAK_NAME)
+#undef TORVELIN_ESPEAK_NAME
+    };
+    const platform::loaded_library loaded =
+        platform::load_library_functions("libespeak-ng.so.1", names);
+    lib.error = loaded.error;
+    if (!loaded.ok) return;
+    size_t i = 0;
+#define TORVELIN_ESPEAK_TAKE(name) \
+  lib.name = platform::function_at<decltype(lib.name)>(loaded.addresses[i++]);
+    TORVELIN_ESPEAK_FUNCTIONS(TORVELIN_ESPEAK_TAKE)
+#undef TORVELIN_ESPEAK_TAKE
+    lib.ready = true;
+  });
+  return lib;
+}
+
 // espeak-ng hands each piece of samples here (nullptr at the end); 1 stops it.
 int on_samples(short* wav, int count, espeak_EVENT*) {
   espeak_state& s = st();
@@ -73,8 +117,13 @@ bool espeak_engine_start(int voice, int rate, int pitch, int speed) {
   espeak_state& s = st();
   s.error.clear();
 #ifdef TORVELIN_HAVE_ESPEAK
+  const espeak_library& lib = espeak_lib();
+  if (!lib.ready) {
+    s.error = "espeak-ng cannot be loaded: " + lib.error;
+    return false;
+  }
   if (!s.initialised) {
-    const int sample_rate = espeak_Initialize(AUDIO_OUTPUT_SYNCHRONOUS, 100, nullptr, 0);
+    const int sample_rate = lib.espeak_Initialize(AUDIO_OUTPUT_SYNCHRONOUS, 100, nullptr, 0);
     if (sample_rate <= 0) {
       s.error = "espeak-ng could not start (its data is missing)";
       return false;
@@ -82,17 +131,17 @@ bool espeak_engine_start(int voice, int rate, int pitch, int speed) {
     s.rate = sample_rate;
     s.initialised = true;
   }
-  espeak_SetSynthCallback(on_samples);
+  lib.espeak_SetSynthCallback(on_samples);
   static const char* const variants[] = {"m1", "m2", "m3", "m4", "m5", "m6",
                                          "m7", "f1", "f2", "f3", "f4", "f5"};
   std::string name = "pt-br";
   if (voice >= 2) name += std::string("+") + variants[(voice - 2) % 12];
-  if (espeak_SetVoiceByName(name.c_str()) != EE_OK) {
+  if (lib.espeak_SetVoiceByName(name.c_str()) != EE_OK) {
     s.error = "espeak-ng has no voice " + name;
     return false;
   }
-  espeak_SetParameter(espeakRATE, espeak_words_per_minute(rate, speed), 0);
-  espeak_SetParameter(espeakPITCH, std::clamp(50 + 5 * pitch, 0, 100), 0);
+  lib.espeak_SetParameter(espeakRATE, espeak_words_per_minute(rate, speed), 0);
+  lib.espeak_SetParameter(espeakPITCH, std::clamp(50 + 5 * pitch, 0, 100), 0);
   s.started = true;
   return true;
 #else
@@ -118,8 +167,8 @@ bool espeak_engine_speak(const std::string& text) {
   wave_playback_flags& flags = wave_flags();
   const wave_playback_flags saved = flags;
   flags = wave_playback_flags{};
-  const espeak_ERROR result = espeak_Synth(utf8.c_str(), utf8.size() + 1, 0, POS_CHARACTER, 0,
-                                           espeakCHARS_UTF8, nullptr, nullptr);
+  const espeak_ERROR result = espeak_lib().espeak_Synth(
+      utf8.c_str(), utf8.size() + 1, 0, POS_CHARACTER, 0, espeakCHARS_UTF8, nullptr, nullptr);
   if (!s.cut) queue_chunk();
   s.chunk.clear();
   flags = saved;

@@ -8,9 +8,11 @@
 #include <atomic>
 #include <csignal>
 #include <cstdlib>
+#include <mutex>
 
 #include "console/screen.h"
 #include "platform/clock.h"
+#include "platform/shared_library.h"
 #include "platform/text.h"
 #include "speech/speed_steps.h"
 
@@ -59,6 +61,55 @@ void raise_to(std::atomic<long>& value, long id) {
 }
 
 #ifdef TORVELIN_HAVE_SPEECHD
+// The functions of libspeechd this bridge calls.
+#define TORVELIN_SPEECHD_FUNCTIONS(X) \
+  X(spd_get_default_address)          \
+  X(SPDConnectionAddress__free)       \
+  X(spd_open2)                        \
+  X(spd_close)                        \
+  X(spd_set_notification_on)          \
+  X(spd_set_data_mode)                \
+  X(spd_set_language)                 \
+  X(spd_set_voice_type)               \
+  X(spd_set_voice_rate)               \
+  X(spd_set_voice_pitch)              \
+  X(spd_say)                          \
+  X(spd_cancel)
+
+// libspeechd, opened at the first start of the bridge: one pointer per
+// function, typed as in libspeechd.h.
+struct speechd_library {
+#define TORVELIN_SPEECHD_FIELD(name) decltype(&::name) name = nullptr;
+  TORVELIN_SPEECHD_FUNCTIONS(TORVELIN_SPEECHD_FIELD)  // one pointer per function
+#undef TORVELIN_SPEECHD_FIELD
+  bool ready = false;   // the library opened with every function
+  std::string error;    // the loader's text when not ready
+  std::once_flag once;  // the one opening
+};
+
+// libspeechd, opened on the first call; not ready when it is missing.
+speechd_library& speechd_lib() {
+  static speechd_library lib;
+  std::call_once(lib.once, [] {
+    static constexpr const char* names[] = {
+#define TORVELIN_SPEECHD_NAME(name) #name,
+        TORVELIN_SPEECHD_FUNCTIONS(TORVELIN_SPEECHD_NAME)
+#undef TORVELIN_SPEECHD_NAME
+    };
+    const platform::loaded_library loaded =
+        platform::load_library_functions("libspeechd.so.2", names);
+    lib.error = loaded.error;
+    if (!loaded.ok) return;
+    size_t i = 0;
+#define TORVELIN_SPEECHD_TAKE(name) \
+  lib.name = platform::function_at<decltype(lib.name)>(loaded.addresses[i++]);
+    TORVELIN_SPEECHD_FUNCTIONS(TORVELIN_SPEECHD_TAKE)
+#undef TORVELIN_SPEECHD_TAKE
+    lib.ready = true;
+  });
+  return lib;
+}
+
 void on_begin(size_t id, size_t, SPDNotificationType) {
   raise_to(st().begun, static_cast<long>(id));
   console::console_wake();
@@ -90,10 +141,16 @@ bool speechd_engine_start(int voice, int rate, int pitch, int speed) {
   s.failure = engine_failure::none;
 #ifdef TORVELIN_HAVE_SPEECHD
   speechd_engine_end();
+  const speechd_library& lib = speechd_lib();
+  if (!lib.ready) {
+    s.error = "libspeechd cannot be loaded: " + lib.error;
+    s.failure = engine_failure::no_speech_dispatcher;
+    return false;
+  }
   char* error = nullptr;
   // The address of $SPEECHD_ADDRESS, else the user's own service; never
   // spawned: a service started here would outlive the game.
-  SPDConnectionAddress* address = spd_get_default_address(&error);
+  SPDConnectionAddress* address = lib.spd_get_default_address(&error);
   if (!address) {
     s.error = std::string("the address of speech-dispatcher is not usable") +
               (error ? std::string(": ") + error : "");
@@ -107,11 +164,11 @@ bool speechd_engine_start(int voice, int rate, int pitch, int speed) {
     s.error =
         std::string("no speech-dispatcher runs (no socket at ") + address->unix_socket_name + ")";
     s.failure = engine_failure::no_speech_dispatcher;
-    SPDConnectionAddress__free(address);
+    lib.SPDConnectionAddress__free(address);
     return false;
   }
-  s.connection = spd_open2("torvelin", "main", nullptr, SPD_MODE_THREADED, address, 0, &error);
-  SPDConnectionAddress__free(address);
+  s.connection = lib.spd_open2("torvelin", "main", nullptr, SPD_MODE_THREADED, address, 0, &error);
+  lib.SPDConnectionAddress__free(address);
   if (!s.connection) {
     s.error = std::string("speech-dispatcher cannot be reached") +
               (error ? std::string(": ") + error : "");
@@ -123,14 +180,15 @@ bool speechd_engine_start(int voice, int rate, int pitch, int speed) {
   s.connection->callback_begin = on_begin;
   s.connection->callback_end = on_end;
   s.connection->callback_cancel = on_cancel;
-  spd_set_notification_on(s.connection, SPD_BEGIN);
-  spd_set_notification_on(s.connection, SPD_END);
-  spd_set_notification_on(s.connection, SPD_CANCEL);
-  spd_set_data_mode(s.connection, SPD_DATA_TEXT);
-  spd_set_language(s.connection, "pt-BR");
-  if (voice >= 1) spd_set_voice_type(s.connection, static_cast<SPDVoiceType>((voice - 1) % 8 + 1));
-  spd_set_voice_rate(s.connection, speechd_rate(rate, speed));
-  spd_set_voice_pitch(s.connection, std::clamp(pitch * 10, -100, 100));
+  lib.spd_set_notification_on(s.connection, SPD_BEGIN);
+  lib.spd_set_notification_on(s.connection, SPD_END);
+  lib.spd_set_notification_on(s.connection, SPD_CANCEL);
+  lib.spd_set_data_mode(s.connection, SPD_DATA_TEXT);
+  lib.spd_set_language(s.connection, "pt-BR");
+  if (voice >= 1)
+    lib.spd_set_voice_type(s.connection, static_cast<SPDVoiceType>((voice - 1) % 8 + 1));
+  lib.spd_set_voice_rate(s.connection, speechd_rate(rate, speed));
+  lib.spd_set_voice_pitch(s.connection, std::clamp(pitch * 10, -100, 100));
   s.last_said = 0;
   s.begun = 0;
   s.finished = 0;
@@ -155,7 +213,8 @@ bool speechd_engine_speak(const std::string& text) {
   for (char& c : clean)
     if (static_cast<unsigned char>(c) < 32) c = ' ';
   if (clean.find_first_not_of(' ') == std::string::npos) return true;
-  const int id = spd_say(s.connection, SPD_TEXT, platform::w1252_to_utf8(clean).c_str());
+  const int id =
+      speechd_lib().spd_say(s.connection, SPD_TEXT, platform::w1252_to_utf8(clean).c_str());
   if (id < 0) return false;
   s.last_said = id;
   s.said_at_ms = now_ms();
@@ -186,7 +245,7 @@ bool speechd_engine_busy() {
 void speechd_engine_stop() {
   speechd_state& s = st();
 #ifdef TORVELIN_HAVE_SPEECHD
-  if (s.connection && !s.stuck) spd_cancel(s.connection);
+  if (s.connection && !s.stuck) speechd_lib().spd_cancel(s.connection);
 #endif
   raise_to(s.finished, s.last_said);
 }
@@ -201,7 +260,7 @@ void speechd_engine_end() {
     std::signal(SIGPIPE, SIG_IGN);
     shutdown(s.connection->socket, SHUT_RDWR);
   }
-  if (s.connection) spd_close(s.connection);
+  if (s.connection) speechd_lib().spd_close(s.connection);
   s.connection = nullptr;
 #endif
   s.last_said = 0;

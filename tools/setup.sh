@@ -20,8 +20,9 @@ esac
 # The Debian packages, one a line. A name ending in "?" is optional: it comes
 # from contrib or non-free, and the game still runs without it.
 # What a player needs: the compiler and build tools, the libraries the game
-# links (BrlAPI for the braille display among them) and the voice generator
-# reads and resamples with, the font, the
+# links or opens at their first use (BrlAPI for the braille display among
+# them; each -dev package brings the runtime library the game opens) and the
+# voice generator reads and resamples with, the font, the
 # speech programs (espeak-ng and MBROLA also make the built-in voice at build
 # time), the browser launcher and the opponent program, and the web
 # client and JSON reader of the online game.

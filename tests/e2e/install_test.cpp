@@ -119,6 +119,12 @@ std::string control_field(const std::string& info, const std::string& name) {
   return info.substr(start, info.find('\n', start) - start);
 }
 
+// The libraries the programs open at their first use, not at start
+// (platform/shared_library), by the sonames they open.
+const char* const opened_libraries[] = {
+    "libcurl.so.4",     "libbrlapi.so.0.8",     "libspeechd.so.2",   "libespeak-ng.so.1",
+    "libSDL2-2.0.so.0", "libSDL2_ttf-2.0.so.0", "libfontconfig.so.1"};
+
 TEST(Install, DebianPackageNamesItsDependencies) {
   const std::string cpack = e2e::find_program("cpack");
   const std::string dpkg_deb = e2e::find_program("dpkg-deb");
@@ -170,6 +176,17 @@ TEST(Install, DebianPackageNamesItsDependencies) {
     query.push_back(path.rfind("/usr/", 0) == 0 ? path.substr(4) : "/usr" + path);
   }
   EXPECT_GT(paths.size(), 3u) << ldd;
+  // So does every library the programs open at their first use.
+  const std::string cache = e2e::run({"ldconfig", "-p"}, {}, 30000).output;
+  for (const char* soname : opened_libraries) {
+    const size_t at = cache.find(std::string("\t") + soname + " (");
+    ASSERT_NE(at, std::string::npos) << soname << " is not installed";
+    const size_t path_at = cache.find("=> ", at) + 3;
+    const std::string path = cache.substr(path_at, cache.find('\n', path_at) - path_at);
+    paths.push_back(path);
+    query.push_back(path);
+    query.push_back(path.rfind("/usr/", 0) == 0 ? path.substr(4) : "/usr" + path);
+  }
   const std::string owners = "\n" + e2e::run(query, {}, 60000).output;
   for (const std::string& path : paths) {
     const std::string other = path.rfind("/usr/", 0) == 0 ? path.substr(4) : "/usr" + path;
