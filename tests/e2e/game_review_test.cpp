@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 
@@ -26,6 +27,12 @@ std::string said(const std::string& speech) {
     at = end;
   }
   return out;
+}
+
+int count_occurrences(const std::string& text, const std::string& part) {
+  int n = 0;
+  for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
+  return n;
 }
 
 void copy_fixture(const game_e2e::game_folder& folder, const std::string& name) {
@@ -90,8 +97,10 @@ TEST(GameReview, LearningFromThePlayersBlunder) {
       << r.speech;
 }
 
-// P in the review keeps the player's blunder on the personal puzzle list,
-// once: a second P finds it there already.
+// P in the review keeps the player's mistakes and blunders on the personal
+// puzzle list, once: a second P finds them there already. The blunder 2.g4
+// is one of them; 1.f3 may be judged a mistake too, as the engine's time
+// allows, so the count said is the count kept.
 TEST(GameReview, PlayersBlunderKeptAsAPuzzleOnce) {
   game_e2e::game_folder folder;
   copy_fixture(folder, "fools_blunder.pgn");
@@ -100,16 +109,23 @@ TEST(GameReview, PlayersBlunderKeptAsAPuzzleOnce) {
       typed_lines({"r", "fools_blunder.pgn", "a"}) + "<End>pp<Esc>" + typed_lines({"d8h4"}) + "n",
       "--no-sound", "XDG_DATA_HOME='" + data_home.string() + "' ");
   EXPECT_EQ(r.exit_code, 0) << r.error;
-  EXPECT_TRUE(in_order(said(r.speech),
-                       {"phrase Erros seus guardados nos problemas de xadrez\nchar 58\nnumber 1\n",
-                        "phrase Seus erros já estavam nos problemas de xadrez\n",
-                        "phrase Fim da revisão\n"}))
+  const std::string speech = said(r.speech);
+  const std::string kept = "phrase Erros seus guardados nos problemas de xadrez\nchar 58\nnumber ";
+  EXPECT_TRUE(in_order(speech, {kept, "phrase Seus erros já estavam nos problemas de xadrez\n",
+                                "phrase Fim da revisão\n"}))
       << r.speech;
+  const size_t at = speech.find(kept);
+  ASSERT_NE(at, std::string::npos) << r.speech;
+  const int count_said = std::atoi(speech.c_str() + at + kept.size());
   const std::string list = game_e2e::read_file(data_home / "torvelin/my_puzzles.txt");
-  EXPECT_EQ(std::count(list.begin(), list.end(), '\n'), 1) << list;
+  EXPECT_EQ(std::count(list.begin(), list.end(), '\n'), count_said) << list;
+  // The position before 2.g4, with the move that keeps the game.
+  const std::string before_g4 = "rnbqkbnr/pppp1ppp/8/4p3/8/5P2/PPPPP1PP/RNBQKBNR w KQkq e6 0 2;";
+  const size_t g4 = list.find(before_g4);
+  ASSERT_NE(g4, std::string::npos) << list;
+  EXPECT_EQ(list.find(before_g4, g4 + 1), std::string::npos) << list;
   EXPECT_EQ(list.rfind("p0001;", 0), 0u) << list;
-  EXPECT_NE(list.find(" w KQkq "), std::string::npos) << list;
-  EXPECT_NE(list.find("personal"), std::string::npos) << list;
+  EXPECT_EQ(count_occurrences(list, ";personal;"), count_said) << list;
 }
 
 TEST(GameReview, NothingToAnalyse) {
