@@ -47,6 +47,8 @@ inline constexpr uint8_t ctrl_y = 25;
 inline constexpr uint8_t esc = 27;
 inline constexpr uint8_t ctrl_backslash = 28;
 inline constexpr uint8_t space = 32;
+// Not a key: what a menu answers when it closes with no item chosen.
+inline constexpr uint8_t no_choice = 1;
 inline constexpr uint8_t ctrl_backspace = 127;
 // Two bytes the dialogs take as commands, not as the letters they are in
 // Windows-1252 (Þ and ß). say_field: the line editor says its whole

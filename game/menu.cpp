@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "console/keyboard.h"
 #include "console/screen.h"
 #include "dialogs/line_editor.h"
 #include "dialogs/option_chooser.h"
@@ -51,7 +52,7 @@ namespace {
 
 // The command characters of the menu's items, item 1 first.
 constexpr char menu_letters[menu_item_count] = {'T', 'U', 'H', 'C', 'N', 'G', 'R',
-                                                'P', 'J', 'D', 'A', 'E', 'O', 27};
+                                                'P', 'J', 'D', 'A', 'E', 'O', console::key::esc};
 
 }  // namespace
 
@@ -62,7 +63,8 @@ char game_menu() {
   dialogs::open_option_box(0, console::cursor_row(), 40, 5, menu_item_count);
   for (const char* key : menu_item_keys) dialogs::add_option(key, message_text(key));
   const int k = dialogs::run_option_box();
-  return k >= 1 && k <= menu_item_count ? menu_letters[k - 1] : static_cast<char>(1);
+  return k >= 1 && k <= menu_item_count ? menu_letters[k - 1]
+                                        : static_cast<char>(console::key::no_choice);
 }
 
 std::vector<std::string> menu_item_texts() {

@@ -9,7 +9,8 @@
 
 namespace game {
 
-// The game menu: the chosen command character, or 1 when left without one.
+// The game menu: the chosen command character, or console::key::no_choice
+// when left without one.
 char game_menu();
 
 // The items of the menu.

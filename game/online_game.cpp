@@ -7,6 +7,7 @@
 #include <map>
 #include <vector>
 
+#include "console/keyboard.h"
 #include "console/screen.h"
 #include "dialogs/line_editor.h"
 #include "dialogs/option_chooser.h"
@@ -507,7 +508,7 @@ void online_command(char letter) {
       announce(s.chat_on ? "XDONCHON" : "XDONCHOF", 1);
       break;
     case console::key::esc:
-    case 1:
+    case console::key::no_choice:
       break;
     default:
       announce("XDOPINV", 1);
@@ -517,7 +518,7 @@ void online_command(char letter) {
 
 constexpr std::array<const char*, 7> game_menu_keys = {
     "XDONMEMP", "XDONMREC", "XDONMABA", "XDONMABO", "XDONMVIT", "XDONMCHA", "XDONMVOL"};
-constexpr std::array<char, 7> game_menu_letters = {'E', 'R', 'A', 'B', 'V', 'M', 27};
+constexpr std::array<char, 7> game_menu_letters = {'E', 'R', 'A', 'B', 'V', 'M', console::key::esc};
 
 char online_game_menu() {
   line_end();
@@ -527,7 +528,8 @@ char online_game_menu() {
                            static_cast<int>(game_menu_keys.size()));
   for (const char* key : game_menu_keys) dialogs::add_option(key, message_text(key));
   const int k = dialogs::run_option_box();
-  return k >= 1 ? game_menu_letters[static_cast<size_t>(k - 1)] : static_cast<char>(1);
+  return k >= 1 ? game_menu_letters[static_cast<size_t>(k - 1)]
+                : static_cast<char>(console::key::no_choice);
 }
 
 // Plays the player's move text and sends it; a text that names no move is

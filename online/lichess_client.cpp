@@ -22,24 +22,23 @@ namespace {
 
 // The functions of libcurl this client calls, without their "curl_" prefix.
 #define TORVELIN_CURL_FUNCTIONS(X) \
-  X(global_init)                   \
-  X(easy_init)                     \
-  X(easy_setopt)                   \
-  X(easy_getinfo)                  \
-  X(easy_perform)                  \
-  X(easy_cleanup)                  \
-  X(easy_escape)                   \
-  X(free)                          \
-  X(slist_append)                  \
-  X(slist_free_all)
+  X(curl_global_init)              \
+  X(curl_easy_init)                \
+  X(curl_easy_setopt)              \
+  X(curl_easy_getinfo)             \
+  X(curl_easy_perform)             \
+  X(curl_easy_cleanup)             \
+  X(curl_easy_escape)              \
+  X(curl_free)                     \
+  X(curl_slist_append)             \
+  X(curl_slist_free_all)
 
 // libcurl, opened at the first connection: one pointer per function, typed
 // as in curl.h.
 struct curl_library {
-#define TORVELIN_CURL_FIELD(name) decltype(&::curl_##name) name = nullptr;
-  TORVELIN_CURL_FUNCTIONS(TORVELIN_CURL_FIELD)  // one pointer per function
-#undef TORVELIN_CURL_FIELD
+  TORVELIN_CURL_FUNCTIONS(TORVELIN_LIBRARY_FIELD)  // one pointer per function
   bool ready = false;   // the library opened and curl_global_init succeeded
+  std::string error;    // the loader's text when it did not open
   std::once_flag once;  // the one opening
 };
 
@@ -48,19 +47,8 @@ struct curl_library {
 const curl_library* curl_api() {
   static curl_library lib;
   std::call_once(lib.once, [] {
-    static constexpr const char* names[] = {
-#define TORVELIN_CURL_NAME(name) "curl_" #name,
-        TORVELIN_CURL_FUNCTIONS(TORVELIN_CURL_NAME)
-#undef TORVELIN_CURL_NAME
-    };
-    const platform::loaded_library loaded = platform::load_library_functions("libcurl.so.4", names);
-    if (!loaded.ok) return;
-    size_t i = 0;
-#define TORVELIN_CURL_TAKE(name) \
-  lib.name = platform::function_at<decltype(lib.name)>(loaded.addresses[i++]);
-    TORVELIN_CURL_FUNCTIONS(TORVELIN_CURL_TAKE)
-#undef TORVELIN_CURL_TAKE
-    lib.ready = lib.global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK;
+    TORVELIN_FILL_LIBRARY_TABLE(lib, "libcurl.so.4", TORVELIN_CURL_FUNCTIONS);
+    lib.ready = lib.ready && lib.curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK;
   });
   return lib.ready ? &lib : nullptr;
 }
@@ -182,7 +170,7 @@ size_t on_header(char* data, size_t size, size_t count, void* user) {
   auto* t = static_cast<transfer*>(user);
   const size_t n = size * count;
   long status = 0;
-  curl_api()->easy_getinfo(t->curl, CURLINFO_RESPONSE_CODE, &status);
+  curl_api()->curl_easy_getinfo(t->curl, CURLINFO_RESPONSE_CODE, &status);
   const bool headers_end = n <= 2 && (n == 0 || data[0] == '\r' || data[0] == '\n');
   if (t->streaming && headers_end && status >= 200 && status < 300 && !t->connected) {
     t->connected = true;
@@ -204,9 +192,9 @@ int on_progress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
 }
 
 std::string escaped(const curl_library& lib, CURL* curl, const std::string& text) {
-  char* e = lib.easy_escape(curl, text.c_str(), static_cast<int>(text.size()));
+  char* e = lib.curl_easy_escape(curl, text.c_str(), static_cast<int>(text.size()));
   std::string out = e != nullptr ? e : "";
-  lib.free(e);
+  lib.curl_free(e);
   return out;
 }
 
@@ -217,48 +205,50 @@ reply run_transfer(const std::string& method, const std::string& path,
   reply r;
   const curl_library* lib = curl_api();
   if (lib == nullptr) return r;
-  CURL* curl = lib->easy_init();
+  CURL* curl = lib->curl_easy_init();
   if (curl == nullptr) return r;
   const std::string url = c.settings.base_url + path;
   const std::string auth = "Authorization: Bearer " + c.token;
-  curl_slist* headers = lib->slist_append(nullptr, auth.c_str());
-  headers = lib->slist_append(headers, "Accept: application/json, application/x-ndjson");
+  curl_slist* headers = lib->curl_slist_append(nullptr, auth.c_str());
+  headers = lib->curl_slist_append(headers, "Accept: application/json, application/x-ndjson");
   std::string fields;
   for (const auto& [key, value] : form) {
     if (!fields.empty()) fields += '&';
     fields += escaped(*lib, curl, key) + "=" + escaped(*lib, curl, value);
   }
-  lib->easy_setopt(curl, CURLOPT_URL, url.c_str());
-  lib->easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
-  lib->easy_setopt(curl, CURLOPT_USERAGENT, "Torvelin/" TORVELIN_VERSION);
-  lib->easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
-  lib->easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
-  lib->easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
-  lib->easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-  lib->easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS,
-                   static_cast<long>(c.settings.connect_timeout_ms));
+  lib->curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
+  lib->curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
+  lib->curl_easy_setopt(curl, CURLOPT_USERAGENT, "Torvelin/" TORVELIN_VERSION);
+  lib->curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
+  lib->curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
+  lib->curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
+  lib->curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+  lib->curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS,
+                        static_cast<long>(c.settings.connect_timeout_ms));
   if (t.streaming) {
-    lib->easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
-    lib->easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, static_cast<long>(c.settings.stream_idle_s));
+    lib->curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
+    lib->curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME,
+                          static_cast<long>(c.settings.stream_idle_s));
   } else if (!no_timeout) {
-    lib->easy_setopt(curl, CURLOPT_TIMEOUT_MS, static_cast<long>(c.settings.request_timeout_ms));
+    lib->curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS,
+                          static_cast<long>(c.settings.request_timeout_ms));
   }
   if (method == "POST") {
-    lib->easy_setopt(curl, CURLOPT_POST, 1L);
-    lib->easy_setopt(curl, CURLOPT_COPYPOSTFIELDS, fields.c_str());
+    lib->curl_easy_setopt(curl, CURLOPT_POST, 1L);
+    lib->curl_easy_setopt(curl, CURLOPT_COPYPOSTFIELDS, fields.c_str());
   }
-  lib->easy_setopt(curl, CURLOPT_WRITEFUNCTION, on_body);
-  lib->easy_setopt(curl, CURLOPT_WRITEDATA, &t);
+  lib->curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, on_body);
+  lib->curl_easy_setopt(curl, CURLOPT_WRITEDATA, &t);
   t.curl = curl;
-  lib->easy_setopt(curl, CURLOPT_HEADERFUNCTION, on_header);
-  lib->easy_setopt(curl, CURLOPT_HEADERDATA, &t);
-  lib->easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
-  lib->easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, on_progress);
-  lib->easy_setopt(curl, CURLOPT_XFERINFODATA, &t);
-  const CURLcode code = lib->easy_perform(curl);
-  lib->easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &r.status);
-  lib->slist_free_all(headers);
-  lib->easy_cleanup(curl);
+  lib->curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, on_header);
+  lib->curl_easy_setopt(curl, CURLOPT_HEADERDATA, &t);
+  lib->curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
+  lib->curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, on_progress);
+  lib->curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &t);
+  const CURLcode code = lib->curl_easy_perform(curl);
+  lib->curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &r.status);
+  lib->curl_slist_free_all(headers);
+  lib->curl_easy_cleanup(curl);
   r.body = std::move(t.body);
   if (code == CURLE_ABORTED_BY_CALLBACK) {
     r.result = answer::cancelled;

@@ -89,30 +89,17 @@ braille_state& st() {
 // BrlAPI, opened at the first attempt to reach a display: one pointer per
 // function, typed as in brlapi.h.
 struct brlapi_library {
-#define TORVELIN_BRLAPI_FIELD(name) decltype(&::name) name = nullptr;
-  TORVELIN_BRLAPI_FUNCTIONS(TORVELIN_BRLAPI_FIELD)  // one pointer per function
-#undef TORVELIN_BRLAPI_FIELD
-  bool ready = false;   // the library opened with every function
-  std::once_flag once;  // the one opening
+  TORVELIN_BRLAPI_FUNCTIONS(TORVELIN_LIBRARY_FIELD)  // one pointer per function
+  bool ready = false;                                // the library opened with every function
+  std::string error;                                 // the loader's text when not ready
+  std::once_flag once;                               // the one opening
 };
 
 // BrlAPI, or null when it is missing (then no display is ever reached).
 const brlapi_library* brlapi_lib() {
   static brlapi_library lib;
   std::call_once(lib.once, [] {
-    static constexpr const char* names[] = {
-#define TORVELIN_BRLAPI_NAME(name) #name,
-        TORVELIN_BRLAPI_FUNCTIONS(TORVELIN_BRLAPI_NAME)
-#undef TORVELIN_BRLAPI_NAME
-    };
-    const loaded_library loaded = load_library_functions("libbrlapi.so.0.8", names);
-    if (!loaded.ok) return;
-    size_t i = 0;
-#define TORVELIN_BRLAPI_TAKE(name) \
-  lib.name = function_at<decltype(lib.name)>(loaded.addresses[i++]);
-    TORVELIN_BRLAPI_FUNCTIONS(TORVELIN_BRLAPI_TAKE)
-#undef TORVELIN_BRLAPI_TAKE
-    lib.ready = true;
+    TORVELIN_FILL_LIBRARY_TABLE(lib, "libbrlapi.so.0.8", TORVELIN_BRLAPI_FUNCTIONS);
   });
   return lib.ready ? &lib : nullptr;
 }

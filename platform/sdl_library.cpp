@@ -3,8 +3,6 @@
 
 #include <mutex>
 
-#include "platform/shared_library.h"
-
 namespace platform {
 
 namespace {
@@ -26,53 +24,28 @@ sdl_libraries& libraries() {
 
 }  // namespace
 
-#define TORVELIN_LIBRARY_NAME(name) #name,
-#define TORVELIN_LIBRARY_TAKE(name) \
-  table.name = function_at<decltype(table.name)>(loaded.addresses[i++]);
-
 const sdl2_library& sdl2() {
   sdl_libraries& s = libraries();
-  std::call_once(s.sdl2_once, [&table = s.sdl2] {
-    static constexpr const char* names[] = {TORVELIN_SDL2_FUNCTIONS(TORVELIN_LIBRARY_NAME)};
-    const loaded_library loaded = load_library_functions("libSDL2-2.0.so.0", names);
-    table.error = loaded.error;
-    if (!loaded.ok) return;
-    size_t i = 0;
-    TORVELIN_SDL2_FUNCTIONS(TORVELIN_LIBRARY_TAKE)
-    table.ready = true;
+  std::call_once(s.sdl2_once, [&s] {
+    TORVELIN_FILL_LIBRARY_TABLE(s.sdl2, "libSDL2-2.0.so.0", TORVELIN_SDL2_FUNCTIONS);
   });
   return s.sdl2;
 }
 
 const sdl2_ttf_library& sdl2_ttf() {
   sdl_libraries& s = libraries();
-  std::call_once(s.ttf_once, [&table = s.ttf] {
-    static constexpr const char* names[] = {TORVELIN_SDL2_TTF_FUNCTIONS(TORVELIN_LIBRARY_NAME)};
-    const loaded_library loaded = load_library_functions("libSDL2_ttf-2.0.so.0", names);
-    table.error = loaded.error;
-    if (!loaded.ok) return;
-    size_t i = 0;
-    TORVELIN_SDL2_TTF_FUNCTIONS(TORVELIN_LIBRARY_TAKE)
-    table.ready = true;
+  std::call_once(s.ttf_once, [&s] {
+    TORVELIN_FILL_LIBRARY_TABLE(s.ttf, "libSDL2_ttf-2.0.so.0", TORVELIN_SDL2_TTF_FUNCTIONS);
   });
   return s.ttf;
 }
 
 const fontconfig_library& fontconfig() {
   sdl_libraries& s = libraries();
-  std::call_once(s.fontconfig_once, [&table = s.fontconfig] {
-    static constexpr const char* names[] = {TORVELIN_FONTCONFIG_FUNCTIONS(TORVELIN_LIBRARY_NAME)};
-    const loaded_library loaded = load_library_functions("libfontconfig.so.1", names);
-    table.error = loaded.error;
-    if (!loaded.ok) return;
-    size_t i = 0;
-    TORVELIN_FONTCONFIG_FUNCTIONS(TORVELIN_LIBRARY_TAKE)
-    table.ready = true;
+  std::call_once(s.fontconfig_once, [&s] {
+    TORVELIN_FILL_LIBRARY_TABLE(s.fontconfig, "libfontconfig.so.1", TORVELIN_FONTCONFIG_FUNCTIONS);
   });
   return s.fontconfig;
 }
-
-#undef TORVELIN_LIBRARY_TAKE
-#undef TORVELIN_LIBRARY_NAME
 
 }  // namespace platform

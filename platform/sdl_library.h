@@ -14,6 +14,8 @@
 
 #include <string>
 
+#include "platform/shared_library.h"
+
 namespace platform {
 
 // The functions of SDL2 the window and the sound output call.
@@ -99,8 +101,6 @@ namespace platform {
   X(FcDefaultSubstitute)                 \
   X(FcFontMatch)
 
-#define TORVELIN_LIBRARY_FIELD(name) decltype(&::name) name = nullptr;
-
 // SDL2 (libSDL2-2.0.so.0).
 struct sdl2_library {
   TORVELIN_SDL2_FUNCTIONS(TORVELIN_LIBRARY_FIELD)  // one pointer per function
@@ -121,8 +121,6 @@ struct fontconfig_library {
   bool ready = false;                                    // opened with every function
   std::string error;                                     // the loader's text when not ready
 };
-
-#undef TORVELIN_LIBRARY_FIELD
 
 // Each library, opened on the first call (once, from any thread).
 const sdl2_library& sdl2();

@@ -57,33 +57,17 @@ void queue_chunk() {
 // libespeak-ng, opened at the first start of the bridge: one pointer per
 // function, typed as in speak_lib.h.
 struct espeak_library {
-#define TORVELIN_ESPEAK_FIELD(name) decltype(&::name) name = nullptr;
-  TORVELIN_ESPEAK_FUNCTIONS(TORVELIN_ESPEAK_FIELD)  // one pointer per function
-#undef TORVELIN_ESPEAK_FIELD
-  bool ready = false;   // the library opened with every function
-  std::string error;    // the loader's text when not ready
-  std::once_flag once;  // the one opening
+  TORVELIN_ESPEAK_FUNCTIONS(TORVELIN_LIBRARY_FIELD)  // one pointer per function
+  bool ready = false;                                // the library opened with every function
+  std::string error;                                 // the loader's text when not ready
+  std::once_flag once;                               // the one opening
 };
 
 // libespeak-ng, opened on the first call; not ready when it is missing.
 espeak_library& espeak_lib() {
   static espeak_library lib;
   std::call_once(lib.once, [] {
-    static constexpr const char* names[] = {
-#define TORVELIN_ESPEAK_NAME(name) #name,
-        TORVELIN_ESPEAK_FUNCTIONS(TORVELIN_ESPEAK_NAME)
-#undef TORVELIN_ESPEAK_NAME
-    };
-    const platform::loaded_library loaded =
-        platform::load_library_functions("libespeak-ng.so.1", names);
-    lib.error = loaded.error;
-    if (!loaded.ok) return;
-    size_t i = 0;
-#define TORVELIN_ESPEAK_TAKE(name) \
-  lib.name = platform::function_at<decltype(lib.name)>(loaded.addresses[i++]);
-    TORVELIN_ESPEAK_FUNCTIONS(TORVELIN_ESPEAK_TAKE)
-#undef TORVELIN_ESPEAK_TAKE
-    lib.ready = true;
+    TORVELIN_FILL_LIBRARY_TABLE(lib, "libespeak-ng.so.1", TORVELIN_ESPEAK_FUNCTIONS);
   });
   return lib;
 }

@@ -79,33 +79,17 @@ void raise_to(std::atomic<long>& value, long id) {
 // libspeechd, opened at the first start of the bridge: one pointer per
 // function, typed as in libspeechd.h.
 struct speechd_library {
-#define TORVELIN_SPEECHD_FIELD(name) decltype(&::name) name = nullptr;
-  TORVELIN_SPEECHD_FUNCTIONS(TORVELIN_SPEECHD_FIELD)  // one pointer per function
-#undef TORVELIN_SPEECHD_FIELD
-  bool ready = false;   // the library opened with every function
-  std::string error;    // the loader's text when not ready
-  std::once_flag once;  // the one opening
+  TORVELIN_SPEECHD_FUNCTIONS(TORVELIN_LIBRARY_FIELD)  // one pointer per function
+  bool ready = false;                                 // the library opened with every function
+  std::string error;                                  // the loader's text when not ready
+  std::once_flag once;                                // the one opening
 };
 
 // libspeechd, opened on the first call; not ready when it is missing.
 speechd_library& speechd_lib() {
   static speechd_library lib;
   std::call_once(lib.once, [] {
-    static constexpr const char* names[] = {
-#define TORVELIN_SPEECHD_NAME(name) #name,
-        TORVELIN_SPEECHD_FUNCTIONS(TORVELIN_SPEECHD_NAME)
-#undef TORVELIN_SPEECHD_NAME
-    };
-    const platform::loaded_library loaded =
-        platform::load_library_functions("libspeechd.so.2", names);
-    lib.error = loaded.error;
-    if (!loaded.ok) return;
-    size_t i = 0;
-#define TORVELIN_SPEECHD_TAKE(name) \
-  lib.name = platform::function_at<decltype(lib.name)>(loaded.addresses[i++]);
-    TORVELIN_SPEECHD_FUNCTIONS(TORVELIN_SPEECHD_TAKE)
-#undef TORVELIN_SPEECHD_TAKE
-    lib.ready = true;
+    TORVELIN_FILL_LIBRARY_TABLE(lib, "libspeechd.so.2", TORVELIN_SPEECHD_FUNCTIONS);
   });
   return lib;
 }
