@@ -32,7 +32,6 @@ platform::braille_use braille_display_use(const std::string& setting,
                                           platform::braille_choice choice, bool& ok) {
   platform::braille_use use = platform::braille_use::automatic;
   ok = platform::braille_use_from_text(setting, use);
-  if (!ok) use = platform::braille_use::automatic;
   if (choice == platform::braille_choice::on) use = platform::braille_use::on;
   if (choice == platform::braille_choice::off) use = platform::braille_use::off;
   return use;

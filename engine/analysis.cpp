@@ -245,27 +245,37 @@ position_score builtin_score(int score) {
   return position_score{false, score};
 }
 
-bool score_current_position(const analysis_settings& settings, const analysis_hooks& hooks,
-                            position_score& score, std::string& best) {
+bool score_move(const analysis_settings& settings, const std::string& move, position_score& before,
+                position_score& after) {
+  state_keeper keep;
   engine_state& e = state();
-  const auto saved = std::make_unique<engine_state>(e);
   analysis_engines engines;
   game_analysis unused;
   start_engines(settings, engines, unused);
   position_result here;
-  const bool scored = score_position(engines, settings, hooks, unused, here);
+  score_position(engines, settings, {}, unused, here);
+  before = here.score;
+  const int index = find_uci_move(move);
+  e.search_ply = 0;
+  const bool played = index >= 0 && play_move(e.move_stack[index].move);
+  if (played) {
+    e.search_ply = 0;
+    generate_moves();
+    // The second position is searched as afresh as the first.
+    if (engines.outside) uci_new_game(engines.client, start_timeout_ms);
+    position_result next;
+    score_position(engines, settings, {}, unused, next);
+    after = next.score;
+  }
   uci_stop(engines.client);
-  std::memcpy(&e, saved.get(), sizeof e);
-  score = here.score;
-  best = here.best;
-  return scored;
+  return played;
 }
 
 bool analyse_game(const analysis_settings& settings, const analysis_hooks& hooks,
                   game_analysis& out) {
   out = game_analysis{};
+  state_keeper keep;
   engine_state& e = state();
-  const auto saved = std::make_unique<engine_state>(e);
   const int plies = std::clamp(e.game_ply, 0, game_record_size);
   out.total_moves = plies;
   if (plies == 0) return false;
@@ -309,7 +319,6 @@ bool analyse_game(const analysis_settings& settings, const analysis_hooks& hooks
   }
   uci_stop(engines.client);
   summarise(out);
-  std::memcpy(&e, saved.get(), sizeof e);
   return true;
 }
 

@@ -99,11 +99,12 @@ struct analysis_hooks {
 bool analyse_game(const analysis_settings& settings, const analysis_hooks& hooks,
                   game_analysis& out);
 
-// Scores the current position alone, as analyse_game scores each one: its
-// score for the side to move and the best move (UCI, "" when none). False
-// when interrupted. The engine state is left as it was.
-bool score_current_position(const analysis_settings& settings, const analysis_hooks& hooks,
-                            position_score& score, std::string& best);
+// Scores the current position and the position after the move (UCI text),
+// each for its side to move, as analyse_game scores them, with one start of
+// the engine. False when the move is not legal here (after is then left as
+// it was). The engine state is left as it was.
+bool score_move(const analysis_settings& settings, const std::string& move, position_score& before,
+                position_score& after);
 
 // The moves judged inaccuracies or worse, in order.
 std::vector<const judged_move*> turning_points(const game_analysis& analysis);

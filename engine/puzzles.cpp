@@ -18,18 +18,6 @@ namespace engine {
 
 namespace {
 
-// Keeps the engine state of the caller and puts it back when it ends.
-class state_keeper {
- public:
-  state_keeper() : saved_(std::make_unique<engine_state>(state())) {}
-  ~state_keeper() { state() = *saved_; }
-  state_keeper(const state_keeper&) = delete;
-  state_keeper& operator=(const state_keeper&) = delete;
-
- private:
-  std::unique_ptr<engine_state> saved_;  // the caller's state
-};
-
 std::vector<std::string> split(std::string_view text, char separator) {
   std::vector<std::string> parts;
   size_t start = 0;
@@ -62,7 +50,8 @@ bool fail(std::string* error, const std::string& reason) {
 // Sets the position of a puzzle after its first `count` moves (the state
 // is the caller's to keep); false when the FEN or a move is refused.
 bool set_puzzle_position(const puzzle& p, size_t count, std::string* error) {
-  if (!set_position_from_fen(p.fen, error)) return false;
+  std::string reason;
+  if (!set_position_from_fen(p.fen, &reason)) return fail(error, "bad FEN: " + reason);
   for (size_t i = 0; i < count && i < p.moves.size(); ++i) {
     if (!play_uci_move(p.moves[i])) return fail(error, "move " + p.moves[i] + " is not legal");
   }
@@ -172,7 +161,6 @@ bool parse_puzzle_line(std::string_view line, puzzle& out, std::string* error) {
   p.rating = std::stoi(rating);
   state_keeper keep;
   std::string reason;
-  if (!set_position_from_fen(p.fen, &reason)) return fail(error, "bad FEN: " + reason);
   if (!set_puzzle_position(p, p.moves.size(), &reason)) return fail(error, reason);
   out = std::move(p);
   return true;

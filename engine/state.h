@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "engine/defs.h"
 
@@ -71,5 +72,18 @@ extern const int castle_keep_mask[64];  // castle_rights kept by a move from/to 
 extern const int start_colour[64];      // start position colours
 extern const int start_piece[64];       // start position pieces
 extern const char piece_letters[7];     // "PCBTDR" by piece code
+
+// Keeps the engine state of its scope's caller and puts it back when the
+// scope ends (every return included).
+class state_keeper {
+ public:
+  state_keeper() : saved_(std::make_unique<engine_state>(state())) {}
+  ~state_keeper() { state() = *saved_; }
+  state_keeper(const state_keeper&) = delete;
+  state_keeper& operator=(const state_keeper&) = delete;
+
+ private:
+  std::unique_ptr<engine_state> saved_;  // the caller's state
+};
 
 }  // namespace engine

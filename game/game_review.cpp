@@ -536,27 +536,13 @@ std::string summary_text(const engine::game_analysis& analysis) {
 
 bool move_counts_as_found(const std::string& fen, const std::string& move,
                           const engine::analysis_settings& settings) {
-  engine::engine_state& e = engine::state();
-  const auto saved = std::make_unique<engine::engine_state>(e);
+  engine::state_keeper keep;
   std::string why;
-  bool found = false;
-  if (engine::set_position_from_fen(fen, &why)) {
-    engine::position_score best_score;
-    std::string best;
-    engine::score_current_position(settings, {}, best_score, best);
-    const int index = engine::find_uci_move(move);
-    e.search_ply = 0;
-    if (index >= 0 && engine::play_move(e.move_stack[index].move)) {
-      e.search_ply = 0;
-      engine::generate_moves();
-      engine::position_score after;
-      std::string reply;
-      engine::score_current_position(settings, {}, after, reply);
-      found = engine::winning_chance(best_score) + engine::winning_chance(after) <= found_margin;
-    }
-  }
-  std::memcpy(&e, saved.get(), sizeof e);
-  return found;
+  if (!engine::set_position_from_fen(fen, &why)) return false;
+  engine::position_score best_score;
+  engine::position_score after;
+  return engine::score_move(settings, move, best_score, after) &&
+         engine::winning_chance(best_score) + engine::winning_chance(after) <= found_margin;
 }
 
 std::vector<engine::pgn_move_note> review_notes_for_current_game() {

@@ -387,7 +387,7 @@ void puzzle_prompt() {
 
 void run_puzzle_mode() {
   puzzle_mode_state& m = mode();
-  const auto kept = std::make_unique<engine::engine_state>(engine::state());
+  engine::state_keeper keep;
   const bool was_running = game_running();
   m = puzzle_mode_state{};
   int bad_lines = 0;
@@ -417,7 +417,6 @@ void run_puzzle_mode() {
   }
   end_open_line();
   announce("XDPRBSAI", 1);
-  engine::state() = *kept;
   set_game_running(was_running);
 }
 

@@ -169,10 +169,11 @@ size_t on_body(char* data, size_t size, size_t count, void* user) {
 size_t on_header(char* data, size_t size, size_t count, void* user) {
   auto* t = static_cast<transfer*>(user);
   const size_t n = size * count;
+  const bool headers_end = n <= 2 && (n == 0 || data[0] == '\r' || data[0] == '\n');
+  if (!t->streaming || !headers_end || t->connected) return n;
   long status = 0;
   curl_api()->curl_easy_getinfo(t->curl, CURLINFO_RESPONSE_CODE, &status);
-  const bool headers_end = n <= 2 && (n == 0 || data[0] == '\r' || data[0] == '\n');
-  if (t->streaming && headers_end && status >= 200 && status < 300 && !t->connected) {
+  if (status >= 200 && status < 300) {
     t->connected = true;
     if (t->lost || !t->opened) {
       news open;
@@ -266,10 +267,13 @@ reply run_transfer(const std::string& method, const std::string& path,
   } else {
     r.result = r.status == 0 ? answer::network : answer::server_error;
   }
-  const nlohmann::json doc = nlohmann::json::parse(r.body, nullptr, false);
-  if (!doc.is_discarded() && doc.is_object()) {
-    const auto it = doc.find("error");
-    if (it != doc.end() && it->is_string()) r.error_text = it->get<std::string>();
+  // A refusal's reason, from its body; an answer that went through has none.
+  if (r.result != answer::ok) {
+    const nlohmann::json doc = nlohmann::json::parse(r.body, nullptr, false);
+    if (!doc.is_discarded() && doc.is_object()) {
+      const auto it = doc.find("error");
+      if (it != doc.end() && it->is_string()) r.error_text = it->get<std::string>();
+    }
   }
   return r;
 }

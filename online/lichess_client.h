@@ -51,7 +51,7 @@ struct reply {
   answer result = answer::network;  // how it ended
   long status = 0;                  // the HTTP status, 0 without one
   std::string body;                 // the answer's body (at most 1 MiB)
-  std::string error_text;           // the "error" of a JSON answer, else empty
+  std::string error_text;           // the "error" of a refusal's JSON answer, else empty
 };
 
 // The two streams.

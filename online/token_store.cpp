@@ -62,10 +62,8 @@ bool save_token(std::string_view token, std::string& why) {
 }
 
 std::string load_token() {
-  std::string text;
-  if (platform::read_regular_file(token_path(), 4096, text) != platform::regular_file_result::ok)
-    return {};
-  return clean_token(text);
+  std::string why;
+  return read_token_file(token_path(), why);
 }
 
 void forget_token() {

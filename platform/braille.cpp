@@ -57,17 +57,16 @@ struct attempt {
 
 // The module's state: the connection and the line shown.
 struct braille_state {
-  braille_use use = braille_use::off;  // what braille_start was asked
-  brlapi_handle_t* handle = nullptr;   // the BrlAPI connection, or null
-  int fd = -1;                         // its socket, for waiting
-  int width = 0;                       // the display's cells
-  std::shared_ptr<attempt> pending;    // an attempt under way, or null
-  int64_t pending_since_ms = 0;        // real time the attempt began
-  bool looked_for = false;             // an absent display is looked for again
-  int64_t next_attempt_ms = 0;         // real time of the next attempt
-  int64_t next_read_ms = 0;            // real time of the next read of the keys
-  braille_line line;                   // the line shown last
-  int offset = 0;                      // the first character of the window
+  brlapi_handle_t* handle = nullptr;  // the BrlAPI connection, or null
+  int fd = -1;                        // its socket, for waiting
+  int width = 0;                      // the display's cells
+  std::shared_ptr<attempt> pending;   // an attempt under way, or null
+  int64_t pending_since_ms = 0;       // real time the attempt began
+  bool looked_for = false;            // an absent display is looked for again
+  int64_t next_attempt_ms = 0;        // real time of the next attempt
+  int64_t next_read_ms = 0;           // real time of the next read of the keys
+  braille_line line;                  // the line shown last
+  int offset = 0;                     // the first character of the window
 };
 
 braille_state& st() {
@@ -318,7 +317,6 @@ braille_command braille_command_of(uint64_t code) {
 bool braille_start(braille_use use) {
   braille_stop();
   braille_state& s = st();
-  s.use = use;
   if (use == braille_use::off) return false;
   begin_attempt();
   take_attempt(start_wait_ms);
@@ -333,7 +331,6 @@ void braille_stop() {
   disconnect();
   braille_state& s = st();
   s.looked_for = false;
-  s.use = braille_use::off;
 }
 
 bool braille_awaited() {
