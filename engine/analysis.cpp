@@ -36,9 +36,6 @@ constexpr int32_t answer_grace_ms = 5000;
 constexpr int32_t depth_only_limit_ms = 60000;
 // The built-in search's deepest iteration (its tables hold 32 plies).
 constexpr int builtin_max_depth = 20;
-// The built-in search's score beyond which it is a mate.
-constexpr int builtin_mate_bound = 9000;
-constexpr int builtin_mate_score = 10000;
 
 // The module's state: the interrupt hook as the built-in search asks it.
 struct analysis_state {
@@ -237,12 +234,6 @@ double move_accuracy(double loss) {
 position_score bounded_score(const position_score& score) {
   const int limit = score.mate ? max_score_mate : max_score_cp;
   return position_score{score.mate, std::clamp(score.value, -limit, limit)};
-}
-
-position_score builtin_score(int score) {
-  if (score > builtin_mate_bound) return position_score{true, (builtin_mate_score - score + 1) / 2};
-  if (score < -builtin_mate_bound) return position_score{true, -((builtin_mate_score + score) / 2)};
-  return position_score{false, score};
 }
 
 bool score_move(const analysis_settings& settings, const std::string& move, position_score& before,

@@ -133,8 +133,4 @@ inline constexpr int max_score_mate = 1000;
 // A program's score held within those bounds.
 position_score bounded_score(const position_score& score);
 
-// The score of a search of the built-in engine (its find_move scale) in UCI
-// form: centipawns, or moves to mate beyond +-9000.
-position_score builtin_score(int score);
-
 }  // namespace engine

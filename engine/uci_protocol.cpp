@@ -196,10 +196,15 @@ int find_uci_move(std::string_view text) {
   return -1;
 }
 
+uci_line_score builtin_score(int score) {
+  if (score > mate_bound) return uci_line_score{true, (mate_score - score + 1) / 2};
+  if (score < -mate_bound) return uci_line_score{true, -((mate_score + score) / 2)};
+  return uci_line_score{false, score};
+}
+
 std::string uci_score(int score) {
-  if (score > mate_bound) return "mate " + std::to_string((mate_score - score + 1) / 2);
-  if (score < -mate_bound) return "mate " + std::to_string(-((mate_score + score) / 2));
-  return "cp " + std::to_string(score);
+  const uci_line_score s = builtin_score(score);
+  return (s.mate ? "mate " : "cp ") + std::to_string(s.value);
 }
 
 std::string uci_info_line(const iteration_report& r) {

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "engine/search.h"
+#include "engine/uci_client.h"
 
 namespace engine {
 
@@ -65,8 +66,10 @@ std::string uci_move_text(int32_t move);
 // without a letter is refused. Legality is left to play_move.
 int find_uci_move(std::string_view text);
 
-// A score in UCI form: "cp N", or "mate N" (moves, negative when the side
-// to move is mated) for scores beyond +-9000.
+// A score of the built-in search as a record: centipawns, or moves to mate
+// (negative when the side to move is mated) for scores beyond +-9000.
+uci_line_score builtin_score(int score);
+// The same score in UCI form: "cp N", or "mate N".
 std::string uci_score(int score);
 // An "info" line of a finished iteration: depth, score, nodes, nps, time
 // and the principal variation pv_table[0][0 .. pv_length[0] - 1].

@@ -74,13 +74,10 @@ void line_end() {
 
 // A whole number of the settings; fallback when absent or unreadable.
 int setting_number(const char* key, int fallback, int limit) {
-  const std::string text = platform::read_family_setting(settings_section, key);
-  if (text.empty() || text.size() > 9) return fallback;
   int value = 0;
-  for (char c : text) {
-    if (c < '0' || c > '9') return fallback;
-    value = value * 10 + (c - '0');
-  }
+  if (!platform::whole_number(platform::read_family_setting(settings_section, key), 0, 999999999,
+                              value))
+    return fallback;
   return std::min(value, limit);
 }
 

@@ -62,11 +62,9 @@ std::string setting_text(const char* key) {
 }
 
 int setting_number(const char* key, int fallback, int lowest) {
-  const std::string text = setting_text(key);
-  if (text.empty() || text.size() > 9 ||
-      !std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; }))
-    return fallback;
-  return std::max(std::stoi(text), lowest);
+  int value = 0;
+  if (!platform::whole_number(setting_text(key), 0, 999999999, value)) return fallback;
+  return std::max(value, lowest);
 }
 
 // ---------------------------------------------------------------------------

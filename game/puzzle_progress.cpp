@@ -13,6 +13,8 @@
 #include <sstream>
 
 #include "platform/regular_file.h"
+#include "platform/temporary_files.h"
+#include "platform/text.h"
 
 namespace game {
 
@@ -24,15 +26,6 @@ constexpr size_t largest_file = size_t{8} << 20;
 bool fail(std::string* error, const std::string& reason) {
   if (error != nullptr) *error = reason;
   return false;
-}
-
-bool whole_number(const std::string& text, int low, int high, int& out) {
-  if (text.empty() || text.size() > 9) return false;
-  for (char c : text) {
-    if (c < '0' || c > '9') return false;
-  }
-  out = std::stoi(text);
-  return out >= low && out <= high;
 }
 
 // Reads the progress text; false when a line is not one of its forms.
@@ -51,11 +44,11 @@ bool parse_progress(const std::string& text, puzzle_progress& out) {
     if (value.empty() || (words >> extra)) return false;
     bool good = true;
     if (name == "rating") {
-      good = whole_number(value, engine::puzzle_rating_floor, 9999, p.rating);
+      good = platform::whole_number(value, engine::puzzle_rating_floor, 9999, p.rating);
     } else if (name == "solved") {
-      good = whole_number(value, 0, 999999999, p.solved);
+      good = platform::whole_number(value, 0, 999999999, p.solved);
     } else if (name == "streak") {
-      good = whole_number(value, 0, 999999999, p.streak);
+      good = platform::whole_number(value, 0, 999999999, p.streak);
     } else if (name == "done") {
       p.done.push_back(value);
     } else {
@@ -152,15 +145,13 @@ bool add_personal_puzzle(const engine::puzzle& p, std::string* error, bool* adde
 }
 
 bool write_file_atomically(const std::string& path, const std::string& bytes, std::string* error) {
+  const std::filesystem::path target(path);
   std::error_code ec;
-  std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ec);
-  std::string temp = path + ".XXXXXX";
-  std::vector<char> name(temp.begin(), temp.end());
-  name.push_back('\0');
-  const int fd = ::mkstemp(name.data());
+  std::filesystem::create_directories(target.parent_path(), ec);
+  std::string temp;
+  const int fd = platform::create_temporary_for(path, temp);
   if (fd < 0)
     return fail(error, "cannot create a file beside " + path + ": " + std::strerror(errno));
-  temp = name.data();
   size_t at = 0;
   bool written = true;
   while (at < bytes.size()) {
@@ -173,12 +164,15 @@ bool write_file_atomically(const std::string& path, const std::string& bytes, st
     at += static_cast<size_t>(n);
   }
   written = written && ::fsync(fd) == 0;
-  ::close(fd);
+  // The lock on the temporary file is held until after the rename.
   if (!written || ::rename(temp.c_str(), path.c_str()) != 0) {
     const std::string reason = std::strerror(errno);
     ::unlink(temp.c_str());
+    ::close(fd);
     return fail(error, "cannot write " + path + ": " + reason);
   }
+  ::close(fd);
+  platform::remove_stale_temporaries(target.parent_path().string(), target.filename().string());
   return true;
 }
 

@@ -74,6 +74,17 @@ bool is_digit(uint8_t c) {
   return c >= '0' && c <= '9';
 }
 
+bool whole_number(std::string_view text, int low, int high, int& out) {
+  if (text.empty() || text.size() > 9) return false;
+  int value = 0;
+  for (char c : text) {
+    if (!is_digit(static_cast<uint8_t>(c))) return false;
+    value = value * 10 + (c - '0');
+  }
+  out = value;
+  return out >= low && out <= high;
+}
+
 uint32_t w1252_to_codepoint(uint8_t byte) {
   if (byte >= 0x80 && byte <= 0x9F) return high_table[byte - 0x80];
   return byte;

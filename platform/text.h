@@ -25,6 +25,9 @@ std::string lower_text(std::string_view text);
 bool is_letter(std::uint8_t c);
 // 0-9.
 bool is_digit(std::uint8_t c);
+// Text of one to nine digits (nothing else, no sign or blank) read into
+// out; true when it is such a number from low to high.
+bool whole_number(std::string_view text, int low, int high, int& out);
 
 // The one rule for text that cannot be converted: a character outside
 // Windows-1252 is dropped, and so is every byte of a malformed UTF-8

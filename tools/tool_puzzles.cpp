@@ -27,19 +27,10 @@
 #include "engine/uci_client.h"
 #include "engine/uci_protocol.h"
 #include "platform/regular_file.h"
+#include "platform/text.h"
 #include "tools/tool_registry.h"
 
 namespace {
-
-// Reads a whole number option value; false when it is none or out of range.
-bool number_value(const std::string& text, int low, int high, int& out) {
-  if (text.empty() || text.size() > 9) return false;
-  for (char c : text) {
-    if (c < '0' || c > '9') return false;
-  }
-  out = std::stoi(text);
-  return out >= low && out <= high;
-}
 
 // Starts the outside program; on failure says why and gives false.
 bool start_program(engine::uci_client& client, const std::string& name, const char* command,
@@ -74,11 +65,11 @@ int run_self_play(const std::vector<std::string>& args) {
     const std::string& a = args[i];
     bool good = more;
     if (a == "--games" && more) {
-      good = number_value(args[++i], 1, 100000, games);
+      good = platform::whole_number(args[++i], 1, 100000, games);
     } else if (a == "--seed" && more) {
-      good = number_value(args[++i], 0, 999999999, seed);
+      good = platform::whole_number(args[++i], 0, 999999999, seed);
     } else if (a == "--nodes" && more) {
-      good = number_value(args[++i], 1, 100000000, nodes);
+      good = platform::whole_number(args[++i], 1, 100000000, nodes);
     } else if (a == "--engine" && more) {
       program = args[++i];
     } else {
@@ -186,13 +177,13 @@ int run_mine_puzzles(const std::vector<std::string>& args) {
     if (a == "--engine" && more) {
       program = args[++i];
     } else if (a == "--scan-depth" && more) {
-      good = number_value(args[++i], 1, 40, settings.scan_depth);
+      good = platform::whole_number(args[++i], 1, 40, settings.scan_depth);
     } else if (a == "--depth" && more) {
-      good = number_value(args[++i], 1, 40, settings.depth);
+      good = platform::whole_number(args[++i], 1, 40, settings.depth);
     } else if (a == "--prefix" && more) {
       prefix = args[++i];
     } else if (a == "--first" && more) {
-      good = number_value(args[++i], 1, 99999999, first);
+      good = platform::whole_number(args[++i], 1, 99999999, first);
     } else if (a == "--out" && more) {
       out_path = args[++i];
     } else if (games_path.empty() && !a.empty() && a[0] != '-') {

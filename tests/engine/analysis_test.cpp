@@ -22,6 +22,7 @@
 #include "engine/pgn.h"
 #include "engine/position.h"
 #include "engine/state.h"
+#include "engine/uci_protocol.h"
 #include "tests/support/engine_test_util.h"
 
 namespace {
