@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/notation.h"
+#include "engine/pgn.h"
 #include "engine/position.h"
 #include "engine/state.h"
 
@@ -37,17 +38,13 @@ book_state book{false, {}, {}, 0, 0};
 // set up from a FEN does not: its book line would be read from the wrong
 // position). The state is left as it was.
 bool game_from_start_position() {
-  engine_state& e = state();
-  const auto saved = std::make_unique<engine_state>(e);
-  while (e.game_ply > 0) {
-    e.search_ply = 1;
-    undo_move();
-  }
+  state_keeper keep;
+  undo_whole_game();
+  const engine_state& e = state();
   bool same = e.side_to_move == white && e.castle_rights == castle_all && e.ep_square == no_square;
   for (int sq = 0; same && sq < square_count; ++sq) {
     same = e.board_colour[sq] == start_colour[sq] && e.board_piece[sq] == start_piece[sq];
   }
-  std::memcpy(&e, saved.get(), sizeof e);
   return same;
 }
 

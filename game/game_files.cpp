@@ -28,6 +28,7 @@
 #include "dialogs/file_chooser.h"
 #include "dialogs/option_chooser.h"
 #include "engine/notation.h"
+#include "engine/pgn.h"
 #include "engine/saved_image.h"
 #include "engine/state.h"
 #include "game/external_opponent.h"
@@ -110,21 +111,27 @@ file_result replace_file(const std::string& path, const void* data, size_t size)
   return file_result::cannot_write;
 }
 
+// The lines that end a study file's board: the file letters, then a rule.
+constexpr std::string_view study_letters_line = "     a  b  c  d  e  f  g  h\r\n";
+constexpr std::string_view study_rule_line =
+    "------------------------------------------\r\n";  // 42 hyphens
+
 // The first line of every PGN text this program writes.
-constexpr std::string_view own_pgn_start = "[Event \"Torvelin\"]";
+std::string own_pgn_start() {
+  return "[Event \"" + engine::pgn_header{}.event + "\"]";
+}
 
 // Whether text is a study file as study_text writes it: eight board lines,
 // the file letters, then the line of 42 hyphens.
 bool is_study_text(std::string_view text) {
-  const std::string_view letters = "     a  b  c  d  e  f  g  h\r\n";
   size_t at = 0;
   for (int row = 0; row < 8; ++row) {
     const size_t end = text.find("\r\n", at);
     if (end == std::string_view::npos || end - at != 28 || text[at + 1] != '8' - row) return false;
     at = end + 2;
   }
-  return text.substr(at, letters.size()) == letters &&
-         text.substr(at + letters.size(), 44) == std::string(42, '-') + "\r\n";
+  return text.substr(at, study_letters_line.size()) == study_letters_line &&
+         text.substr(at + study_letters_line.size(), study_rule_line.size()) == study_rule_line;
 }
 
 }  // namespace
@@ -143,7 +150,8 @@ bool is_own_file(const std::string& path) {
   if (r != platform::regular_file_result::ok && r != platform::regular_file_result::too_large) {
     return false;
   }
-  return head.compare(0, own_pgn_start.size(), own_pgn_start) == 0 || is_study_text(head);
+  const std::string pgn_start = own_pgn_start();
+  return head.compare(0, pgn_start.size(), pgn_start) == 0 || is_study_text(head);
 }
 
 file_result save_game_file(const std::string& path) {
@@ -208,8 +216,8 @@ std::string study_text() {
     }
     out += "\r\n";
   }
-  out += "     a  b  c  d  e  f  g  h\r\n";
-  out += std::string(42, '-') + "\r\n";
+  out += study_letters_line;
+  out += study_rule_line;
   const int plies = std::clamp(e.game_ply, 0, engine::game_record_size);
   for (int i = plies - 1; i >= 0; --i) out += engine::move_text(e.game_record[i].move) + "\r\n";
   return out;
