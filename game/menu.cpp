@@ -56,13 +56,18 @@ constexpr char menu_letters[menu_item_count] = {'T', 'U', 'H', 'C', 'N', 'G', 'R
 
 }  // namespace
 
+int run_keyed_menu(std::span<const char* const> keys) {
+  announce("XDUSESET", 1);
+  const int count = static_cast<int>(keys.size());
+  dialogs::reserve_lines(count);
+  dialogs::open_option_box(0, console::cursor_row(), 40, 5, count);
+  for (const char* key : keys) dialogs::add_option(key, message_text(key));
+  return dialogs::run_option_box();
+}
+
 char game_menu() {
   line_end();
-  announce("XDUSESET", 1);
-  dialogs::reserve_lines(menu_item_count);
-  dialogs::open_option_box(0, console::cursor_row(), 40, 5, menu_item_count);
-  for (const char* key : menu_item_keys) dialogs::add_option(key, message_text(key));
-  const int k = dialogs::run_option_box();
+  const int k = run_keyed_menu(menu_item_keys);
   return k >= 1 && k <= menu_item_count ? menu_letters[k - 1]
                                         : static_cast<char>(console::key::no_choice);
 }

@@ -4,6 +4,7 @@
 // play (online_game.h) and end.
 #pragma once
 
+#include <span>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,11 @@ namespace game {
 // The game menu: the chosen command character, or console::key::no_choice
 // when left without one.
 char game_menu();
+
+// A menu box of the catalogue texts of keys, opened below the cursor after
+// "XDUSESET" is said: the item chosen (1 for the first), or less than 1
+// when left without one. The menus of the game and of online play use it.
+int run_keyed_menu(std::span<const char* const> keys);
 
 // The items of the menu.
 inline constexpr int menu_item_count = 14;

@@ -18,6 +18,7 @@
 #include "game/board_questions.h"
 #include "game/board_view.h"
 #include "game/game_flow.h"
+#include "game/menu.h"
 #include "game/messages.h"
 #include "game/move_announcer.h"
 #include "game/turn_loop.h"
@@ -522,12 +523,7 @@ constexpr std::array<char, 7> game_menu_letters = {'E', 'R', 'A', 'B', 'V', 'M',
 
 char online_game_menu() {
   line_end();
-  announce("XDUSESET", 1);
-  dialogs::reserve_lines(static_cast<int>(game_menu_keys.size()));
-  dialogs::open_option_box(0, console::cursor_row(), 40, 5,
-                           static_cast<int>(game_menu_keys.size()));
-  for (const char* key : game_menu_keys) dialogs::add_option(key, message_text(key));
-  const int k = dialogs::run_option_box();
+  const int k = run_keyed_menu(game_menu_keys);
   return k >= 1 ? game_menu_letters[static_cast<size_t>(k - 1)]
                 : static_cast<char>(console::key::no_choice);
 }

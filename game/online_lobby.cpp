@@ -15,6 +15,7 @@
 #include "dialogs/option_chooser.h"
 #include "game/board_view.h"
 #include "game/game_flow.h"
+#include "game/menu.h"
 #include "game/messages.h"
 #include "game/online_game.h"
 #include "online/lichess_client.h"
@@ -329,12 +330,7 @@ void play_online() {
   }
   for (;;) {
     end_open_line();
-    announce("XDUSESET", 1);
-    dialogs::reserve_lines(static_cast<int>(online_menu_keys.size()));
-    dialogs::open_option_box(0, console::cursor_row(), 40, 5,
-                             static_cast<int>(online_menu_keys.size()));
-    for (const char* key : online_menu_keys) dialogs::add_option(key, message_text(key));
-    const int k = dialogs::run_option_box();
+    const int k = run_keyed_menu(online_menu_keys);
     bool played = false;
     if (k == 1) played = seek_game();
     if (k == 2) played = challenge_player();
