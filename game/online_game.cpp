@@ -78,11 +78,6 @@ void end_open_line() {
   if (console::cursor_column() != 1) line_end();
 }
 
-// A text of lichess (UTF-8) as the game writes and speaks it.
-std::string from_utf8(const std::string& text) {
-  return platform::utf8_to_w1252(text);
-}
-
 // Lets waiting time pass on the program clock too, so that a key script's
 // timed keys come in while the game waits for the network.
 void let_time_pass(int64_t real_started) {
@@ -96,7 +91,7 @@ void let_time_pass(int64_t real_started) {
 void say_challenge(const online::board_event& e) {
   end_open_line();
   announce("XDONDESF", 0);
-  announce_text(from_utf8(e.challenger) + ", " +
+  announce_text(platform::utf8_to_w1252(e.challenger) + ", " +
                     time_control_words(e.clock_limit_s, e.clock_increment_s, e.rated),
                 1);
 }
@@ -138,7 +133,9 @@ bool online_reply_ok(const online::reply& r) {
     case online::answer::refused:
     case online::answer::server_error:
       announce("XDONERRO", 0);
-      announce_text(r.error_text.empty() ? std::to_string(r.status) : from_utf8(r.error_text), 1);
+      announce_text(
+          r.error_text.empty() ? std::to_string(r.status) : platform::utf8_to_w1252(r.error_text),
+          1);
       break;
   }
   return false;
@@ -342,7 +339,8 @@ void handle_game_stream(const online::board_event& e) {
       if (s.chat_on && platform::upper_text(e.chat_user) != platform::upper_text(s.username)) {
         end_open_line();
         announce("XDONCHAT", 0);
-        announce_text(from_utf8(e.chat_user) + ": " + from_utf8(e.chat_text), 1);
+        announce_text(
+            platform::utf8_to_w1252(e.chat_user) + ": " + platform::utf8_to_w1252(e.chat_text), 1);
       }
       break;
     case online::event_kind::opponent_gone:
@@ -366,7 +364,7 @@ void handle_move_reply(const online::reply& r) {
   if (r.result == online::answer::ok) return;
   end_open_line();
   announce("XDONLREC", 0);
-  if (!r.error_text.empty()) announce_text(from_utf8(r.error_text), 0);
+  if (!r.error_text.empty()) announce_text(platform::utf8_to_w1252(r.error_text), 0);
   line_end();
   if (r.result != online::answer::refused) online_reply_ok(r);
   rebuild_position();
@@ -667,7 +665,7 @@ void play_online_game(const online::board_event& start) {
   online::open_game_stream(s.game_id);
   end_open_line();
   announce("XDONINIC", 0);
-  announce_text(from_utf8(s.opponent) + ".", 1);
+  announce_text(platform::utf8_to_w1252(s.opponent) + ".", 1);
   announce(s.my_side == engine::white ? "XDONCBRA" : "XDONCPRE", 1);
   play_game_loop();
   set_result_judging(true);
